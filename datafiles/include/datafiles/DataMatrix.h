@@ -1,0 +1,38 @@
+#pragma once
+// The data matrix: a grid of text cells. Cell (0,0) holds the family word "Zuba", row 0 the
+// column names, column 0 the row names, every other cell a number as text. Like a string grid
+// it keeps cells written outside its counts; only cells inside the counts belong to the matrix.
+#include <string>
+#include <vector>
+
+namespace zx {
+
+inline constexpr const char* kFamilyWord = "Zuba";
+
+class TDataMatrix {
+ public:
+  TDataMatrix() = default;
+  TDataMatrix(int colCount, int rowCount) { SetSize(colCount, rowCount); }
+
+  int ColCount() const { return cols_; }
+  int RowCount() const { return rows_; }
+  // Changes the counts; cells keep their texts, also those that fall outside the new counts.
+  void SetSize(int colCount, int rowCount);
+  void SetColCount(int colCount) { SetSize(colCount, rows_); }
+  void SetRowCount(int rowCount) { SetSize(cols_, rowCount); }
+
+  // The text of a cell; empty for a cell never written or outside the stored area.
+  const std::string& Cell(int col, int row) const;
+  void SetCell(int col, int row, std::string text);
+  // Removes every cell's text, inside and outside the counts; the counts stay.
+  void ClearCells();
+
+  bool IsZuba() const { return Cell(0, 0) == kFamilyWord; }
+
+ private:
+  int cols_ = 0;
+  int rows_ = 0;
+  std::vector<std::vector<std::string>> cells_;  // [row][col], grown on demand
+};
+
+}  // namespace zx

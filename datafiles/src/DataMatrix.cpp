@@ -1,0 +1,40 @@
+#include "datafiles/DataMatrix.h"
+
+#include <algorithm>
+
+namespace zx {
+
+namespace {
+const std::string kEmpty;
+}
+
+void TDataMatrix::SetSize(int colCount, int rowCount) {
+  cols_ = std::max(colCount, 0);
+  rows_ = std::max(rowCount, 0);
+}
+
+const std::string& TDataMatrix::Cell(int col, int row) const {
+  if (row < 0 || col < 0 || static_cast<std::size_t>(row) >= cells_.size()) return kEmpty;
+  const auto& r = cells_[static_cast<std::size_t>(row)];
+  if (static_cast<std::size_t>(col) >= r.size()) return kEmpty;
+  return r[static_cast<std::size_t>(col)];
+}
+
+void TDataMatrix::SetCell(int col, int row, std::string text) {
+  if (row < 0 || col < 0) return;
+  const auto r = static_cast<std::size_t>(row), c = static_cast<std::size_t>(col);
+  if (r >= cells_.size()) {
+    if (text.empty()) return;
+    cells_.resize(r + 1);
+  }
+  auto& line = cells_[r];
+  if (c >= line.size()) {
+    if (text.empty()) return;
+    line.resize(std::max(c + 1, static_cast<std::size_t>(cols_)));
+  }
+  line[c] = std::move(text);
+}
+
+void TDataMatrix::ClearCells() { cells_.clear(); }
+
+}  // namespace zx

@@ -1,0 +1,46 @@
+#pragma once
+// Message boxes and file dialogs. Cores call the functions below; the program installs the
+// Qt implementation, tests install ScriptedMessages so that no box ever blocks.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zx {
+
+enum class MsgIcon { None, Error, Warning, Information, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+struct FileDialogRequest {
+  std::string title;
+  std::string initialDir;
+  std::string fileName;
+  // Filter in the form "Data files (*.dat)|*.dat|All files (*.*)|*.*".
+  std::string filter;
+  std::string defaultExt;
+};
+
+class IMessages {
+ public:
+  virtual ~IMessages() = default;
+  virtual MsgAnswer Show(MsgIcon icon, std::string_view text, MsgButtons buttons,
+                         std::string_view caption) = 0;
+  virtual std::optional<std::string> OpenFileName(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> SaveFileName(const FileDialogRequest& request) = 0;
+};
+
+// The installed implementation; without one, boxes are written to stderr and answered with
+// their first button, and file dialogs are cancelled.
+IMessages& Messages();
+// Installs an implementation (not owned); nullptr restores the default.
+void SetMessages(IMessages* messages);
+
+void ShowError(std::string_view text);
+void ShowWarning(std::string_view text);
+void ShowInformation(std::string_view text);
+// A plain message box without an icon.
+void ShowMessage(std::string_view text);
+// A Yes/No question; true for Yes.
+bool AskYesNo(std::string_view text, MsgIcon icon = MsgIcon::Question);
+
+}  // namespace zx

@@ -1,0 +1,51 @@
+#pragma once
+// A messages implementation for tests: records every box and dialog and answers from a script.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/Messages.h"
+
+namespace zx {
+
+class ScriptedMessages : public IMessages {
+ public:
+  struct Box {
+    MsgIcon icon;
+    std::string text;
+    MsgButtons buttons;
+    std::string caption;
+  };
+
+  // Installs itself for its lifetime and restores the previous implementation afterwards.
+  ScriptedMessages();
+  ~ScriptedMessages() override;
+  ScriptedMessages(const ScriptedMessages&) = delete;
+  ScriptedMessages& operator=(const ScriptedMessages&) = delete;
+
+  // Answers for the next boxes, in order; a box without a scripted answer gets its first button.
+  void AnswerNext(MsgAnswer answer) { answers_.push_back(answer); }
+  // Results for the next file dialogs, in order; an empty optional cancels; none scripted cancels.
+  void FileNext(std::optional<std::string> name) { files_.push_back(std::move(name)); }
+
+  const std::vector<Box>& boxes() const { return boxes_; }
+  const std::vector<FileDialogRequest>& dialogs() const { return dialogs_; }
+  std::vector<std::string> texts() const;
+  void clear() { boxes_.clear(); dialogs_.clear(); }
+
+  MsgAnswer Show(MsgIcon icon, std::string_view text, MsgButtons buttons,
+                 std::string_view caption) override;
+  std::optional<std::string> OpenFileName(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFileName(const FileDialogRequest& request) override;
+
+ private:
+  std::optional<std::string> NextFile(const FileDialogRequest& request);
+
+  IMessages* previous_;
+  std::deque<MsgAnswer> answers_;
+  std::deque<std::optional<std::string>> files_;
+  std::vector<Box> boxes_;
+  std::vector<FileDialogRequest> dialogs_;
+};
+
+}  // namespace zx

@@ -1,0 +1,223 @@
+#include "platform/qt/QtPlatform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
+#include <QStringList>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "platform/BusyCursor.h"
+#include "platform/Cp1250.h"
+
+namespace zx {
+
+QString FromCp1250(std::string_view bytes) {
+  return QString::fromStdString(Cp1250ToUtf8(bytes));
+}
+
+std::string ToCp1250(const QString& text) { return Utf8ToCp1250(text.toStdString()); }
+
+namespace {
+
+QString QtFilter(const std::string& filter) {
+  const QStringList parts = FromCp1250(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    out << parts[i] + " (" + patterns + ")";
+  }
+  return out.join(";;");
+}
+
+QString StartPath(const FileDialogRequest& r) {
+  QString name = FromCp1250(r.fileName);
+  if (name.contains('*')) name = QFileInfo(name).path();
+  if (!name.isEmpty() && QFileInfo(name).isAbsolute()) return name;
+  QString dir = FromCp1250(r.initialDir);
+  return name.isEmpty() ? dir : QDir(dir).filePath(name);
+}
+
+}  // namespace
+
+MsgAnswer QtMessages::Show(MsgIcon icon, std::string_view text, MsgButtons buttons,
+                           std::string_view caption) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setText(FromCp1250(text).replace('\r', '\n'));
+  QString title = FromCp1250(caption);
+  switch (icon) {
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); if (title.isEmpty()) title = "Error"; break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); if (title.isEmpty()) title = "Warning"; break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); if (title.isEmpty()) title = "Information"; break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); if (title.isEmpty()) title = "Confirm"; break;
+    case MsgIcon::None: break;
+  }
+  box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+  switch (buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    default: return buttons == MsgButtons::Ok ? MsgAnswer::Ok
+                    : buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No;
+  }
+}
+
+std::optional<std::string> QtMessages::OpenFileName(const FileDialogRequest& r) {
+  QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), FromCp1250(r.title),
+                                           StartPath(r), QtFilter(r.filter));
+  if (f.isEmpty()) return std::nullopt;
+  return ToCp1250(f);
+}
+
+std::optional<std::string> QtMessages::SaveFileName(const FileDialogRequest& r) {
+  QFileDialog dialog(QApplication::activeWindow(), FromCp1250(r.title), StartPath(r),
+                     QtFilter(r.filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  if (!r.defaultExt.empty()) dialog.setDefaultSuffix(FromCp1250(r.defaultExt));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToCp1250(dialog.selectedFiles().front());
+}
+
+bool QtClipboard::HasText() {
+  return QGuiApplication::clipboard()->mimeData() &&
+         QGuiApplication::clipboard()->mimeData()->hasText();
+}
+std::string QtClipboard::Text() { return ToCp1250(QGuiApplication::clipboard()->text()); }
+void QtClipboard::SetText(std::string_view text) {
+  QGuiApplication::clipboard()->setText(FromCp1250(text));
+}
+void QtClipboard::Clear() { QGuiApplication::clipboard()->clear(); }
+
+namespace {
+
+struct SettingsPath {
+  QString organisation, application, group;
+  bool valid = false;
+};
+
+SettingsPath ParseKey(std::string_view key) {
+  QStringList parts = QString::fromStdString(std::string(key)).split('\\', Qt::SkipEmptyParts);
+  SettingsPath p;
+  if (parts.size() < 2 || parts[0].compare("Software", Qt::CaseInsensitive) != 0) return p;
+  p.organisation = parts[1];
+  if (parts.size() > 2) p.application = parts[2];
+  p.group = parts.mid(3).join('/');
+  p.valid = true;
+  return p;
+}
+
+QString ValueName(std::string_view name) {
+  return name.empty() ? QStringLiteral("Default") : QString::fromStdString(std::string(name));
+}
+
+}  // namespace
+
+bool QtSettingsStore::KeyExists(std::string_view key) {
+  SettingsPath p = ParseKey(key);
+  if (!p.valid) return false;
+  QSettings s(p.organisation, p.application);
+  if (!p.group.isEmpty()) s.beginGroup(p.group);
+  return !s.childKeys().isEmpty() || s.contains("Key/Created") || QFileInfo::exists(s.fileName());
+}
+
+bool QtSettingsStore::CreateKey(std::string_view key) {
+  SettingsPath p = ParseKey(key);
+  if (!p.valid) return false;
+  QSettings s(p.organisation, p.application);
+  if (!p.group.isEmpty()) s.beginGroup(p.group);
+  if (s.childKeys().isEmpty()) s.setValue("Default", QString());
+  s.sync();
+  return s.status() == QSettings::NoError;
+}
+
+std::optional<std::string> QtSettingsStore::ReadString(std::string_view key,
+                                                       std::string_view name) {
+  SettingsPath p = ParseKey(key);
+  if (!p.valid) return std::nullopt;
+  QSettings s(p.organisation, p.application);
+  if (!p.group.isEmpty()) s.beginGroup(p.group);
+  QVariant v = s.value(ValueName(name));
+  if (!v.isValid()) return std::nullopt;
+  return v.toString().toStdString();
+}
+
+bool QtSettingsStore::WriteString(std::string_view key, std::string_view name,
+                                  std::string_view value) {
+  SettingsPath p = ParseKey(key);
+  if (!p.valid) return false;
+  QSettings s(p.organisation, p.application);
+  if (!p.group.isEmpty()) s.beginGroup(p.group);
+  s.setValue(ValueName(name), QString::fromStdString(std::string(value)));
+  s.sync();
+  return s.status() == QSettings::NoError;
+}
+
+QString HelpPageFor(const std::string& helpFile, std::int32_t context) {
+  QDir dir = QFileInfo(FromCp1250(helpFile)).dir();
+  const QString page = dir.filePath(QStringLiteral("help/%1.html").arg(context));
+  if (QFileInfo::exists(page)) return page;
+  const QString index = dir.filePath(QStringLiteral("help/index.html"));
+  if (QFileInfo::exists(index)) return index;
+  return {};
+}
+
+QtHelpViewer::QtHelpViewer() = default;
+QtHelpViewer::~QtHelpViewer() = default;
+
+QWidget* QtHelpViewer::window() const { return browser_.get(); }
+
+void QtHelpViewer::HtmlHelp(const std::string& helpFile, unsigned command, std::int32_t data) {
+  if (command != kHhHelpContext) return;
+  lastPage_ = HelpPageFor(helpFile, data);
+  if (lastPage_.isEmpty()) {
+    ShowWarning("No help is found for topic " + std::to_string(data) + ".");
+    return;
+  }
+  if (!browser_) {
+    browser_ = std::make_unique<QTextBrowser>();
+    browser_->setWindowTitle(QStringLiteral("Zelvix Help"));
+    browser_->setOpenLinks(true);
+    browser_->resize(720, 560);
+  }
+  browser_->setSource(QUrl::fromLocalFile(lastPage_));
+  browser_->show();
+  browser_->raise();
+}
+
+namespace {
+QtMessages gQtMessages;
+QtClipboard gQtClipboard;
+std::unique_ptr<QtHelpViewer> gQtHelp;
+
+void BeginBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+void EndBusy() { QApplication::restoreOverrideCursor(); }
+}  // namespace
+
+void InstallQtPlatform() {
+  SetMessages(&gQtMessages);
+  SetClipboard(&gQtClipboard);
+  if (!gQtHelp) gQtHelp = std::make_unique<QtHelpViewer>();
+  SetHelpViewer(gQtHelp.get());
+  SetBusyCursorHooks({&BeginBusy, &EndBusy});
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+    SetHelpViewer(nullptr);
+    gQtHelp.reset();
+  });
+}
+
+}  // namespace zx

@@ -1,0 +1,70 @@
+#pragma once
+// Qt implementations of the platform interfaces.
+#include <QString>
+
+#include <memory>
+#include <string_view>
+
+#include "platform/Clipboard.h"
+#include "platform/Help.h"
+#include "platform/Messages.h"
+#include "platform/SettingsStore.h"
+
+class QWidget;
+class QTextBrowser;
+
+namespace zx {
+
+QString FromCp1250(std::string_view bytes);
+std::string ToCp1250(const QString& text);
+
+class QtMessages : public IMessages {
+ public:
+  MsgAnswer Show(MsgIcon icon, std::string_view text, MsgButtons buttons,
+                 std::string_view caption) override;
+  std::optional<std::string> OpenFileName(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFileName(const FileDialogRequest& request) override;
+};
+
+class QtClipboard : public IClipboard {
+ public:
+  bool HasText() override;
+  std::string Text() override;
+  void SetText(std::string_view text) override;
+  void Clear() override;
+};
+
+// "\Software\<organisation>\<application>[\<group>...]" maps to QSettings(organisation,
+// application) and its groups; "\Software\<organisation>" to the organisation-wide file.
+// The empty value name is stored as "Default".
+class QtSettingsStore : public ISettingsStore {
+ public:
+  bool KeyExists(std::string_view key) override;
+  bool CreateKey(std::string_view key) override;
+  std::optional<std::string> ReadString(std::string_view key, std::string_view name) override;
+  bool WriteString(std::string_view key, std::string_view name, std::string_view value) override;
+};
+
+// Shows our own HTML help: for the help file ".../ExeC/Zelvix.chm" and context N the page
+// ".../ExeC/help/N.html" (or "index.html" when there is no page for N) in a help window.
+class QtHelpViewer : public IHelpViewer {
+ public:
+  QtHelpViewer();
+  ~QtHelpViewer() override;
+  void HtmlHelp(const std::string& helpFile, unsigned command, std::int32_t data) override;
+  // The page the last call showed (empty when none was found).
+  QString lastPage() const { return lastPage_; }
+  QWidget* window() const;
+
+ private:
+  std::unique_ptr<QTextBrowser> browser_;
+  QString lastPage_;
+};
+
+// The help page for a help file and context; empty when neither it nor index.html exists.
+QString HelpPageFor(const std::string& helpFile, std::int32_t context);
+
+// Installs the Qt messages, clipboard, help viewer and busy cursor for the process.
+void InstallQtPlatform();
+
+}  // namespace zx

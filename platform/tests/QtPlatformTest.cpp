@@ -1,0 +1,72 @@
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "platform/ScriptedMessages.h"
+#include "platform/qt/QtPlatform.h"
+
+namespace zx {
+namespace {
+
+TEST(QtSettingsStore, ReadsBackWhatItWrote) {
+  QTemporaryDir dir;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+  QtSettingsStore store;
+  const char* key = "\\Software\\Program Zuba\\Zelvix\\";
+  EXPECT_FALSE(store.ReadString(key, "Data").has_value());
+  ASSERT_TRUE(store.CreateKey(key));
+  ASSERT_TRUE(store.WriteString(key, "Data", "/home/u/Zelvix/"));
+  ASSERT_TRUE(store.WriteString(key, "", "/home/u/Zelvix/"));
+  ASSERT_TRUE(store.WriteString("\\Software\\Program Zuba", "PathZuba", "/home/u/Zelvix/"));
+  EXPECT_EQ(store.ReadString(key, "Data").value(), "/home/u/Zelvix/");
+  EXPECT_EQ(store.ReadString(key, "").value(), "/home/u/Zelvix/");
+  EXPECT_EQ(store.ReadString("\\Software\\Program Zuba", "PathZuba").value(), "/home/u/Zelvix/");
+  EXPECT_FALSE(store.ReadString(key, "ExeC").has_value());
+  EXPECT_TRUE(store.KeyExists(key));
+}
+
+TEST(QtClipboard, CarriesCp1250Text) {
+  QtClipboard clipboard;
+  clipboard.SetText("#Zuba#\x9A\xE8");  // "š" and "č" in cp1250
+  ASSERT_TRUE(clipboard.HasText());
+  EXPECT_EQ(clipboard.Text(), "#Zuba#\x9A\xE8");
+  clipboard.Clear();
+  EXPECT_EQ(clipboard.Text(), "");
+}
+
+TEST(HelpPageFor, FindsThePageOfAContextOrTheIndex) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("ExeC/help");
+  auto touch = [&](const QString& rel) {
+    QFile f(dir.filePath(rel));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body>help</body></html>");
+  };
+  const std::string helpFile = dir.filePath("ExeC/Zelvix.chm").toStdString();
+  EXPECT_TRUE(HelpPageFor(helpFile, 10).isEmpty());
+  touch("ExeC/help/index.html");
+  EXPECT_TRUE(HelpPageFor(helpFile, 10).endsWith("help/index.html"));
+  touch("ExeC/help/10.html");
+  EXPECT_TRUE(HelpPageFor(helpFile, 10).endsWith("help/10.html"));
+
+  QtHelpViewer viewer;
+  viewer.HtmlHelp(helpFile, kHhHelpContext, 10);
+  EXPECT_TRUE(viewer.lastPage().endsWith("help/10.html"));
+  ASSERT_NE(viewer.window(), nullptr);
+  EXPECT_TRUE(viewer.window()->isVisible());
+}
+
+TEST(QtHelpViewer, WarnsWhenThereIsNoHelp) {
+  ScriptedMessages script;
+  QtHelpViewer viewer;
+  viewer.HtmlHelp("/nonexistent/ExeC/Zelvix.chm", kHhHelpContext, 3);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(viewer.window(), nullptr);
+}
+
+}  // namespace
+}  // namespace zx

@@ -1,0 +1,47 @@
+#pragma once
+// The family's data files: the native DataFile (.dat, .plt, .sim) and the ';' CSV file.
+#include <string>
+#include <string_view>
+
+#include "datafiles/DataMatrix.h"
+
+namespace zx {
+
+// What a reader does when the file cannot be opened or read.
+enum class IoErrors {
+  Ignore,  // read as an empty file (the main program, viewer, mass checker, equilibria)
+  Raise,   // throw IoError (IR/Raman tool, data editor)
+};
+
+// Reads a DataFile into `data` (cleared first) and, when the file has a LINE block, the line
+// groups into `lines` (cleared first; untouched when there is no LINE block). colCount and
+// rowCount receive the counts including the name column and row. Returns ok: false when a
+// line lacked its terminator (at most two error boxes per file) or the counts were refused.
+// Throws ConversionError when a count field is no integer.
+bool ReadDataFile(const std::string& fileName, int& colCount, int& rowCount, TDataMatrix& data,
+                  TDataMatrix& lines, IoErrors io = IoErrors::Ignore);
+// The same on the file's text.
+bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TDataMatrix& data,
+                      TDataMatrix& lines);
+
+// Writes the matrix as a DataFile (line 1 is fileName itself). False when it cannot be written.
+bool WriteDataFile(const std::string& fileName, const TDataMatrix& matrix);
+std::string DataFileText(const std::string& fileName, const TDataMatrix& matrix);
+
+// Reads a ';' CSV file into `data` (cleared first): rows end at CR LF, LF or CR. Shows
+// "Text in data area,\ris not Zuba format" when a data cell held text. Throws ConversionError
+// when a numeric-looking cell is no number. Returns false only when the file cannot be read
+// with IoErrors::Raise... (then it throws) — with Ignore a missing file reads as empty.
+bool ReadCsvDataFile(const std::string& fileName, TDataMatrix& data,
+                     IoErrors io = IoErrors::Ignore);
+void ReadCsvDataText(std::string_view text, TDataMatrix& data);
+
+bool WriteCsvDataFile(const std::string& fileName, const TDataMatrix& matrix);
+std::string CsvDataText(const TDataMatrix& matrix);
+
+// The whole file as bytes; empty when it cannot be read (or throws IoError with Raise).
+std::string ReadWholeFile(const std::string& fileName, IoErrors io = IoErrors::Ignore);
+// Replaces the file with the bytes; false on failure.
+bool WriteWholeFile(const std::string& fileName, std::string_view bytes);
+
+}  // namespace zx

@@ -1,0 +1,44 @@
+#include "datafiles/TextHelpers.h"
+
+#include "platform/Messages.h"
+
+namespace zx {
+
+std::string RemoveBlanks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != ' ') out.push_back(c);
+  return out;
+}
+
+std::string StripBlanks(std::string_view text) { return RemoveBlanks(text.substr(0, 80)); }
+
+std::string PadRight(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string PadRight10(std::string_view text) { return PadRight(text.substr(0, 80), 10); }
+std::string PadRight20(std::string_view text) { return PadRight(text.substr(0, 80), 20); }
+
+std::string ReadErrorText(int kind, std::string_view name, long long number,
+                          std::string_view content) {
+  const std::string n = std::to_string(number);
+  switch (kind) {
+    case 1: return "Column " + std::string(name) + "    Row " + n + " >" + std::string(content) + "<";
+    case 2: return "Row " + n + "   >" + std::string(content) + "<";
+    case 3: return "Data is not type of DBase III+";
+    case 4: return "First column in data is not name of object";
+    case 5: return "Format of data is not *.csv";
+    case 6: return "String is larger than " + n;
+    default: return {};
+  }
+}
+
+void ShowReadError(int kind, std::string_view name, long long number, std::string_view content) {
+  ShowError(ReadErrorText(kind, name, number, content));
+}
+
+}  // namespace zx

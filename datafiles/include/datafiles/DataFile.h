@@ -28,10 +28,11 @@ bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TData
 bool WriteDataFile(const std::string& fileName, const TDataMatrix& matrix);
 std::string DataFileText(const std::string& fileName, const TDataMatrix& matrix);
 
-// Reads a ';' CSV file into `data` (cleared first): rows end at CR LF, LF or CR. Shows
-// "Text in data area,\ris not Zuba format" when a data cell held text. Throws ConversionError
-// when a numeric-looking cell is no number. Returns false only when the file cannot be read
-// with IoErrors::Raise... (then it throws) — with Ignore a missing file reads as empty.
+// Reads a ';' CSV file into `data` (cleared first): rows end at CR LF, LF or CR; the counts are
+// the rows read and the widest row. Data cells are rewritten as number text; shows "Text in
+// data area,\ris not Zuba format" when one held text. Throws ConversionError at a
+// numeric-looking cell that is no number. Returns true (a missing file reads as empty, or
+// throws IoError with Raise).
 bool ReadCsvDataFile(const std::string& fileName, TDataMatrix& data,
                      IoErrors io = IoErrors::Ignore);
 void ReadCsvDataText(std::string_view text, TDataMatrix& data);

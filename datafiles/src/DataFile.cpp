@@ -1,0 +1,259 @@
+#include "datafiles/DataFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "LineReader.h"
+#include "datafiles/NumberText.h"
+#include "datafiles/TextHelpers.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+
+namespace zx {
+
+namespace {
+
+// Counts beyond these are refused: no data matrix of the system comes near them, and a grid of
+// that size cannot be held.
+constexpr long long kMaxCells = 50'000'000;
+
+constexpr const char* kCrLf = "\r\n";
+
+// Counts the errors of one file and shows the first two.
+class ReadErrors {
+ public:
+  void Report(int kind, std::string_view name, long long number, std::string_view content) {
+    if (++count_ <= 2) ShowReadError(kind, name, number, content);
+  }
+  bool any() const { return count_ > 0; }
+
+ private:
+  int count_ = 0;
+};
+
+void FirstCommaToPoint(std::string& s) {
+  const auto p = s.find(',');
+  if (p != std::string::npos) s[p] = '.';
+}
+
+// "The integer of a line", as a formatted read takes it: the first blank-delimited word.
+int LeadingInteger(std::string_view line) {
+  std::size_t b = line.find_first_not_of(' ');
+  if (b == std::string_view::npos) throw IntConversionError(line);
+  std::size_t e = line.find(' ', b);
+  return TextToInt(line.substr(b, e == std::string_view::npos ? e : e - b));
+}
+
+bool CountsAcceptable(long long cols, long long rows) {
+  return cols >= 1 && rows >= 1 && cols * rows <= kMaxCells;
+}
+
+void ReadLineBlock(LineReader& in, TDataMatrix& lines, ReadErrors& errors) {
+  lines.ClearCells();
+  lines.SetCell(0, 0, "LINE");
+  long long largest = 0;
+  int g = 0;
+  std::string_view header;
+  while (in.Next(header)) {
+    ++g;
+    const bool at11 = header.size() >= 11 && header[10] == '#';
+    const bool at21 = header.size() >= 21 && header[20] == '#';
+    if (!at11 && !at21) {
+      errors.Report(2, "", 1, header.substr(0, 10));
+      continue;
+    }
+    const std::string key = RemoveBlanks(header.substr(0, 10));
+    if (key.compare(0, 7, "NewLine") == 0) continue;
+    const int k = TextToInt(key);
+    lines.SetCell(g, 0, key);
+    int read = 0;
+    std::string_view data;
+    for (int i = 1; i <= k && in.Next(data); ++i, ++read) {
+      const auto hash = data.find('#');
+      if (hash == std::string_view::npos) {
+        errors.Report(1, std::to_string(g), i, data);
+        continue;
+      }
+      std::string value(data.substr(0, hash));
+      value += data.substr(hash + 1);
+      value = RemoveBlanks(value);
+      FirstCommaToPoint(value);
+      lines.SetCell(g, i, std::move(value));
+    }
+    // A count beyond the end of the file sizes the grid by the lines the file holds.
+    largest = std::max<long long>(largest, std::min(k, read));
+  }
+  lines.SetSize(g + 1, static_cast<int>(largest) + 1);
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& fileName, IoErrors io) {
+  std::ifstream f(fileName, std::ios::binary);
+  if (!f) {
+    if (io == IoErrors::Raise) throw IoError("Cannot open file " + fileName);
+    return {};
+  }
+  std::ostringstream s;
+  s << f.rdbuf();
+  if (f.bad() && io == IoErrors::Raise) throw IoError("Cannot read file " + fileName);
+  return std::move(s).str();
+}
+
+bool WriteWholeFile(const std::string& fileName, std::string_view bytes) {
+  std::ofstream f(fileName, std::ios::binary | std::ios::trunc);
+  if (!f) return false;
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  f.close();
+  return !f.fail();
+}
+
+bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TDataMatrix& data,
+                      TDataMatrix& lines) {
+  LineReader in(text);
+  ReadErrors errors;
+  std::string_view line;
+  in.Next(line);  // the file's own name
+  long long n = 5, m = 5;
+  if (in.Next(line)) n = TextToInt(RemoveBlanks(line.substr(0, 10)));
+  if (in.Next(line)) m = LeadingInteger(line);
+  if (!CountsAcceptable(n + 1, m + 1)) {
+    ShowError("The data file holds " + std::to_string(n) + " columns and " + std::to_string(m) +
+              " rows, which cannot be read");
+    return false;
+  }
+  const int cols = static_cast<int>(n) + 1, rows = static_cast<int>(m) + 1;
+  data.ClearCells();
+  data.SetSize(cols, rows);
+  colCount = cols;
+  rowCount = rows;
+  data.SetCell(0, 0, kFamilyWord);
+
+  for (int j = 1; j < cols; ++j) {
+    if (!in.Next(line)) break;
+    const std::string name = PadRight(line.substr(0, 20), 20);
+    data.SetCell(j, 0, name);
+    for (int r = 1; r < rows; ++r) {
+      if (!in.Next(line)) break;
+      if (line.size() < 11 || line[10] != '#') {
+        errors.Report(1, name, r, line.substr(0, 10));
+        continue;
+      }
+      std::string value = RemoveBlanks(line.substr(0, 10));
+      FirstCommaToPoint(value);
+      data.SetCell(j, r, std::move(value));
+    }
+  }
+
+  if (in.AtEnd()) {
+    for (int r = 1; r < rows; ++r) data.SetCell(0, r, std::to_string(r));
+  } else {
+    for (int r = 1; r < rows; ++r) {
+      in.Next(line);
+      if (line.size() >= 21 && line[20] == '#') data.SetCell(0, r, std::string(line.substr(0, 20)));
+      else errors.Report(2, "", r, line.substr(0, 20));
+    }
+  }
+
+  if (in.Next(line) && line.substr(0, 20).compare(0, 4, "LINE") == 0) ReadLineBlock(in, lines, errors);
+  return !errors.any();
+}
+
+bool ReadDataFile(const std::string& fileName, int& colCount, int& rowCount, TDataMatrix& data,
+                  TDataMatrix& lines, IoErrors io) {
+  const std::string text = ReadWholeFile(fileName, io);
+  return ReadDataFileText(text, colCount, rowCount, data, lines);
+}
+
+std::string DataFileText(const std::string& fileName, const TDataMatrix& m) {
+  const int cols = std::max(m.ColCount(), 1), rows = std::max(m.RowCount(), 1);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows) * 13 + 256);
+  out += fileName + kCrLf;
+  out += std::to_string(cols - 1) + kCrLf;
+  out += std::to_string(rows - 1) + kCrLf;
+  for (int j = 1; j < cols; ++j) {
+    out += PadRight20(m.Cell(j, 0));
+    out += kCrLf;
+    for (int r = 1; r < rows; ++r) {
+      std::string value = m.Cell(j, r);
+      FirstCommaToPoint(value);
+      value = FitNumberField(value);
+      out.append(10 - value.size(), ' ');
+      out += value;
+      out += '#';
+      out += kCrLf;
+    }
+  }
+  for (int r = 1; r < rows; ++r) {
+    out += PadRight20(m.Cell(0, r));
+    out += '#';
+    out += kCrLf;
+  }
+  return out;
+}
+
+bool WriteDataFile(const std::string& fileName, const TDataMatrix& matrix) {
+  return WriteWholeFile(fileName, DataFileText(fileName, matrix));
+}
+
+void ReadCsvDataText(std::string_view text, TDataMatrix& data) {
+  data.ClearCells();
+  int row = 0, col = 0, widest = 0;
+  std::string cell;
+  bool rowOpen = false;
+  auto endCell = [&] {
+    data.SetCell(col, row, std::move(cell));
+    cell.clear();
+    ++col;
+  };
+  auto endRow = [&] {
+    endCell();
+    widest = std::max(widest, col);
+    col = 0;
+    ++row;
+    rowOpen = false;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ';') {
+      endCell();
+      rowOpen = true;
+    } else if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      endRow();
+    } else {
+      cell.push_back(c);
+      rowOpen = true;
+    }
+  }
+  if (rowOpen) endRow();
+  data.SetSize(widest, row);
+  data.SetCell(0, 0, kFamilyWord);
+  if (NormalizeCsvCells(data)) ShowWarning("Text in data area,\ris not Zuba format");
+}
+
+bool ReadCsvDataFile(const std::string& fileName, TDataMatrix& data, IoErrors io) {
+  ReadCsvDataText(ReadWholeFile(fileName, io), data);
+  return true;
+}
+
+std::string CsvDataText(const TDataMatrix& m) {
+  std::string out;
+  for (int r = 0; r < m.RowCount(); ++r) {
+    for (int c = 0; c < m.ColCount(); ++c) {
+      if (c > 0) out += ';';
+      out += m.Cell(c, r);
+    }
+    out += kCrLf;
+  }
+  return out;
+}
+
+bool WriteCsvDataFile(const std::string& fileName, const TDataMatrix& matrix) {
+  return WriteWholeFile(fileName, CsvDataText(matrix));
+}
+
+}  // namespace zx

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "datafiles/DataFile.h"
+#include "platform/Errors.h"
+#include "platform/ScriptedMessages.h"
+
+namespace zx {
+namespace {
+
+std::string Crlf(std::initializer_list<const char*> lines) {
+  std::string s;
+  for (const char* l : lines) s += std::string(l) + "\r\n";
+  return s;
+}
+
+struct Read {
+  int cols = -1, rows = -1;
+  bool ok = false;
+  TDataMatrix data, lines;
+};
+
+Read ReadText(const std::string& text) {
+  Read r;
+  r.ok = ReadDataFileText(text, r.cols, r.rows, r.data, r.lines);
+  return r;
+}
+
+// A 2 x 2 matrix: columns "pH" and "A400", rows "s1" and "s2".
+const std::string kSmall = Crlf({"/data/small.dat", "2", "2", "pH", "      7.25#", "       8.5#",
+                                 "A400", "     0.125#", "      1.25#",
+                                 "s1                  #", "s2                  #"});
+
+TEST(ReadDataFile, ReadsNamesValuesAndRowNames) {
+  ScriptedMessages script;
+  Read r = ReadText(kSmall);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.cols, 3);
+  EXPECT_EQ(r.rows, 3);
+  EXPECT_EQ(r.data.Cell(0, 0), "Zuba");
+  EXPECT_EQ(r.data.Cell(1, 0), "pH" + std::string(18, ' '));
+  EXPECT_EQ(r.data.Cell(1, 2), "8.5");
+  EXPECT_EQ(r.data.Cell(2, 1), "0.125");
+  EXPECT_EQ(r.data.Cell(0, 2), "s2" + std::string(18, ' '));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST(ReadDataFile, FileThatEndsEarlyGetsDefaults) {
+  ScriptedMessages script;
+  Read empty = ReadText("");
+  EXPECT_TRUE(empty.ok);
+  EXPECT_EQ(empty.cols, 6);
+  EXPECT_EQ(empty.rows, 6);
+  EXPECT_EQ(empty.data.Cell(0, 0), "Zuba");
+  EXPECT_EQ(empty.data.Cell(0, 5), "5");
+
+  Read counts = ReadText(Crlf({"x", "3", "2"}));
+  EXPECT_TRUE(counts.ok);
+  EXPECT_EQ(counts.cols, 4);
+  EXPECT_EQ(counts.rows, 3);
+  EXPECT_EQ(counts.data.Cell(1, 1), "");
+  EXPECT_EQ(counts.data.Cell(0, 1), "1");
+  EXPECT_EQ(counts.data.Cell(0, 2), "2");
+
+  Read missing;
+  EXPECT_TRUE(ReadDataFile("/nonexistent/none.dat", missing.cols, missing.rows, missing.data,
+                           missing.lines));
+  EXPECT_EQ(missing.cols, 6);
+  EXPECT_THROW(ReadDataFile("/nonexistent/none.dat", missing.cols, missing.rows, missing.data,
+                            missing.lines, IoErrors::Raise),
+               IoError);
+}
+
+TEST(ReadDataFile, BadTerminatorsClearOkAndShowTwoBoxesAtMost) {
+  ScriptedMessages script;
+  // Three bad value lines (the first is short: its 11th character is the line end).
+  Read r = ReadText(Crlf({"x", "1", "4", "A", "1.5#", "       2.5 ", "       3.5#",
+                          "         4?", "r1                  #", "r2                  #",
+                          "r3                  #", "r4                  #"}));
+  EXPECT_FALSE(r.ok);
+  ASSERT_EQ(script.boxes().size(), 2u);
+  EXPECT_EQ(script.boxes()[0].text, "Column A" + std::string(19, ' ') + "    Row 1 >1.5#<");
+  EXPECT_EQ(script.boxes()[1].text, "Column A" + std::string(19, ' ') + "    Row 2 >       2.5<");
+  EXPECT_EQ(r.data.Cell(1, 1), "");  // rejected cells are not written
+  EXPECT_EQ(r.data.Cell(1, 3), "3.5");
+
+  script.clear();
+  Read names = ReadText(Crlf({"x", "1", "1", "A", "         1#", "short#"}));
+  EXPECT_FALSE(names.ok);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, "Row 1   >short#<");
+}
+
+TEST(ReadDataFile, CommaBecomesPointAndCountsMustBeIntegers) {
+  ScriptedMessages script;
+  Read r = ReadText(Crlf({"x", "1", "1", "A", "      1,25#", "r                   #"}));
+  EXPECT_EQ(r.data.Cell(1, 1), "1.25");
+  EXPECT_THROW(ReadText(Crlf({"x", "two", "1"})), ConversionError);
+  EXPECT_THROW(ReadText(Crlf({"x", "1", "one"})), ConversionError);
+  // Line 2 is read from its first 10 characters only (a plot file keeps ranges after them).
+  Read plot = ReadText(Crlf({"x", "1         0 10 0 1", "1", "A", "         1#",
+                             "r                   #"}));
+  EXPECT_EQ(plot.cols, 2);
+}
+
+TEST(ReadDataFile, RefusesCountsNoGridCanHold) {
+  for (const char* counts : {"-3", "100000000"}) {
+    ScriptedMessages script;
+    Read r;
+    r.data.SetCell(1, 1, "kept");
+    r.ok = ReadDataFileText(Crlf({"x", counts, "2"}), r.cols, r.rows, r.data, r.lines);
+    EXPECT_FALSE(r.ok) << counts;
+    EXPECT_EQ(script.boxes().size(), 1u) << counts;
+    EXPECT_EQ(r.data.Cell(1, 1), "kept") << counts;
+  }
+}
+
+TEST(ReadDataFile, LeavesNoStaleCellsOfAnEarlierMatrix) {
+  ScriptedMessages script;
+  Read r;
+  for (int c = 0; c < 5; ++c)
+    for (int row = 0; row < 5; ++row) r.data.SetCell(c, row, "old");
+  r.lines.SetCell(1, 1, "drive");
+  // The value of (1,1) is rejected; the grid must not show the old text there.
+  r.ok = ReadDataFileText(Crlf({"x", "1", "2", "A", "bad", "         2#"}), r.cols, r.rows,
+                          r.data, r.lines);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.data.Cell(1, 1), "");
+  EXPECT_EQ(r.data.Cell(4, 4), "");
+  EXPECT_EQ(r.lines.Cell(1, 1), "drive");  // no LINE block: the line-group grid is untouched
+}
+
+TEST(ReadDataFile, ReadsTheLineBlock) {
+  ScriptedMessages script;
+  Read r;
+  r.lines.SetCell(2, 1, "stale");
+  const std::string text = kSmall + Crlf({"LINE", "3         #", "1.5 # x", "2,5#", "3#",
+                                          "NewLine   #", "         1          #", "7#",
+                                          "NewLine   #"});
+  r.ok = ReadDataFileText(text, r.cols, r.rows, r.data, r.lines);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.lines.Cell(0, 0), "LINE");
+  EXPECT_EQ(r.lines.ColCount(), 5);  // four groups plus one
+  EXPECT_EQ(r.lines.RowCount(), 4);  // largest count plus one
+  EXPECT_EQ(r.lines.Cell(1, 0), "3");
+  EXPECT_EQ(r.lines.Cell(1, 1), "1.5x");
+  EXPECT_EQ(r.lines.Cell(1, 2), "2.5");
+  EXPECT_EQ(r.lines.Cell(2, 1), "");  // a NewLine column holds nothing
+  EXPECT_EQ(r.lines.Cell(3, 0), "1");
+  EXPECT_EQ(r.lines.Cell(3, 1), "7");
+}
+
+TEST(ReadDataFile, LineBlockErrors) {
+  ScriptedMessages script;
+  Read r = ReadText(kSmall + Crlf({"LINE", "bad header", "2         #", "no hash", "5#"}));
+  EXPECT_FALSE(r.ok);
+  ASSERT_EQ(script.boxes().size(), 2u);
+  EXPECT_EQ(script.boxes()[0].text, "Row 1   >bad header<");
+  EXPECT_EQ(script.boxes()[1].text, "Column 2    Row 1 >no hash<");
+  EXPECT_EQ(r.lines.Cell(2, 2), "5");
+  // A count beyond the end of the file does not size the grid beyond the file.
+  Read big = ReadText(kSmall + Crlf({"LINE", "2000000000#", "1#"}));
+  EXPECT_EQ(big.lines.RowCount(), 2);
+}
+
+TEST(DataFile, WriteThenReadGivesBackEveryCell) {
+  ScriptedMessages script;
+  TDataMatrix m(4, 3);
+  m.SetCell(0, 0, "Zuba");
+  const char* names[] = {"pH", "A400 nm", "a name longer than twenty"};
+  for (int c = 1; c < 4; ++c) m.SetCell(c, 0, names[c - 1]);
+  m.SetCell(0, 1, "first");
+  m.SetCell(0, 2, "second");
+  m.SetCell(1, 1, "7.25");
+  m.SetCell(1, 2, "1,25");
+  m.SetCell(2, 1, "1.235E+04");
+  m.SetCell(2, 2, " 1 000");
+  m.SetCell(3, 1, "123456789012");      // longer than the field: written as number text
+  m.SetCell(3, 2, "3.14159265358979");  // cut to the field's precision
+
+  const std::string path = std::string(ZX_TEST_TMP) + "/roundtrip.dat";
+  ASSERT_TRUE(WriteDataFile(path, m));
+  const std::string text = ReadWholeFile(path);
+  EXPECT_EQ(text.substr(0, path.size() + 8), path + "\r\n3\r\n2\r\n");
+  EXPECT_NE(text.find("pH                  \r\n      7.25#\r\n      1.25#\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" 1.235E+11#"), std::string::npos);
+
+  Read r;
+  r.ok = ReadDataFile(path, r.cols, r.rows, r.data, r.lines);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.cols, 4);
+  EXPECT_EQ(r.rows, 3);
+  const struct { int c, r; std::string text; } expect[] = {
+      {1, 0, "pH" + std::string(18, ' ')}, {2, 0, "A400 nm" + std::string(13, ' ')},
+      {3, 0, "a name longer than t"},        {0, 1, "first" + std::string(15, ' ')},
+      {1, 1, "7.25"}, {1, 2, "1.25"}, {2, 1, "1.235E+04"}, {2, 2, "1000"},
+      {3, 1, "1.235E+11"}, {3, 2, "3.14159265"},
+  };
+  for (const auto& e : expect) EXPECT_EQ(r.data.Cell(e.c, e.r), e.text) << e.c << "," << e.r;
+  EXPECT_FALSE(WriteDataFile("/nonexistent-dir/x.dat", m));
+}
+
+TEST(CsvDataFile, ReadsRowsWithAnyLineEnd) {
+  ScriptedMessages script;
+  for (const char* eol : {"\r\n", "\n", "\r"}) {
+    TDataMatrix m;
+    const std::string e = eol;
+    ReadCsvDataText("Zuba;a;b" + e + "r1;1;2" + e + "r2;3;4" + e, m);
+    EXPECT_EQ(m.RowCount(), 3) << int(eol[0]);
+    EXPECT_EQ(m.ColCount(), 3);
+    EXPECT_EQ(m.Cell(2, 2), "4");
+    EXPECT_EQ(m.Cell(0, 2), "r2");
+  }
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST(CsvDataFile, WidestRowSetsColumnsAndLastCellKeepsItsLastCharacter) {
+  ScriptedMessages script;
+  TDataMatrix m;
+  m.SetCell(4, 3, "stale");
+  ReadCsvDataText("c;a;b\r\nr1;1;2;3;4\r\nr2;5;6;7\r\nr3;8;9;10;11;0.5", m);
+  EXPECT_EQ(m.ColCount(), 6);
+  EXPECT_EQ(m.RowCount(), 4);
+  EXPECT_EQ(m.Cell(0, 0), "Zuba");
+  EXPECT_EQ(m.Cell(5, 3), "0.5");
+  EXPECT_EQ(m.Cell(4, 2), "");  // short row: no stale text of an earlier matrix
+}
+
+TEST(CsvDataFile, NormalisesValuesAndWarnsAboutText) {
+  ScriptedMessages script;
+  TDataMatrix m;
+  ReadCsvDataText("x;a;b;c;d\r\nr;0.000000000000000000000000000000001;123.456789012;2000;n.d.\r\n",
+                  m);
+  EXPECT_EQ(m.Cell(1, 1), "0");
+  EXPECT_EQ(m.Cell(2, 1), "123.456789");
+  EXPECT_EQ(m.Cell(3, 1), "2.000E+03");
+  EXPECT_EQ(m.Cell(4, 1), "n.d.");
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, "Text in data area,\ris not Zuba format");
+  EXPECT_THROW(ReadCsvDataText("x;a\r\nr;1.2.3\r\n", m), ConversionError);
+}
+
+TEST(CsvDataFile, WriteThenRead) {
+  ScriptedMessages script;
+  TDataMatrix m(3, 2);
+  m.SetCell(0, 0, "corner");
+  m.SetCell(1, 0, "a name longer than twenty characters");
+  m.SetCell(2, 0, "b");
+  m.SetCell(0, 1, "row");
+  m.SetCell(1, 1, "1.5");
+  m.SetCell(2, 1, "12345.678");
+  const std::string path = std::string(ZX_TEST_TMP) + "/roundtrip.csv";
+  ASSERT_TRUE(WriteCsvDataFile(path, m));
+  EXPECT_EQ(ReadWholeFile(path),
+            "corner;a name longer than twenty characters;b\r\nrow;1.5;12345.678\r\n");
+  TDataMatrix back;
+  ASSERT_TRUE(ReadCsvDataFile(path, back));
+  EXPECT_EQ(back.Cell(0, 0), "Zuba");
+  EXPECT_EQ(back.Cell(1, 0), "a name longer than twenty characters");
+  EXPECT_EQ(back.Cell(1, 1), "1.5");
+  EXPECT_EQ(back.Cell(2, 1), "1.235E+04");
+}
+
+}  // namespace
+}  // namespace zx

@@ -15,10 +15,6 @@ namespace zx {
 
 namespace {
 
-// Counts beyond these are refused: no data matrix of the system comes near them, and a grid of
-// that size cannot be held.
-constexpr long long kMaxCells = 50'000'000;
-
 constexpr const char* kCrLf = "\r\n";
 
 // Counts the errors of one file and shows the first two.
@@ -44,10 +40,6 @@ int LeadingInteger(std::string_view line) {
   if (b == std::string_view::npos) throw IntConversionError(line);
   std::size_t e = line.find(' ', b);
   return TextToInt(line.substr(b, e == std::string_view::npos ? e : e - b));
-}
-
-bool CountsAcceptable(long long cols, long long rows) {
-  return cols >= 1 && rows >= 1 && cols * rows <= kMaxCells;
 }
 
 void ReadLineBlock(LineReader& in, TDataMatrix& lines, ReadErrors& errors) {
@@ -119,7 +111,7 @@ bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TData
   long long n = 5, m = 5;
   if (in.Next(line)) n = TextToInt(RemoveBlanks(line.substr(0, 10)));
   if (in.Next(line)) m = LeadingInteger(line);
-  if (!CountsAcceptable(n + 1, m + 1)) {
+  if (n < 0 || m < 0 || !MatrixCountsAcceptable(n + 1, m + 1)) {
     ShowError("The data file holds " + std::to_string(n) + " columns and " + std::to_string(m) +
               " rows, which cannot be read");
     return false;

@@ -30,7 +30,7 @@ void TDataMatrix::SetCell(int col, int row, std::string text) {
   auto& line = cells_[r];
   if (c >= line.size()) {
     if (text.empty()) return;
-    line.resize(std::max(c + 1, static_cast<std::size_t>(cols_)));
+    line.resize(c + 1);
   }
   line[c] = std::move(text);
 }

@@ -9,6 +9,16 @@ namespace zx {
 
 inline constexpr const char* kFamilyWord = "Zuba";
 
+// Counts (names included) that a reader accepts from a file or record: no data matrix of the
+// system comes near these limits, and a grid beyond them cannot be held.
+inline constexpr long long kMaxMatrixCols = 1'000'000;
+inline constexpr long long kMaxMatrixRows = 10'000'000;
+inline constexpr long long kMaxMatrixCells = 10'000'000;
+inline bool MatrixCountsAcceptable(long long cols, long long rows) {
+  return cols >= 0 && rows >= 0 && cols <= kMaxMatrixCols && rows <= kMaxMatrixRows &&
+         cols * rows <= kMaxMatrixCells;
+}
+
 class TDataMatrix {
  public:
   TDataMatrix() = default;

@@ -34,6 +34,11 @@ class TDataMatrix {
   // The text of a cell; empty for a cell never written or outside the stored area.
   const std::string& Cell(int col, int row) const;
   void SetCell(int col, int row, std::string text);
+  // The cell's text for writing in place; creates the cell (col, row >= 0).
+  std::string& CellRef(int col, int row);
+  // Makes room for every cell inside the counts, so that filling them column by column does not
+  // regrow the rows.
+  void ReserveCells();
   // Removes every cell's text, inside and outside the counts; the counts stay.
   void ClearCells();
 

@@ -1,0 +1,53 @@
+#pragma once
+// The data menu's work on file names, the data listing and the clipboard grid.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafiles/DataMatrix.h"
+
+namespace zx {
+
+// "Zuba Data (*.dat)|*.dat|Zuba Plot (*.plt)|*.plt|Text (*.csv with ';' as separator)|*.csv|
+// Zuba Matrix of similarity (*.sim)|*.sim|All (*.*)|*.*"
+extern const char* const kDataFilter;
+
+// The folder (with its trailing '/'), the name without folder, and the extension of the name
+// (from its last '.', empty when the name has none).
+struct PathParts {
+  std::string folder, name, extension;
+};
+PathParts SplitPath(std::string_view path);
+
+// Filter 1..4 for ".dat", ".plt", ".csv", ".sim" (any case); 0 when none matches.
+int FilterIndexForExtension(std::string_view extension);
+
+// The path without the extension of its file name ("/my.data/x.dat" -> "/my.data/x"): only
+// the name is looked at, never the folders.
+std::string CutExtension(std::string_view path);
+// The path with the extension of its file name replaced ("/d/x.dat", ".xls" -> "/d/x.xls");
+// a name without extension gets it appended.
+std::string ReplaceExtension(std::string_view path, std::string_view extension);
+
+enum class DataWriter { Csv, DataFile };
+// The writers a file name asks for: ".CSV", ".DAT", ".PLT", ".SIM" searched in this order in
+// the upper-cased file name (not its folders); each found adds its writer, the last one wins.
+std::vector<DataWriter> WritersByName(std::string_view path, bool withSim = true);
+// Runs the writers of WritersByName on path; false when one of them could not write (a name
+// that asks for no writer writes nothing and is no failure).
+bool WriteByName(const std::string& path, const TDataMatrix& matrix, bool withSim = true);
+
+// The data listing "TempDat.txt" of a matrix (CR LF line ends).
+std::string DataListingText(std::string_view fileName, const TDataMatrix& matrix,
+                            std::string_view date, std::string_view time);
+
+// The matrix as tab-separated text, rows ended by CR, the first '.' of each value turned into
+// ','. The matrix itself is not changed.
+std::string ClipboardGridText(const TDataMatrix& matrix);
+
+// Tab-separated text (rows ended by CR LF, CR or LF) as a grid; false when it holds no cell.
+// The first row fixes the column count; cells beyond it are ignored, missing ones empty. The
+// grid is cleared and sized to the text; each cell's first ',' becomes '.'.
+bool ParseClipboardGrid(std::string_view text, TDataMatrix& grid);
+
+}  // namespace zx

@@ -133,8 +133,20 @@ void TCMain::FormCreate() {
   grid_.SetSize(2, 2);
 
   MakeOpeningScreen();
-  layout_->addWidget(sidePanel_);
   DrawSidePanel();
+}
+
+void TCMain::PlaceSidePanel() {
+  // The panel lies over the right edge of the opening screen.
+  if (!sidePanel_ || !central_) return;
+  const int width = sidePanel_->width();
+  sidePanel_->setGeometry(central_->width() - width, 0, width, central_->height());
+  sidePanel_->raise();
+}
+
+void TCMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  PlaceSidePanel();
 }
 
 void TCMain::LoadOpeningMolecule() {
@@ -303,6 +315,7 @@ void TCMain::RecreateGLContext() {
   openingScreen_ = nullptr;
   MakeOpeningScreen();
   openingScreen_->show();
+  PlaceSidePanel();
 }
 
 void TCMain::SetCaption(const std::string& caption) { setWindowTitle(FromCp1250(caption)); }
@@ -360,7 +373,7 @@ void TCMain::DrawSidePanel() {
   const int h = ScreenHeight();
   const int width = h * 40 / 100;
   sidePanel_->setFixedWidth(width);
-  QPixmap picture(width, std::max(height(), 1));
+  QPixmap picture(width, std::max(h, height()));
   picture.fill(Qt::white);
   QPainter painter(&picture);
   painter.setPen(Qt::black);
@@ -374,6 +387,7 @@ void TCMain::DrawSidePanel() {
   }
   painter.end();
   sidePanel_->setPixmap(picture);
+  PlaceSidePanel();
 }
 
 void TCMain::FormActivate() {

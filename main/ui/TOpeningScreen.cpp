@@ -37,6 +37,7 @@ TOpeningScreen::TOpeningScreen(const OpeningMolecule& molecule, const OpeningAni
   f.setRedBufferSize(8);
   f.setGreenBufferSize(8);
   f.setBlueBufferSize(8);
+  f.setAlphaBufferSize(0);
   f.setDepthBufferSize(24);
   f.setStencilBufferSize(0);
   setFormat(f);
@@ -44,6 +45,8 @@ TOpeningScreen::TOpeningScreen(const OpeningMolecule& molecule, const OpeningAni
 }
 
 TOpeningScreen::~TOpeningScreen() {
+  // The base class destroys the context after this object is gone: release here, once.
+  disconnect(contextGone_);
   makeCurrent();
   ReleaseContext();
   doneCurrent();
@@ -72,7 +75,8 @@ void TOpeningScreen::initializeGL() {
     emit contextFailed(QStringLiteral("DeduRoz Viewer, Cant activate the GL rendering context"));
     return;
   }
-  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+  disconnect(contextGone_);
+  contextGone_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
     makeCurrent();
     ReleaseContext();
     doneCurrent();
@@ -88,7 +92,8 @@ void TOpeningScreen::initializeGL() {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glClearColor(0.29f, 0.6f, 0.75f, 0.0f);
+  // Opaque: the picture has no alpha planes, and grabs of the window show it as the screen does.
+  glClearColor(0.29f, 0.6f, 0.75f, 1.0f);
   const GLfloat ambient[] = {0.6f, 0.6f, 0.6f, 0.0f};
   const GLfloat diffuse[] = {0.9f, 0.9f, 0.9f, 0.0f};
   const GLfloat specular[] = {1.0f, 1.0f, 1.0f, 0.0f};

@@ -96,6 +96,7 @@ class TCMain : public QMainWindow, public IMainWindowHooks {
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void FormCreate();
@@ -105,6 +106,7 @@ class TCMain : public QMainWindow, public IMainWindowHooks {
   void MakeOpeningScreen();
   void LoadOpeningMolecule();
   void DrawSidePanel();
+  void PlaceSidePanel();
   template <typename F>
   void Handler(F&& body);
 

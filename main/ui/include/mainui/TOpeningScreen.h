@@ -36,6 +36,7 @@ class TOpeningScreen : public QOpenGLWidget {
   const OpeningMolecule& molecule_;
   const OpeningAnimation& animation_;
   FrameMeter& meter_;
+  QMetaObject::Connection contextGone_;
   GLUquadric* quadric_ = nullptr;
   bool ready_ = false;
   bool counted_ = false;

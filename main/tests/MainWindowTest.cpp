@@ -4,14 +4,20 @@
 #include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextEdit>
+#include <QTimer>
+#include <QPushButton>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 
 #include "MainFixture.h"
 #include "datafiles/DataFile.h"
 #include "mainui/QtServices.h"
+#include "mainui/TCharTab.h"
 #include "platform/Help.h"
 #include "platform/ScriptedMessages.h"
 #include "platform/qt/QtPlatform.h"
@@ -115,6 +121,37 @@ TEST(MainWindow, AMenuTitleStepsBackAndTheAnimationComesBack) {
   QApplication::sendEvent(&w, &esc);
   EXPECT_FALSE(w.timerRunning());
   EXPECT_EQ(w.openingScreen(), nullptr);
+}
+
+TEST(MainWindow, ThePointIsTheDecimalSeparatorWhateverTheLocale) {
+  ScriptedMessages messages;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  MainFixture f("locale");
+  TCMain w(f.options);
+  EXPECT_EQ(QLocale().toString(1.5), QStringLiteral("1.5"));
+  EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+}
+
+TEST(MainWindow, CharacterTableOpensEmptiesAndGivesBackTheScreen) {
+  ScriptedMessages messages;
+  MainFixture f("chartab");
+  TCMain w(f.options);
+  QString title;
+  bool emptied = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<TCharTab*>(QApplication::activeModalWidget());
+    if (!d) return;
+    title = d->windowTitle();
+    d->richEdit()->setPlainText(QStringLiteral("text"));
+    d->button()->click();
+    emptied = d->richEdit()->toPlainText().isEmpty();
+    d->accept();
+  });
+  w.CharacterTable1Click();
+  EXPECT_EQ(title, QStringLiteral("CharTab"));
+  EXPECT_TRUE(emptied);
+  EXPECT_NE(w.openingScreen(), nullptr);
+  EXPECT_TRUE(w.timerRunning());
 }
 
 TEST(UpdateNotice, DownloadsFromALocalServer) {

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -98,6 +99,7 @@ void TCMain::Handler(F&& body) {
 void TCMain::FormCreate() {
   // '.' is the decimal point for the whole process, whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
+  QLocale::setDefault(QLocale::c());
 
   central_ = new QWidget(this);
   layout_ = new QHBoxLayout(central_);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "LineReader.h"
 #include "datafiles/NumberText.h"
@@ -14,10 +13,6 @@
 namespace zx {
 
 namespace {
-
-// Counts beyond these are refused: no data matrix of the system comes near them, and a grid of
-// that size cannot be held.
-constexpr long long kMaxCells = 50'000'000;
 
 constexpr const char* kCrLf = "\r\n";
 
@@ -44,10 +39,6 @@ int LeadingInteger(std::string_view line) {
   if (b == std::string_view::npos) throw IntConversionError(line);
   std::size_t e = line.find(' ', b);
   return TextToInt(line.substr(b, e == std::string_view::npos ? e : e - b));
-}
-
-bool CountsAcceptable(long long cols, long long rows) {
-  return cols >= 1 && rows >= 1 && cols * rows <= kMaxCells;
 }
 
 void ReadLineBlock(LineReader& in, TDataMatrix& lines, ReadErrors& errors) {
@@ -96,10 +87,17 @@ std::string ReadWholeFile(const std::string& fileName, IoErrors io) {
     if (io == IoErrors::Raise) throw IoError("Cannot open file " + fileName);
     return {};
   }
-  std::ostringstream s;
-  s << f.rdbuf();
+  std::string bytes;
+  f.seekg(0, std::ios::end);
+  const std::streamoff size = f.tellg();
+  f.seekg(0, std::ios::beg);
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    f.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(f.gcount()));
+  }
   if (f.bad() && io == IoErrors::Raise) throw IoError("Cannot read file " + fileName);
-  return std::move(s).str();
+  return bytes;
 }
 
 bool WriteWholeFile(const std::string& fileName, std::string_view bytes) {
@@ -119,7 +117,7 @@ bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TData
   long long n = 5, m = 5;
   if (in.Next(line)) n = TextToInt(RemoveBlanks(line.substr(0, 10)));
   if (in.Next(line)) m = LeadingInteger(line);
-  if (!CountsAcceptable(n + 1, m + 1)) {
+  if (n < 0 || m < 0 || !MatrixCountsAcceptable(n + 1, m + 1)) {
     ShowError("The data file holds " + std::to_string(n) + " columns and " + std::to_string(m) +
               " rows, which cannot be read");
     return false;
@@ -127,6 +125,8 @@ bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TData
   const int cols = static_cast<int>(n) + 1, rows = static_cast<int>(m) + 1;
   data.ClearCells();
   data.SetSize(cols, rows);
+  // Room for the cells only when the text holds them: a short file with large counts stays small.
+  if (static_cast<long long>(std::count(text.begin(), text.end(), '\n')) >= n * m) data.ReserveCells();
   colCount = cols;
   rowCount = rows;
   data.SetCell(0, 0, kFamilyWord);
@@ -201,35 +201,30 @@ bool WriteDataFile(const std::string& fileName, const TDataMatrix& matrix) {
 
 void ReadCsvDataText(std::string_view text, TDataMatrix& data) {
   data.ClearCells();
-  int row = 0, col = 0, widest = 0;
-  std::string cell;
-  bool rowOpen = false;
-  auto endCell = [&] {
-    data.SetCell(col, row, std::move(cell));
-    cell.clear();
-    ++col;
-  };
-  auto endRow = [&] {
-    endCell();
-    widest = std::max(widest, col);
-    col = 0;
-    ++row;
-    rowOpen = false;
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ';') {
-      endCell();
-      rowOpen = true;
-    } else if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      endRow();
-    } else {
-      cell.push_back(c);
-      rowOpen = true;
+  int row = 0, widest = 0;
+  std::size_t pos = 0;
+  const std::size_t size = text.size();
+  while (pos < size) {
+    // One row: cells end at ';', the row at CR LF, LF or CR (or the end of the text).
+    int col = 0;
+    while (true) {
+      std::size_t end = pos;
+      while (end < size && text[end] != ';' && text[end] != '\r' && text[end] != '\n') ++end;
+      if (end > pos) data.CellRef(col, row).assign(text.data() + pos, end - pos);
+      ++col;
+      if (end >= size) {
+        pos = end;
+        break;
+      }
+      const char stop = text[end];
+      pos = end + 1;
+      if (stop == ';') continue;
+      if (stop == '\r' && pos < size && text[pos] == '\n') ++pos;
+      break;
     }
+    widest = std::max(widest, col);
+    ++row;
   }
-  if (rowOpen) endRow();
   data.SetSize(widest, row);
   data.SetCell(0, 0, kFamilyWord);
   if (NormalizeCsvCells(data)) ShowWarning("Text in data area,\ris not Zuba format");

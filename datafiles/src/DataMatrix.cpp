@@ -30,9 +30,23 @@ void TDataMatrix::SetCell(int col, int row, std::string text) {
   auto& line = cells_[r];
   if (c >= line.size()) {
     if (text.empty()) return;
-    line.resize(std::max(c + 1, static_cast<std::size_t>(cols_)));
+    line.resize(c + 1);
   }
   line[c] = std::move(text);
+}
+
+std::string& TDataMatrix::CellRef(int col, int row) {
+  const auto r = static_cast<std::size_t>(row), c = static_cast<std::size_t>(col);
+  if (r >= cells_.size()) cells_.resize(r + 1);
+  auto& line = cells_[r];
+  if (c >= line.size()) line.resize(c + 1);
+  return line[c];
+}
+
+void TDataMatrix::ReserveCells() {
+  if (cells_.size() < static_cast<std::size_t>(rows_)) cells_.resize(static_cast<std::size_t>(rows_));
+  for (std::size_t r = 0; r < static_cast<std::size_t>(rows_); ++r)
+    if (cells_[r].size() < static_cast<std::size_t>(cols_)) cells_[r].resize(static_cast<std::size_t>(cols_));
 }
 
 void TDataMatrix::ClearCells() { cells_.clear(); }

@@ -18,16 +18,10 @@ namespace {
 
 constexpr std::size_t kNameField = 255;
 constexpr std::size_t kValuesStart = 6 + kNameField + 20;  // 0-based position of the first value
-constexpr long long kMaxCells = 50'000'000;
 
 std::string_view Field(std::string_view text, std::size_t pos, std::size_t len) {
   if (pos >= text.size()) return {};
   return text.substr(pos, len);
-}
-
-// Counts that a grid can hold; others make the record unreadable.
-bool CountsAcceptable(long long cols, long long rows) {
-  return cols >= 0 && rows >= 0 && cols * rows <= kMaxCells;
 }
 
 void RefuseCounts(long long cols, long long rows) {
@@ -81,7 +75,7 @@ std::string ParseExchangeClipboardText(std::string_view text, TDataMatrix& grid)
     if (ch != '=') name.push_back(ch);
   const int cols = TextToInt(RemoveBlanks(Field(text, 261, 10)));
   const int rows = TextToInt(RemoveBlanks(Field(text, 271, 10)));
-  if (!CountsAcceptable(cols, rows)) {
+  if (!MatrixCountsAcceptable(cols, rows)) {
     RefuseCounts(cols, rows);
     return {};
   }
@@ -110,7 +104,7 @@ std::string ParseExchangeOverflowText(std::string_view text, TDataMatrix& grid) 
   const int cols = TextToInt(line);
   in.Next(line);
   const int rows = TextToInt(line);
-  if (!CountsAcceptable(cols, rows)) {
+  if (!MatrixCountsAcceptable(cols, rows)) {
     RefuseCounts(cols, rows);
     return {};
   }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "datafiles/TextHelpers.h"
 #include "platform/Convert.h"
@@ -106,19 +107,65 @@ std::string ExponentForm(double value) {
 
 std::string Cut10(std::string_view t) { return std::string(t.substr(0, 10)); }
 
+// The value of t when t is plain fixed notation with at most 15 significant digits and at most
+// 22 decimals, as the 15-digit general form writes it: [-](0|[1-9][0-9]*)[.[0-9]*[1-9]], not
+// zero. Such a text comes back unchanged from FormatGeneral(value, 15), which spares the CSV
+// reader the formatting; its value is exact as mantissa / 10^decimals (both exact doubles).
+std::optional<double> General15Value(std::string_view t) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::size_t i = 0;
+  const bool negative = i < t.size() && t[i] == '-';
+  if (negative) ++i;
+  const std::size_t intStart = i;
+  long long mantissa = 0;
+  int significant = 0, decimals = 0;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+    mantissa = mantissa * 10 + (t[i] - '0');
+    if (mantissa > 0 && ++significant > 15) return std::nullopt;
+  }
+  const std::size_t intLen = i - intStart;
+  if (intLen == 0 || (intLen > 1 && t[intStart] == '0')) return std::nullopt;
+  if (i < t.size()) {
+    if (t[i] != '.' || i + 1 == t.size() || t.back() == '0') return std::nullopt;
+    for (++i; i < t.size(); ++i) {
+      if (t[i] < '0' || t[i] > '9') return std::nullopt;
+      mantissa = mantissa * 10 + (t[i] - '0');
+      if (mantissa > 0 && ++significant > 15) return std::nullopt;
+      if (++decimals > 22) return std::nullopt;
+    }
+  }
+  if (mantissa == 0) return std::nullopt;
+  const double v = static_cast<double>(mantissa) / kPow10[decimals];
+  return negative ? -v : v;
+}
+
 bool NormalizePass(TDataMatrix& m, bool csv) {
   bool textFound = false;
   for (int r = 1; r < m.RowCount(); ++r) {
     for (int c = 1; c < m.ColCount(); ++c) {
       const std::string& cell = m.Cell(c, r);
+      if (csv) {
+        if (const auto v = General15Value(cell)) {
+          if (!InGeneralRange(std::fabs(*v))) m.SetCell(c, r, ExponentForm(*v));
+          else if (cell.size() > 10) m.SetCell(c, r, Cut10(cell));
+          continue;
+        }
+      }
       if (!IsNumericCellText(cell)) {
         textFound = true;
         continue;
       }
-      if (StripBlanks(cell).empty()) continue;
+      if (cell.substr(0, 80).find_first_not_of(' ') == std::string::npos) continue;
       const double v = TextToFloat(cell);
-      if (std::fabs(v) < 1e-30) m.SetCell(c, r, "0");
-      else m.SetCell(c, r, csv ? NormalizeCellNumber(FormatGeneral(v, 15)) : FormatCellNumber(v));
+      if (std::fabs(v) < 1e-30) {
+        m.SetCell(c, r, "0");
+      } else if (!csv) {
+        m.SetCell(c, r, FormatCellNumber(v));
+      } else {
+        m.SetCell(c, r, NormalizeCellNumber(FormatGeneral(v, 15)));
+      }
     }
   }
   return textFound;

@@ -179,7 +179,7 @@ TEST(DataFile, WriteThenReadGivesBackEveryCell) {
   m.SetCell(3, 1, "123456789012");      // longer than the field: written as number text
   m.SetCell(3, 2, "3.14159265358979");  // cut to the field's precision
 
-  const std::string path = std::string(ZX_TEST_TMP) + "/roundtrip.dat";
+  const std::string path = std::string(ZX_TEST_TMP) + "/datafile-roundtrip.dat";
   ASSERT_TRUE(WriteDataFile(path, m));
   const std::string text = ReadWholeFile(path);
   EXPECT_EQ(text.substr(0, path.size() + 8), path + "\r\n3\r\n2\r\n");
@@ -250,7 +250,7 @@ TEST(CsvDataFile, WriteThenRead) {
   m.SetCell(0, 1, "row");
   m.SetCell(1, 1, "1.5");
   m.SetCell(2, 1, "12345.678");
-  const std::string path = std::string(ZX_TEST_TMP) + "/roundtrip.csv";
+  const std::string path = std::string(ZX_TEST_TMP) + "/csv-roundtrip.csv";
   ASSERT_TRUE(WriteCsvDataFile(path, m));
   EXPECT_EQ(ReadWholeFile(path),
             "corner;a name longer than twenty characters;b\r\nrow;1.5;12345.678\r\n");

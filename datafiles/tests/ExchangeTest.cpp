@@ -16,7 +16,9 @@ class ExchangeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClipboard(&clipboard_);
-    root_ = std::string(ZX_TEST_TMP) + "/exchange-root/";
+    // ctest runs the cases in parallel: each has a data root of its own.
+    root_ = std::string(ZX_TEST_TMP) + "/" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     std::filesystem::create_directories(root_ + "Data");
     std::filesystem::remove(OverflowFilePath(root_));
   }

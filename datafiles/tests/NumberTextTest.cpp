@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "datafiles/NumberText.h"
 #include "datafiles/TextHelpers.h"
+#include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/ScriptedMessages.h"
 
@@ -116,6 +118,29 @@ TEST(ReadErrorText, BuildsEveryKind) {
   ShowReadError(2, "", 1, "q");
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].icon, MsgIcon::Error);
+}
+
+}  // namespace
+}  // namespace zx
+
+namespace zx {
+namespace {
+
+// The CSV pass takes a shortcut for plain decimal texts; it must give what the rule gives.
+TEST(NormalizeCsvCells, ShortcutAgreesWithTheRule) {
+  const char* texts[] = {"0.001",  "0.00099", "999.99", "1000", "-0.5", "123.456789012",
+                         "12345678901234", "0.1234567890123456789012", "7", "-12.5",
+                         "0.0000000000000000000015", "999.9999999999999", "100.10",
+                         "1.5e-3", "+2", "00012", "-0"};
+  TDataMatrix m(2, static_cast<int>(std::size(texts)) + 1);
+  for (int r = 1; r < m.RowCount(); ++r) m.SetCell(1, r, texts[r - 1]);
+  EXPECT_FALSE(NormalizeCsvCells(m));
+  for (int r = 1; r < m.RowCount(); ++r) {
+    const double v = TextToFloat(texts[r - 1]);
+    const std::string rule =
+        std::fabs(v) < 1e-30 ? "0" : NormalizeCellNumber(FormatGeneral(v, 15));
+    EXPECT_EQ(m.Cell(1, r), rule) << texts[r - 1];
+  }
 }
 
 }  // namespace

@@ -9,6 +9,16 @@ namespace zx {
 
 inline constexpr const char* kFamilyWord = "Zuba";
 
+// Counts (names included) that a reader accepts from a file or record: no data matrix of the
+// system comes near these limits, and a grid beyond them cannot be held.
+inline constexpr long long kMaxMatrixCols = 1'000'000;
+inline constexpr long long kMaxMatrixRows = 10'000'000;
+inline constexpr long long kMaxMatrixCells = 10'000'000;
+inline bool MatrixCountsAcceptable(long long cols, long long rows) {
+  return cols >= 0 && rows >= 0 && cols <= kMaxMatrixCols && rows <= kMaxMatrixRows &&
+         cols * rows <= kMaxMatrixCells;
+}
+
 class TDataMatrix {
  public:
   TDataMatrix() = default;
@@ -24,6 +34,11 @@ class TDataMatrix {
   // The text of a cell; empty for a cell never written or outside the stored area.
   const std::string& Cell(int col, int row) const;
   void SetCell(int col, int row, std::string text);
+  // The cell's text for writing in place; creates the cell (col, row >= 0).
+  std::string& CellRef(int col, int row);
+  // Makes room for every cell inside the counts, so that filling them column by column does not
+  // regrow the rows.
+  void ReserveCells();
   // Removes every cell's text, inside and outside the counts; the counts stay.
   void ClearCells();
 

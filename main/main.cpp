@@ -1,16 +1,32 @@
 #include <QApplication>
-#include <QLabel>
+#include <QDir>
 
+#include "mainui/QtServices.h"
+#include "mainui/TCMain.h"
 #include "platform/qt/QtPlatform.h"
+#include "sorbane/Sorbane.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName("Program Zuba");
   QApplication::setApplicationName("Zelvix");
   zx::InstallQtPlatform();
-  QLabel window("Zelvix");
-  window.setWindowTitle("Zelvix");
-  window.resize(640, 480);
+  zx::InstallHelpHook(app);
+
+  zx::QtSettingsStore settings;
+  zx::QtResultsServices results(settings);
+  zx::QtUpdateServices update(settings);
+  zx::TCMain::Options options;
+  options.settings = &settings;
+  options.currentDir = zx::ToCp1250(QDir::currentPath());
+  options.printerInstalled = zx::PrinterInstalled();
+  options.exports.UvisSim = &UvisSim;
+  options.results = &results;
+  options.update = &update;
+
+  zx::TCMain window(options);
+  if (window.startupStopped()) return 1;
+  update.SetMainWindow(&window);
   window.show();
   return app.exec();
 }

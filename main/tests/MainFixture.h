@@ -1,0 +1,56 @@
+#pragma once
+// An installation root in the test's scratch folder and the main window's options on it.
+#include <filesystem>
+#include <string>
+
+#include "mainui/TCMain.h"
+#include "platform/SettingsStore.h"
+
+namespace zx {
+
+class NullResults : public IResultsServices {
+ public:
+  void VyslMan(const std::string&, const std::string&, const std::string&) override {}
+  void VysTisk(const std::string&, const std::string&, const std::string&) override {}
+  bool StartProgram(const ProgramStart&) override { return true; }
+  std::string TextEditor() override { return "true"; }
+};
+
+class NullUpdate : public IUpdateServices {
+ public:
+  std::string PageAddress() override { return {}; }
+  bool Download(const std::string&, const std::string&) override { return false; }
+  void OpenPage(const std::string&) override {}
+  void CloseMainWindow() override {}
+};
+
+struct MainFixture {
+  explicit MainFixture(const std::string& name) {
+    namespace fs = std::filesystem;
+    root = fs::path(ZX_TEST_TMP) / name;
+    fs::remove_all(root);
+    fs::create_directories(root / "Data");
+    const fs::path install = fs::path(ZX_SOURCE_ROOT) / "install";
+    fs::copy(install / "ExeC", root / "ExeC", fs::copy_options::recursive);
+    fs::copy_file(install / "OpenScreen.mol", root / "OpenScreen.mol");
+    fs::copy_file(fs::path(ZX_TEST_DATA) / "PeriodicTable.txt", root / "PeriodicTable.txt");
+    const std::string r = root.string() + "/";
+    settings.WriteString("\\Software\\Program Zuba\\Zelvix", "ExeC", r);
+    settings.WriteString("\\Software\\Program Zuba\\Zelvix", "Data", r);
+    options.settings = &settings;
+    options.currentDir = r;
+    options.printerInstalled = false;
+    options.results = &results;
+    options.update = &update;
+    options.processorMHz = 2000;
+  }
+  std::string Root() const { return root.string() + "/"; }
+
+  std::filesystem::path root;
+  MemorySettingsStore settings;
+  NullResults results;
+  NullUpdate update;
+  TCMain::Options options;
+};
+
+}  // namespace zx

@@ -1,0 +1,438 @@
+#include "mainui/TCMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+
+#include <clocale>
+#include <cmath>
+
+#include "datafiles/DataFile.h"
+#include "mainui/TCharTab.h"
+#include "mainui/TOpeningScreen.h"
+#include "platform/Clipboard.h"
+#include "platform/Errors.h"
+#include "platform/Help.h"
+#include "platform/Messages.h"
+#include "platform/qt/QtPlatform.h"
+
+namespace zx {
+
+namespace {
+
+constexpr int kMainHelpContext = 10;
+
+int ScreenHeight() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->size().height() : 600;
+}
+
+int RoundEven(double v) { return static_cast<int>(std::lrint(v)); }
+
+}  // namespace
+
+std::vector<SidePanelLine> SidePanelLines(int screenHeight) {
+  const double s = screenHeight / 800.0;
+  std::vector<SidePanelLine> lines = {
+      {QStringLiteral("Zelvix"), RoundEven(36 * s), RoundEven(10 * s)},
+      {QStringLiteral("program package"), RoundEven(18 * s), RoundEven(67 * s)},
+  };
+  static const std::pair<int, const char*> kTable[] = {
+      {120, "Data Matrices and Instrument Data"},
+      {140, "Wave Data"},
+      {160, ""},
+      {180, "3D Visualizations of Molecules"},
+      {200, "     2D/3D Visualization of Molecule"},
+      {220, "     Z-Matrix"},
+      {240, "     Symmetry of Molecule"},
+      {260, "     Basic Stereochemistry"},
+      {280, "     Space Arrangement of more Molecules"},
+      {300, "     Vibration Modes - Movies "},
+      {320, "     Rotation - Movies and AVI creator"},
+      {340, "     Mechanism - Movies and AVI creator"},
+      {360, "     Mass Checker"},
+      {380, ""},
+      {400, "Equilibria"},
+      {420, ""},
+      {440, "Kinetics"},
+      {460, ""},
+      {480, "Presentation"},
+      {560, "Version 8.10"},
+  };
+  for (const auto& [v, text] : kTable)
+    lines.push_back({QString::fromLatin1(text), RoundEven(10 * s), RoundEven(v * s)});
+  return lines;
+}
+
+TCMain::TCMain(Options options) : options_(std::move(options)) {
+  setObjectName(QStringLiteral("CMain"));
+  setWindowTitle(QStringLiteral("Zelvix"));
+  setProperty("helpContext", kMainHelpContext);
+  timer_.setInterval(5);
+  connect(&timer_, &QTimer::timeout, this, &TCMain::TimerTick);
+  FormCreate();
+}
+
+TCMain::~TCMain() {
+  timer_.stop();
+  delete openingScreen_;
+  openingScreen_ = nullptr;
+}
+
+template <typename F>
+void TCMain::Handler(F&& body) {
+  inHandler_ = true;
+  RunGuarded(body);
+  inHandler_ = false;
+  if (hiddenForTool_) ShowAfterTool();
+}
+
+void TCMain::FormCreate() {
+  // '.' is the decimal point for the whole process, whatever the user's locale.
+  std::setlocale(LC_NUMERIC, "C");
+  QLocale::setDefault(QLocale::c());
+
+  central_ = new QWidget(this);
+  layout_ = new QHBoxLayout(central_);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
+  sidePanel_ = new QLabel(central_);
+  sidePanel_->setObjectName(QStringLiteral("SidePanel"));
+  sidePanel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setCentralWidget(central_);
+  BuildMenus();
+
+  const double scale = ScreenHeight() / 600.0;
+  QSize size(static_cast<int>(800 * scale), static_cast<int>(600 * scale));
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size());
+  resize(size);
+
+  timer_.stop();
+  meter_.ResetSlotIndex();
+  Clipboard().Clear();
+  SetMatrixEntries(false, false);
+
+  stop_ = PrepareMainState(state_, *options_.settings, options_.currentDir,
+                           options_.printerInstalled);
+  if (stop_ != StartupStop::None) return;
+  if (QAction* printList = action(QStringLiteral("Results"), QStringLiteral("PrintList")))
+    printList->setEnabled(state_.PrintEnabled);
+
+  RunGuarded([&] { LoadOpeningMolecule(); });
+  processorMHz_ = options_.processorMHz ? options_.processorMHz : EstimateProcessorMHz();
+  driftStart_ = DriftStartTicks(processorMHz_);
+  animation_.frameCounter = 0;
+  grid_.SetSize(2, 2);
+
+  MakeOpeningScreen();
+  DrawSidePanel();
+}
+
+void TCMain::PlaceSidePanel() {
+  // The panel lies over the right edge of the opening screen.
+  if (!sidePanel_ || !central_) return;
+  const int width = sidePanel_->width();
+  sidePanel_->setGeometry(central_->width() - width, 0, width, central_->height());
+  sidePanel_->raise();
+}
+
+void TCMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  PlaceSidePanel();
+}
+
+void TCMain::LoadOpeningMolecule() {
+  const std::vector<std::string> mol =
+      SplitTextLines(ReadWholeFile(state_.InstallRoot + "OpenScreen.mol"));
+  const std::vector<std::string> table =
+      SplitTextLines(ReadWholeFile(state_.InstallRoot + "PeriodicTable.txt"));
+  molecule_ = ReadOpeningMolecule(mol, table);
+  bondRadius_ = BuildOpeningScene(molecule_, 1.0).bondRadius;
+}
+
+void TCMain::MakeOpeningScreen() {
+  openingScreen_ = new TOpeningScreen(molecule_, animation_, meter_, central_);
+  openingScreen_->setObjectName(QStringLiteral("OpeningScreen"));
+  connect(openingScreen_, &TOpeningScreen::contextFailed, this, [this](const QString& message) {
+    QTimer::singleShot(0, this, [this, message] {
+      timer_.stop();
+      ShowError(ToCp1250(message));
+      close();
+    });
+  });
+  layout_->insertWidget(0, openingScreen_, 1);
+}
+
+QMenu* TCMain::AddMenu(const QString& title, int helpContext) {
+  QMenu* m = menuBar()->addMenu(title);
+  m->setProperty("helpContext", helpContext);
+  menus_[title] = m;
+  connect(m, &QMenu::aboutToShow, this, [this] {
+    if (!inHandler_) HideForTool();
+  });
+  connect(m, &QMenu::aboutToHide, this, [this] {
+    QTimer::singleShot(0, this, [this] {
+      if (hiddenForTool_ && !inHandler_) ShowAfterTool();
+    });
+  });
+  return m;
+}
+
+QAction* TCMain::AddEntry(QMenu* m, const QString& caption, bool enabled) {
+  QAction* a = m->addAction(caption);
+  a->setEnabled(enabled);
+  actions_.push_back({m->title(), caption, a});
+  return a;
+}
+
+void TCMain::BuildMenus() {
+  auto launchers = [this](QMenu* m) {
+    for (const LauncherEntry& e : LauncherTable()) {
+      if (m->title() != QString::fromLatin1(e.menu)) continue;
+      QAction* a = AddEntry(m, QString::fromLatin1(e.caption),
+                            LauncherAvailable(e.id, options_.exports));
+      const LauncherId id = e.id;
+      connect(a, &QAction::triggered, this, [this, id] { RunTool(id); });
+    }
+  };
+
+  // The Data menu's entries get their handlers with the data menu; until then they stay off.
+  QMenu* data = AddMenu(QStringLiteral("Data"), kMainHelpContext);
+  for (const char* caption : {"New Data", "Open File", "Open File && Edit"})
+    AddEntry(data, QString::fromLatin1(caption), false);
+  matrixData_.push_back(AddEntry(data, QStringLiteral("Save to File"), false));
+  matrixData_.push_back(AddEntry(data, QStringLiteral("Save to File as ..."), false));
+  AddEntry(data, QStringLiteral("Delete File"), false);
+  matrixData_.push_back(AddEntry(data, QStringLiteral("Edit"), false));
+  matrixPrint_ = AddEntry(data, QStringLiteral("Print"), false);
+  matrixData_.push_back(AddEntry(data, QStringLiteral("Copy to Clipboard"), false));
+  AddEntry(data, QStringLiteral("Copy from Clipboard"), false);
+  data->addSeparator();
+  AddEntry(data, QStringLiteral("Editing by Excel"), false);
+  data->addSeparator();
+  for (const char* caption :
+       {"Spectral Data Manager  ", "From HP UV-VIS Manager", "From Duetta UV-VIS Manager"})
+    AddEntry(data, QString::fromLatin1(caption), false);
+  data->addSeparator();
+  for (const char* caption : {"Chromatogram CSV", "Mass Spectrum CSV", "ElectroChem txt",
+                              "IR spectrum CSV (';' as separator)", "From HP IR Manager"})
+    AddEntry(data, QString::fromLatin1(caption), false);
+  data->addSeparator();
+  launchers(data);
+
+  QMenu* driVec = AddMenu(QStringLiteral("DriVec"), 700);
+  for (const char* caption : {"New", "From File", "Save to File", "Save to File as ...",
+                              "Delete File", "Edit", "Print"})
+    AddEntry(driVec, QString::fromLatin1(caption), false);
+
+  launchers(AddMenu(QStringLiteral("Visualizations"), kMainHelpContext));
+
+  QMenu* equilibria = AddMenu(QStringLiteral("Equilibria"), kMainHelpContext);
+  launchers(equilibria);
+  AddEntry(equilibria, QStringLiteral("H-function"), false)->setVisible(false);
+
+  QMenu* kinetics = AddMenu(QStringLiteral("Kinetics"), kMainHelpContext);
+  for (const char* caption : {"A->P", "2A->P", "A<-->B->P", "Other"})
+    AddEntry(kinetics, QString::fromLatin1(caption), true);
+  kinetics->setEnabled(false);
+  kinetics->menuAction()->setEnabled(false);
+
+  launchers(AddMenu(QStringLiteral("Plots"), kMainHelpContext));
+
+  QMenu* results = AddMenu(QStringLiteral("Results"), kMainHelpContext);
+  const std::pair<const char*, ResultsEntry> kResults[] = {
+      {"List", ResultsEntry::List},       {"PrintList", ResultsEntry::PrintList},
+      {"Copy", ResultsEntry::Copy},       {"NotePad", ResultsEntry::NotePad},
+      {"WordPad", ResultsEntry::WordPad}};
+  for (const auto& [caption, entry] : kResults) {
+    QAction* a = AddEntry(results, QString::fromLatin1(caption), entry != ResultsEntry::PrintList);
+    const ResultsEntry which = entry;
+    connect(a, &QAction::triggered, this, [this, which] { RunResults(which); });
+  }
+
+  QAction* presentation = menuBar()->addAction(QStringLiteral("Presentation"));
+  presentation->setEnabled(LauncherAvailable(LauncherId::Presentation, options_.exports));
+  actions_.push_back({QString(), presentation->text(), presentation});
+  connect(presentation, &QAction::triggered, this, [this] { RunTool(LauncherId::Presentation); });
+
+  QMenu* dizo = AddMenu(QStringLiteral("DizoDuzere"), kMainHelpContext);
+  connect(AddEntry(dizo, QStringLiteral("Character Table"), true), &QAction::triggered, this,
+          &TCMain::CharacterTable1Click);
+  dizo->menuAction()->setVisible(false);
+
+  QMenu* help = AddMenu(QStringLiteral("Help"), kMainHelpContext);
+  connect(AddEntry(help, QStringLiteral("Help"), true), &QAction::triggered, this,
+          &TCMain::Help1Click);
+  connect(AddEntry(help, QStringLiteral("ActInfo"), true), &QAction::triggered, this,
+          &TCMain::ActInfoClick);
+
+  QAction* closeEntry = menuBar()->addAction(QStringLiteral("Close"));
+  actions_.push_back({QString(), closeEntry->text(), closeEntry});
+  connect(closeEntry, &QAction::triggered, this, &QWidget::close);
+}
+
+QAction* TCMain::action(const QString& caption) const {
+  for (const Entry& e : actions_)
+    if (e.caption == caption) return e.action;
+  return nullptr;
+}
+
+QAction* TCMain::action(const QString& menuTitle, const QString& caption) const {
+  for (const Entry& e : actions_)
+    if (e.menu == menuTitle && e.caption == caption) return e.action;
+  return nullptr;
+}
+
+QMenu* TCMain::menu(const QString& title) const {
+  auto it = menus_.find(title);
+  return it == menus_.end() ? nullptr : it->second;
+}
+
+void TCMain::HideForTool() {
+  timer_.stop();
+  animation_.frameCounter = 0;
+  hiddenForTool_ = true;
+}
+
+void TCMain::ShowAfterTool() {
+  hiddenForTool_ = false;
+  if (!startupStopped()) timer_.start();
+}
+
+void TCMain::RecreateGLContext() {
+  if (!openingScreen_) return;
+  // The old context goes before the new one is made.
+  layout_->removeWidget(openingScreen_);
+  delete openingScreen_;
+  openingScreen_ = nullptr;
+  MakeOpeningScreen();
+  openingScreen_->show();
+  PlaceSidePanel();
+}
+
+void TCMain::SetCaption(const std::string& caption) { setWindowTitle(FromCp1250(caption)); }
+
+void TCMain::SetMatrixEntries(bool dataOn, bool printOn) {
+  // An entry is switched on only once its handler exists.
+  for (QAction* a : matrixData_) a->setEnabled(dataOn && a->property("handled").toBool());
+  if (matrixPrint_) matrixPrint_->setEnabled(printOn && matrixPrint_->property("handled").toBool());
+}
+
+void TCMain::Repaint() { repaint(); }
+
+void TCMain::RunTool(LauncherId id) {
+  Handler([&] { RunLauncher(id, state_, options_.exports, *this); });
+}
+
+void TCMain::RunResults(ResultsEntry entry) {
+  Handler([&] { RunResultsEntry(entry, state_, *this, *options_.results); });
+}
+
+void TCMain::Help1Click() {
+  Handler([&] {
+    HideForTool();
+    HelpViewer().HtmlHelp(ApplicationHelpFile(), kHhHelpContext, kMainHelpContext);
+    ShowAfterTool();
+  });
+}
+
+void TCMain::CharacterTable1Click() {
+  Handler([&] {
+    HideForTool();
+    {
+      TCharTab window(state_.DataRoot, centralWidget()->height() / 600.0, this);
+      window.exec();
+    }
+    RecreateGLContext();
+    ShowAfterTool();
+  });
+}
+
+void TCMain::ActInfoClick() {
+  Handler([&] { RunUpdateNotice(state_, *this, *options_.update); });
+}
+
+void TCMain::TimerTick() {
+  if (!openingScreen_) return;
+  if (animation_.Tick(meter_.frameFactor(), driftStart_, bondRadius_) && !panelGone_) {
+    panelGone_ = true;
+    sidePanel_->hide();
+  }
+  openingScreen_->update();
+}
+
+void TCMain::DrawSidePanel() {
+  const int h = ScreenHeight();
+  const int width = h * 40 / 100;
+  sidePanel_->setFixedWidth(width);
+  QPixmap picture(width, std::max(h, height()));
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.setPen(Qt::black);
+  for (const SidePanelLine& line : SidePanelLines(h)) {
+    if (line.text.isEmpty()) continue;
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSize(std::max(line.pointSize, 1));
+    painter.setFont(font);
+    painter.drawText(QRect(10, line.y, width - 10, picture.height() - line.y),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line.text);
+  }
+  painter.end();
+  sidePanel_->setPixmap(picture);
+  PlaceSidePanel();
+}
+
+void TCMain::FormActivate() {
+  if (startupStopped()) return;
+  if (!panelGone_) DrawSidePanel();
+  if (!hiddenForTool_) timer_.start();
+  aviReported_ = !EnsureAviFolder(state_, !aviReported_) || aviReported_;
+  if (!state_.HelpFileName.empty()) SetApplicationHelpFile(state_.HelpFileName);
+}
+
+void TCMain::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void TCMain::closeEvent(QCloseEvent* event) {
+  timer_.stop();
+  unsetCursor();
+  delete openingScreen_;
+  openingScreen_ = nullptr;
+  event->accept();
+}
+
+void TCMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TCMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Without a window manager the window is never activated: run the activation once here.
+  if (!activatedOnce_) {
+    activatedOnce_ = true;
+    FormActivate();
+  }
+}
+
+void TCMain::mousePressEvent(QMouseEvent* event) {
+  if (hiddenForTool_ && !inHandler_) ShowAfterTool();
+  QMainWindow::mousePressEvent(event);
+}
+
+}  // namespace zx

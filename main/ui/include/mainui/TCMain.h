@@ -1,0 +1,145 @@
+#pragma once
+// The main window: menus, the opening screen with its side panel, and the state every
+// launcher reads.
+#include <QMainWindow>
+#include <QPixmap>
+#include <QString>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datafiles/DataMatrix.h"
+#include "maincore/Launcher.h"
+#include "maincore/MainState.h"
+#include "maincore/OpeningScreen.h"
+#include "maincore/ResultsMenu.h"
+#include "maincore/Startup.h"
+#include "maincore/UpdateNotice.h"
+
+class QAction;
+class QLabel;
+class QHBoxLayout;
+class QMenu;
+
+namespace zx {
+
+class TOpeningScreen;
+
+// A side-panel line: its text, font size and top in pixels.
+struct SidePanelLine {
+  QString text;
+  int pointSize;
+  int y;
+};
+// The side panel's lines for a screen height.
+std::vector<SidePanelLine> SidePanelLines(int screenHeight);
+
+class TCMain : public QMainWindow, public IMainWindowHooks {
+  Q_OBJECT
+ public:
+  struct Options {
+    ISettingsStore* settings = nullptr;  // required
+    std::string currentDir;              // the folder the program started in
+    bool printerInstalled = false;
+    ToolExports exports;
+    IResultsServices* results = nullptr;  // required
+    IUpdateServices* update = nullptr;    // required
+    unsigned processorMHz = 0;            // 0: estimated at start-up
+  };
+
+  explicit TCMain(Options options);
+  ~TCMain() override;
+
+  // A missing installation file stopped the start-up (after its error box).
+  bool startupStopped() const { return stop_ != StartupStop::None; }
+  StartupStop startupStop() const { return stop_; }
+
+  TMainState& state() { return state_; }
+  const OpeningMolecule& molecule() const { return molecule_; }
+  const OpeningAnimation& animation() const { return animation_; }
+  int driftStartTicks() const { return driftStart_; }
+  TOpeningScreen* openingScreen() const { return openingScreen_; }
+  QLabel* sidePanel() const { return sidePanel_; }
+  bool timerRunning() const { return timer_.isActive(); }
+  // The menu entry with this caption (as the menu shows it, '&&' for '&'); null when none.
+  QAction* action(const QString& caption) const;
+  QAction* action(const QString& menuTitle, const QString& caption) const;
+  QMenu* menu(const QString& title) const;
+
+  // IMainWindowHooks
+  void HideForTool() override;
+  void ShowAfterTool() override;
+  void RecreateGLContext() override;
+  void SetCaption(const std::string& caption) override;
+  void SetMatrixEntries(bool data, bool print) override;
+  void Repaint() override;
+  TDataMatrix& Grid() override { return grid_; }
+
+  // Menu handlers.
+  void Help1Click();
+  void CharacterTable1Click();
+  void ActInfoClick();
+  void RunResults(ResultsEntry entry);
+  void RunTool(LauncherId id);
+
+  // One timer step (the timer calls it every 5 ms).
+  void TimerTick();
+  // What runs when the window becomes active.
+  void FormActivate();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void FormCreate();
+  void BuildMenus();
+  QMenu* AddMenu(const QString& title, int helpContext);
+  QAction* AddEntry(QMenu* menu, const QString& caption, bool enabled);
+  void MakeOpeningScreen();
+  void LoadOpeningMolecule();
+  void DrawSidePanel();
+  void PlaceSidePanel();
+  template <typename F>
+  void Handler(F&& body);
+
+  Options options_;
+  TMainState state_;
+  StartupStop stop_ = StartupStop::None;
+  TDataMatrix grid_;
+  TDataMatrix grid2_;
+  OpeningMolecule molecule_;
+  OpeningAnimation animation_;
+  FrameMeter meter_;
+  double bondRadius_ = 0;
+  unsigned processorMHz_ = 0;
+  int driftStart_ = 65;
+  QTimer timer_;
+  bool hiddenForTool_ = false;
+  bool inHandler_ = false;
+  bool activatedOnce_ = false;
+  bool panelGone_ = false;
+  bool aviReported_ = false;
+  QWidget* central_ = nullptr;
+  QHBoxLayout* layout_ = nullptr;
+  TOpeningScreen* openingScreen_ = nullptr;
+  QLabel* sidePanel_ = nullptr;
+  struct Entry {
+    QString menu, caption;
+    QAction* action;
+  };
+  std::vector<Entry> actions_;
+  std::map<QString, QMenu*> menus_;
+  // The five matrix entries and whether their handler exists yet.
+  std::vector<QAction*> matrixData_;
+  QAction* matrixPrint_ = nullptr;
+};
+
+}  // namespace zx

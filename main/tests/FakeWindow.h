@@ -22,11 +22,12 @@ class FakeWindow : public IMainWindowHooks {
   }
   void Repaint() override { calls.push_back("Repaint"); }
   TDataMatrix& Grid() override { return grid; }
+  TDataMatrix& LineGrid() override { return lineGrid; }
 
   std::vector<std::string> calls;
   std::string caption = "unset";
   bool data = false, print = false;
-  TDataMatrix grid;
+  TDataMatrix grid, lineGrid;
 };
 
 }  // namespace zx

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
 #include <QTextBrowser>
@@ -77,18 +78,57 @@ MsgAnswer QtMessages::Show(MsgIcon icon, std::string_view text, MsgButtons butto
   }
 }
 
+namespace {
+
+QString Suffix(const std::string& ext) {
+  QString e = FromCp1250(ext);
+  while (e.startsWith('*') || e.startsWith('.')) e.remove(0, 1);
+  return e;
+}
+
+void SelectFilter(QFileDialog& dialog, const FileDialogRequest& r) {
+  const QStringList filters = dialog.nameFilters();
+  if (r.filterIndex >= 1 && r.filterIndex <= filters.size())
+    dialog.selectNameFilter(filters[r.filterIndex - 1]);
+}
+
+// A filter chosen in the save dialog gives the typed name its extension ("*.*" keeps it).
+void FollowFilterInName(QFileDialog& dialog) {
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+    const int star = f.indexOf("*.");
+    if (star < 0) return;
+    const QString ext = f.mid(star + 2).section(QRegularExpression("[ ;)]"), 0, 0);
+    if (ext.isEmpty() || ext.contains('*')) return;
+    const QStringList chosen = dialog.selectedFiles();
+    if (!chosen.isEmpty()) {
+      QString name = QFileInfo(chosen.front()).fileName();
+      const int dot = name.indexOf('.');
+      if (dot >= 0) name.truncate(dot);
+      if (!name.isEmpty()) dialog.selectFile(name + "." + ext);
+    }
+    dialog.setDefaultSuffix(ext);
+  });
+}
+
+}  // namespace
+
 std::optional<std::string> QtMessages::OpenFileName(const FileDialogRequest& r) {
-  QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), FromCp1250(r.title),
-                                           StartPath(r), QtFilter(r.filter));
-  if (f.isEmpty()) return std::nullopt;
-  return ToCp1250(f);
+  QFileDialog dialog(QApplication::activeWindow(), FromCp1250(r.title), StartPath(r),
+                     QtFilter(r.filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  SelectFilter(dialog, r);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToCp1250(dialog.selectedFiles().front());
 }
 
 std::optional<std::string> QtMessages::SaveFileName(const FileDialogRequest& r) {
   QFileDialog dialog(QApplication::activeWindow(), FromCp1250(r.title), StartPath(r),
                      QtFilter(r.filter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  if (!r.defaultExt.empty()) dialog.setDefaultSuffix(FromCp1250(r.defaultExt));
+  if (!r.defaultExt.empty()) dialog.setDefaultSuffix(Suffix(r.defaultExt));
+  SelectFilter(dialog, r);
+  FollowFilterInName(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ToCp1250(dialog.selectedFiles().front());
 }

@@ -4,8 +4,16 @@
 #include <cctype>
 #include <cstdio>
 
+#include <filesystem>
+#include <optional>
+
 #include "datafiles/DataFile.h"
+#include "datafiles/Exchange.h"
+#include "datafiles/NumberText.h"
 #include "datafiles/TextHelpers.h"
+#include "platform/BusyCursor.h"
+#include "platform/Clipboard.h"
+#include "platform/Messages.h"
 
 namespace zx {
 
@@ -165,6 +173,285 @@ bool ParseClipboardGrid(std::string_view text, TDataMatrix& grid) {
       grid.SetCell(static_cast<int>(c), static_cast<int>(r), std::move(v));
     }
   return true;
+}
+
+}  // namespace zx
+
+namespace zx {
+
+namespace {
+
+std::string Caption(const TMainState& state) { return "Zelvix, File: " + state.CurrentFileName; }
+
+void EnableMatrixEntries(const TMainState& state, IMainWindowHooks& window) {
+  window.SetMatrixEntries(true, state.PrintEnabled);
+}
+void DisableMatrixEntries(IMainWindowHooks& window) { window.SetMatrixEntries(false, false); }
+
+// The dialog's proposal from the current file: its folder, name and extension.
+FileDialogRequest Propose(const std::string& fileName, DataDialogState& d, const char* title) {
+  const PathParts p = SplitPath(fileName);
+  d.DialogFolder = p.folder;
+  d.DialogFileName = p.name;
+  d.DialogExtension = p.extension;
+  FileDialogRequest r;
+  r.title = title;
+  r.initialDir = p.folder;
+  r.fileName = p.name;
+  r.filter = kDataFilter;
+  r.filterIndex = FilterIndexForExtension(p.extension);
+  r.defaultExt = p.extension;
+  return r;
+}
+
+void Chosen(const std::string& path, DataDialogState& d, TMainState& state) {
+  const PathParts p = SplitPath(path);
+  d.DialogFolder = p.folder;
+  d.DialogFileName = p.name;
+  state.CurrentFileName = path;
+}
+
+// Writes by name and says so when nothing could be written.
+void SaveByName(const TMainState& state, const TDataMatrix& grid, bool withSim = true) {
+  if (WritersByName(state.CurrentFileName, withSim).empty()) {
+    ShowWarning("Nothing was saved: " + state.CurrentFileName +
+                " is not a .dat, .plt, .csv or .sim file");
+    return;
+  }
+  if (!WriteByName(state.CurrentFileName, grid, withSim))
+    ShowError("Cannot write file " + state.CurrentFileName);
+}
+
+// "Save to File as ...": the proposal without the extension, then the writers of the name.
+void SaveAs(TMainState& state, DataDialogState& d, IMainWindowHooks& window) {
+  FileDialogRequest r = Propose(state.CurrentFileName, d, "File Save As");
+  r.fileName = SplitPath(CutExtension(state.CurrentFileName)).name;
+  if (auto path = Messages().SaveFileName(r)) {
+    Chosen(*path, d, state);
+    SaveByName(state, window.Grid());
+    WriteExchange(state.DataRoot, state.CurrentFileName, window.Grid());
+    EnableMatrixEntries(state, window);
+  }
+  window.SetCaption(Caption(state));
+}
+
+bool ReadChosenFile(TMainState& state, IMainWindowHooks& window, bool refuseMol) {
+  std::string upper = SplitPath(state.CurrentFileName).name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (refuseMol && upper.find(".MOL") != std::string::npos) {
+    ShowError("This is .mol format. You must use modul Visualizations");
+    return false;
+  }
+  try {
+    if (upper.find(".CSV") != std::string::npos)
+      return ReadCsvDataFile(state.CurrentFileName, window.Grid());
+    int cols = 0, rows = 0;
+    return ReadDataFile(state.CurrentFileName, cols, rows, window.Grid(), window.LineGrid());
+  } catch (...) {
+    DisableMatrixEntries(window);
+    throw;
+  }
+}
+
+std::optional<std::string> AskOpen(TMainState& state, DataDialogState& d, const char* title) {
+  std::string proposal = state.CurrentFileName;
+  const std::string bare = RemoveBlanks(proposal);
+  if (bare.empty() || bare == "*.*") proposal = state.DataRoot + "Data/*.dat";
+  return Messages().OpenFileName(Propose(proposal, d, title));
+}
+
+// The data editor on the exchange record; true when the user changed the data.
+bool RunDataEditor(TMainState& state, const ToolExports& exports, IMainWindowHooks& window) {
+  ShortString help(state.HelpFileName), root(state.DataRoot), results(state.Folder(kResultsSlot)),
+      presentation(state.Folder(kPresentationSlot));
+  std::uint8_t changed = 0;
+  exports.EditaceDat(help, root, results, presentation, state.CursorRow, state.CursorCol,
+                     state.PrintEnabled ? 1 : 0, changed);
+  state.CurrentFileName = ReadExchange(state.DataRoot, window.Grid());
+  return changed != 0;
+}
+
+void NewData(TMainState& state, DataDialogState& d, const ToolExports& exports,
+             IMainWindowHooks& window) {
+  TDataMatrix& grid = window.Grid();
+  grid.ClearCells();
+  grid.SetSize(2, 2);
+  state.CursorRow = 1;
+  state.CursorCol = 1;
+  grid.SetCell(0, 1, "1");
+  grid.SetCell(1, 0, "1");
+  state.CurrentFileName = "New";
+  window.SetCaption(Caption(state));
+  WriteExchange(state.DataRoot, state.CurrentFileName, grid);
+  if (RunDataEditor(state, exports, window)) {
+    FileDialogRequest r = Propose(state.DataRoot + "Data/*.dat", d, "File Save As");
+    r.filterIndex = 1;
+    if (auto path = Messages().SaveFileName(r)) {
+      Chosen(*path, d, state);
+      SaveByName(state, grid, false);
+      WriteExchange(state.DataRoot, state.CurrentFileName, grid);
+      EnableMatrixEntries(state, window);
+    }
+  }
+  window.SetCaption(Caption(state));
+}
+
+void OpenFileEdit(TMainState& state, DataDialogState& d, const ToolExports& exports,
+                  IMainWindowHooks& window) {
+  auto path = AskOpen(state, d, "Open File");
+  if (!path) return;
+  Chosen(*path, d, state);
+  if (!ReadChosenFile(state, window, false)) {
+    DisableMatrixEntries(window);
+    return;
+  }
+  window.Repaint();
+  EnableMatrixEntries(state, window);
+  WriteExchange(state.DataRoot, state.CurrentFileName, window.Grid());
+  window.SetCaption("Kravox, File: " + state.CurrentFileName);
+  const bool changed = RunDataEditor(state, exports, window);
+  window.SetCaption("Kravox, File: " + state.CurrentFileName);
+  if (!changed) return;
+  FileDialogRequest r = Propose(state.CurrentFileName, d, "File Save As");
+  r.filterIndex = 1;
+  r.defaultExt = "*.dat";
+  if (auto chosen = Messages().SaveFileName(r)) {
+    Chosen(*chosen, d, state);
+    std::string upper = SplitPath(state.CurrentFileName).name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.find(".CSV") != std::string::npos) {
+      state.CurrentFileName = ReplaceExtension(state.CurrentFileName, ".csv");
+      if (!WriteCsvDataFile(state.CurrentFileName, window.Grid()))
+        ShowError("Cannot write file " + state.CurrentFileName);
+    } else if (upper.find(".DAT") != std::string::npos || upper.find(".PLT") != std::string::npos) {
+      if (!WriteDataFile(state.CurrentFileName, window.Grid()))
+        ShowError("Cannot write file " + state.CurrentFileName);
+    }
+  }
+}
+
+void CopyFromClipboard(TMainState& state, DataDialogState& d, IMainWindowHooks& window) {
+  BusyCursor busy;
+  window.HideForTool();
+  const std::string text = Clipboard().HasText() ? Clipboard().Text() : std::string();
+  TDataMatrix pasted;
+  if (RemoveBlanks(std::string_view(text).substr(0, 255)).empty() ||
+      !ParseClipboardGrid(text, pasted)) {
+    ShowMessage("No data in Clipboard");
+  } else {
+    window.Grid() = std::move(pasted);
+    d.DialogFolder = SplitPath(state.CurrentFileName).folder;
+    d.DialogExtension = ".dat";
+    FileDialogRequest r;
+    r.title = "File Save As";
+    r.initialDir = d.DialogFolder;
+    r.defaultExt = ".dat";
+    r.filter = "Zuba Data (*.dat)|*.dat";
+    if (auto path = Messages().SaveFileName(r)) {
+      Chosen(*path, d, state);
+      if (!WriteDataFile(state.CurrentFileName, window.Grid()))
+        ShowError("Cannot write file " + state.CurrentFileName);
+      window.SetCaption(Caption(state));
+      EnableMatrixEntries(state, window);
+    }
+  }
+  Clipboard().Clear();
+  window.ShowAfterTool();
+}
+
+}  // namespace
+
+bool DataEntryAvailable(DataEntry entry, const ToolExports& exports) {
+  switch (entry) {
+    case DataEntry::NewData:
+    case DataEntry::OpenFileEdit:
+    case DataEntry::Edit: return exports.EditaceDat != nullptr;
+    default: return true;
+  }
+}
+
+void RunDataEntry(DataEntry entry, TMainState& state, DataDialogState& d,
+                  const ToolExports& exports, IMainWindowHooks& window, IDataServices& services) {
+  if (!DataEntryAvailable(entry, exports)) return;
+  if (entry == DataEntry::CopyToClipboard) {
+    BusyCursor busy;
+    Clipboard().Clear();
+    Clipboard().SetText(ClipboardGridText(window.Grid()));
+    return;
+  }
+  if (entry == DataEntry::CopyFromClipboard) {
+    CopyFromClipboard(state, d, window);
+    return;
+  }
+  window.HideForTool();
+  switch (entry) {
+    case DataEntry::NewData: NewData(state, d, exports, window); break;
+    case DataEntry::OpenFile:
+      if (auto path = AskOpen(state, d, "Open File")) {
+        Chosen(*path, d, state);
+        if (ReadChosenFile(state, window, true)) {
+          window.SetCaption(Caption(state));
+          EnableMatrixEntries(state, window);
+          WriteExchange(state.DataRoot, state.CurrentFileName, window.Grid());
+        } else {
+          DisableMatrixEntries(window);
+        }
+      }
+      break;
+    case DataEntry::OpenFileEdit: OpenFileEdit(state, d, exports, window); break;
+    case DataEntry::SaveToFile: {
+      BusyCursor busy;
+      WriteExchange(state.DataRoot, state.CurrentFileName, window.Grid());
+      window.SetCaption(Caption(state));
+      SaveByName(state, window.Grid());
+      break;
+    }
+    case DataEntry::SaveToFileAs: SaveAs(state, d, window); break;
+    case DataEntry::DeleteFile: {
+      FileDialogRequest r = Propose(state.DataRoot + "Data/*.*", d, "Delete File");
+      if (auto path = Messages().OpenFileName(r)) {
+        if (AskYesNo("Delete " + *path + "?", MsgIcon::Question)) {
+          DisableMatrixEntries(window);
+          std::error_code ec;
+          if (!std::filesystem::remove(*path, ec)) ShowError("Cannot delete file " + *path);
+          state.CurrentFileName = "*.*";
+          Clipboard().Clear();
+          window.SetCaption("Zelvix, File: ");
+        }
+      }
+      break;
+    }
+    case DataEntry::Edit:
+      WriteExchange(state.DataRoot, state.CurrentFileName, window.Grid());
+      window.SetCaption(Caption(state));
+      if (RunDataEditor(state, exports, window)) SaveAs(state, d, window);
+      window.SetCaption(Caption(state));
+      break;
+    case DataEntry::Print:
+      if (!state.CurrentFileName.empty()) {
+        const std::string listing = state.DataFolder(state.Folder(kResultsSlot)) + "/TempDat.txt";
+        if (!WriteWholeFile(listing, DataListingText(state.CurrentFileName, window.Grid(),
+                                                     services.Today(), services.Now())))
+          ShowError("Cannot write file " + listing);
+        else
+          services.VysTisk(state.HelpFileName, state.DataRoot, listing);
+      }
+      break;
+    default: break;
+  }
+  window.ShowAfterTool();
+}
+
+void SaveOfferAfterSheet(bool matrixChanged, TMainState& state, DataDialogState& d,
+                         IMainWindowHooks& window) {
+  TDataMatrix& grid = window.Grid();
+  if (grid.RowCount() < 2 || grid.ColCount() < 2) {
+    ShowError("NoRows or NoColumns < 2");
+  } else if (matrixChanged) {
+    NormalizeMatrixCells(grid);
+    SaveAs(state, d, window);
+  }
+  window.SetCaption(Caption(state));
 }
 
 }  // namespace zx

@@ -17,7 +17,8 @@ struct FileDialogRequest {
   std::string fileName;
   // Filter in the form "Data files (*.dat)|*.dat|All files (*.*)|*.*".
   std::string filter;
-  std::string defaultExt;
+  int filterIndex = 0;     // 1-based filter shown first; 0 keeps the first
+  std::string defaultExt;  // added to a name typed without one: ".dat" or "*.dat"
 };
 
 class IMessages {

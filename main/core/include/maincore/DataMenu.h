@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "datafiles/DataMatrix.h"
+#include "maincore/Launcher.h"
+#include "maincore/MainState.h"
 
 namespace zx {
 
@@ -49,5 +51,48 @@ std::string ClipboardGridText(const TDataMatrix& matrix);
 // The first row fixes the column count; cells beyond it are ignored, missing ones empty. The
 // grid is cleared and sized to the text; each cell's first ',' becomes '.'.
 bool ParseClipboardGrid(std::string_view text, TDataMatrix& grid);
+
+// The data menu's entries.
+enum class DataEntry {
+  NewData,
+  OpenFile,
+  OpenFileEdit,  // "Open File && Edit"
+  SaveToFile,
+  SaveToFileAs,
+  DeleteFile,
+  Edit,
+  Print,
+  CopyToClipboard,
+  CopyFromClipboard,
+};
+
+// What the dialogs proposed or the user chose last.
+struct DataDialogState {
+  std::string DialogFolder, DialogFileName, DialogExtension;
+};
+
+// What the data menu needs besides the dialogs, the clipboard and the main window.
+class IDataServices {
+ public:
+  virtual ~IDataServices() = default;
+  // Listora prints a text file.
+  virtual void VysTisk(const std::string& helpFile, const std::string& dataRoot,
+                       const std::string& fileName) = 0;
+  // Today and now as the listing writes them.
+  virtual std::string Today() = 0;
+  virtual std::string Now() = 0;
+};
+
+// The entries that need the data editor stay off while it is missing.
+bool DataEntryAvailable(DataEntry entry, const ToolExports& exports);
+
+// Runs one entry of the data menu (inside HideForTool ... ShowAfterTool where it belongs).
+void RunDataEntry(DataEntry entry, TMainState& state, DataDialogState& dialogs,
+                  const ToolExports& exports, IMainWindowHooks& window, IDataServices& services);
+
+// The save offer after the matrix came back from the spreadsheet program: normalises the cells
+// and offers "File Save As" when the matrix was changed there.
+void SaveOfferAfterSheet(bool matrixChanged, TMainState& state, DataDialogState& dialogs,
+                         IMainWindowHooks& window);
 
 }  // namespace zx

@@ -38,6 +38,9 @@ struct ToolExports {
   using UvisSimFn = void (*)(ShortString& result, ShortString& helpFile, ShortString& dataRoot,
                              ShortString& waves, ShortString& results, ShortString& presentation,
                              std::uint8_t print);
+  using EditaceDatFn = void (*)(ShortString& helpFile, ShortString& dataRoot, ShortString& results,
+                                ShortString& presentation, std::int32_t& row, std::int32_t& col,
+                                std::uint8_t print, std::uint8_t& changed);
 
   PresentFn Present = nullptr;
   KonstFn KonstKomplexity = nullptr;
@@ -52,6 +55,7 @@ struct ToolExports {
   AviFn Massak = nullptr;
   AviFn Similar = nullptr;
   UvisSimFn UvisSim = nullptr;
+  EditaceDatFn EditaceDat = nullptr;
 };
 
 enum class LauncherId {
@@ -99,6 +103,8 @@ class IMainWindowHooks {
   virtual void SetMatrixEntries(bool data, bool print) = 0;
   virtual void Repaint() = 0;
   virtual TDataMatrix& Grid() = 0;
+  // The second grid: the line groups of the current data file (and the drive vector).
+  virtual TDataMatrix& LineGrid() = 0;
 };
 
 // The plot inspector's open dialog: the chosen file, or none when cancelled.

@@ -77,6 +77,7 @@ class TCMain : public QMainWindow, public IMainWindowHooks {
   void SetMatrixEntries(bool data, bool print) override;
   void Repaint() override;
   TDataMatrix& Grid() override { return grid_; }
+  TDataMatrix& LineGrid() override { return grid2_; }
 
   // Menu handlers.
   void Help1Click();

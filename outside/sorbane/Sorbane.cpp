@@ -19,7 +19,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Help.h"
 #include "platform/qt/QtPlatform.h"
-#include "sorbane/SpectraSimilarity.h"
+#include "sorbane/WaveSimilarity.h"
 
 namespace zx {
 namespace {

@@ -1,4 +1,4 @@
-#include "sorbane/SpectraSimilarity.h"
+#include "sorbane/WaveSimilarity.h"
 
 #include <cmath>
 

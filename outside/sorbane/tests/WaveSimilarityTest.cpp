@@ -1,4 +1,4 @@
-#include "sorbane/SpectraSimilarity.h"
+#include "sorbane/WaveSimilarity.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TDataMatrix Spectra(const std::vector<std::string>& x, const std::vector<std::ve
   return m;
 }
 
-TEST(SpectraSimilarity, CorrelationOverSharedWavelengths) {
+TEST(WaveSimilarity, CorrelationOverSharedWavelengths) {
   const std::vector<Spectrum> a =
       SpectraOf(Spectra({"400", "410", "420", "430.5"},
                         {{"0.1", "0.2", "0.3", "9"}, {"0.3", "0.2", "0.1", "0"}, {"1", "1", "1", "1"}}),
@@ -39,7 +39,7 @@ TEST(SpectraSimilarity, CorrelationOverSharedWavelengths) {
   EXPECT_EQ(SpectraCorrelation(a[0], c[0]), 0.0);  // nothing shared
 }
 
-TEST(SpectraSimilarity, MatrixOfEveryPair) {
+TEST(WaveSimilarity, MatrixOfEveryPair) {
   std::vector<Spectrum> s = SpectraOf(
       Spectra({"400", "410", "420"}, {{"0.1", "0.2", "0.3"}, {"0.3", "0.2", "0.1"}}), "");
   const TDataMatrix m = SimilarityMatrix(s);

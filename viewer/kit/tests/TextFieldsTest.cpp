@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "platform/Errors.h"
+#include "viewerkit/TextFields.h"
+
+using namespace zx::kit;
+
+TEST(PadLeft10, SevenCharactersGetThreeBlanks) { EXPECT_EQ(PadLeft10("1.23456"), "   1.23456"); }
+TEST(PadLeft10, ElevenCharactersStay) { EXPECT_EQ(PadLeft10("12345678901"), "12345678901"); }
+
+TEST(PadRightMin20, OneCharacterGets19Blanks) { EXPECT_EQ(PadRightMin20("a"), "a" + std::string(19, ' ')); }
+TEST(PadRightMin20, TwentyFiveStay) {
+  const std::string t(25, 'x');
+  EXPECT_EQ(PadRightMin20(t), t);
+}
+TEST(PadRightMin20, HundredIsCutTo80) { EXPECT_EQ(PadRightMin20(std::string(100, 'y')), std::string(80, 'y')); }
+
+TEST(Field, ShortLinesGiveShortSlices) {
+  EXPECT_EQ(Field("abcdef", 2, 4), "bcd");
+  EXPECT_EQ(Field("abc", 2, 10), "bc");
+  EXPECT_EQ(Field("abc", 5, 10), "");
+  EXPECT_EQ(ColumnChar("abc", 3), 'c');
+  EXPECT_EQ(ColumnChar("abc", 4), ' ');
+}
+
+TEST(FormatCoord, FourDecimalsRightAligned) {
+  EXPECT_EQ(FormatCoord(-1), "   -1.0000");
+  EXPECT_EQ(FormatCoord(0), "    0.0000");
+  EXPECT_EQ(FormatCoord(123456.5), "123456.5000");
+  EXPECT_EQ(FormatCoord(-0.00001), "    0.0000");
+}
+
+TEST(ReadFields, BlanksRemovedThenConverted) {
+  EXPECT_DOUBLE_EQ(ReadRealField("   1.5000  2", 1, 10), 1.5);
+  EXPECT_EQ(ReadIntField(" 12", 1, 3), 12);
+  EXPECT_THROW(ReadRealField("   abc", 1, 6), zx::ConversionError);
+  EXPECT_THROW(ReadIntField("   ", 1, 3), zx::ConversionError);
+}
+
+TEST(SplitLines, LikeATextBuffer) {
+  EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("a\n"), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(SplitLines("a\n\n"), (std::vector<std::string>{"a", ""}));
+  EXPECT_EQ(SplitLines(""), (std::vector<std::string>{}));
+  EXPECT_EQ(JoinLines({"a", ""}), "a\n\n");
+}
+
+TEST(ReplaceExtension, OnlyTheFileNamesExtension) {
+  EXPECT_EQ(ReplaceExtension("C:\\Work.old\\water.xyz", ".mol"), "C:\\Work.old\\water.mol");
+  EXPECT_EQ(ReplaceExtension("/tmp/a.b/water", ".mol"), "/tmp/a.b/water.mol");
+  EXPECT_EQ(StripExtension("/calc/water.log"), "/calc/water");
+}

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FakeWindow.h"
+#include "datafiles/DataFile.h"
+#include "datafiles/Exchange.h"
+#include "maincore/DataMenu.h"
+#include "platform/Clipboard.h"
+#include "platform/ScriptedMessages.h"
+
+namespace zx {
+namespace {
+
+class FakeDataServices : public IDataServices {
+ public:
+  void VysTisk(const std::string& help, const std::string& root, const std::string& file) override {
+    printed.push_back(help + "|" + root + "|" + file);
+  }
+  std::string Today() override { return "2026-12-19"; }
+  std::string Now() override { return "10:20:30"; }
+  std::vector<std::string> printed;
+};
+
+// A data editor that changes cell (1,1) of the record it is given.
+void FakeEditor(ShortString&, ShortString& root, ShortString&, ShortString&, std::int32_t& row,
+                std::int32_t& col, std::uint8_t, std::uint8_t& changed) {
+  TDataMatrix m;
+  const std::string name = ReadExchange(root.str(), m);
+  m.SetCell(1, 1, "42");
+  WriteExchange(root.str(), name, m);
+  row = 3;
+  col = 2;
+  changed = 1;
+}
+
+class DataEntriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetClipboard(&clipboard_);
+    root_ = std::string(ZX_TEST_TMP) + "/" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ + "Data/Results");
+    state_.DataRoot = root_;
+    state_.FolderNames[kResultsSlot] = "Results";
+    state_.HelpFileName = "/inst/ExeC/Zelvix.chm";
+    state_.PrintEnabled = true;
+    window_.grid = Small();
+  }
+  void TearDown() override { SetClipboard(nullptr); }
+
+  static TDataMatrix Small() {
+    TDataMatrix m(3, 2);
+    m.SetCell(0, 0, "Zuba");
+    m.SetCell(1, 0, "pH");
+    m.SetCell(2, 0, "A");
+    m.SetCell(0, 1, "s1");
+    m.SetCell(1, 1, "7.25");
+    m.SetCell(2, 1, "0.5");
+    return m;
+  }
+  void Run(DataEntry e) { RunDataEntry(e, state_, dialogs_, exports_, window_, services_); }
+  std::string Path(const std::string& name) const { return root_ + "Data/" + name; }
+
+  MemoryClipboard clipboard_;
+  ScriptedMessages script_;
+  TMainState state_;
+  DataDialogState dialogs_;
+  ToolExports exports_;
+  FakeWindow window_;
+  FakeDataServices services_;
+  std::string root_;
+};
+
+TEST_F(DataEntriesTest, OpenFileReadsTheMatrixAndLeavesTheRecord) {
+  ASSERT_TRUE(WriteDataFile(Path("x.dat"), Small()));
+  window_.grid = TDataMatrix();
+  script_.FileNext(Path("x.dat"));
+  Run(DataEntry::OpenFile);
+  ASSERT_EQ(script_.dialogs().size(), 1u);
+  EXPECT_EQ(script_.dialogs()[0].title, "Open File");
+  EXPECT_EQ(script_.dialogs()[0].fileName, "*.dat");  // proposed from the empty current name
+  EXPECT_EQ(script_.dialogs()[0].filterIndex, 1);
+  EXPECT_EQ(window_.grid.Cell(1, 1), "7.25");
+  EXPECT_EQ(window_.caption, "Zelvix, File: " + Path("x.dat"));
+  EXPECT_TRUE(window_.data);
+  EXPECT_TRUE(window_.print);
+  EXPECT_TRUE(clipboard_.Text().rfind("#Zuba#", 0) == 0);
+  EXPECT_EQ(window_.calls.front(), "HideForTool");
+  EXPECT_EQ(window_.calls.back(), "ShowAfterTool");
+
+  window_.calls.clear();
+  Run(DataEntry::OpenFile);  // cancelled
+  EXPECT_EQ(state_.CurrentFileName, Path("x.dat"));
+  EXPECT_EQ(window_.grid.Cell(1, 1), "7.25");
+}
+
+TEST_F(DataEntriesTest, OpenFileRefusesMolfilesAndDamagedFiles) {
+  window_.data = true;
+  script_.FileNext(Path("benzene.mol"));
+  Run(DataEntry::OpenFile);
+  EXPECT_EQ(script_.boxes().back().text, "This is .mol format. You must use modul Visualizations");
+  EXPECT_FALSE(window_.data);
+
+  ASSERT_TRUE(WriteWholeFile(Path("bad.dat"), "x\r\n1\r\n1\r\nA\r\nno terminator\r\n"));
+  window_.data = true;
+  script_.FileNext(Path("bad.dat"));
+  Run(DataEntry::OpenFile);
+  EXPECT_FALSE(window_.data);
+
+  // A folder named like a molfile does not stop a data file.
+  std::filesystem::create_directories(Path("set.mol"));
+  ASSERT_TRUE(WriteDataFile(Path("set.mol/x.dat"), Small()));
+  script_.FileNext(Path("set.mol/x.dat"));
+  Run(DataEntry::OpenFile);
+  EXPECT_TRUE(window_.data);
+}
+
+TEST_F(DataEntriesTest, SaveWritesTheLayoutOfTheName) {
+  state_.CurrentFileName = Path("x.csv");
+  Run(DataEntry::SaveToFile);
+  EXPECT_EQ(ReadWholeFile(Path("x.csv")), "Zuba;pH;A\r\ns1;7.25;0.5\r\n");
+  EXPECT_EQ(window_.caption, "Zelvix, File: " + Path("x.csv"));
+
+  std::filesystem::create_directories(Path("My.Data"));
+  state_.CurrentFileName = Path("My.Data/y.csv");
+  Run(DataEntry::SaveToFile);
+  EXPECT_EQ(ReadWholeFile(Path("My.Data/y.csv")), "Zuba;pH;A\r\ns1;7.25;0.5\r\n");
+
+  state_.CurrentFileName = Path("notes.txt");
+  Run(DataEntry::SaveToFile);
+  EXPECT_FALSE(std::filesystem::exists(Path("notes.txt")));
+  EXPECT_EQ(script_.boxes().back().icon, MsgIcon::Warning);
+}
+
+TEST_F(DataEntriesTest, SaveAsCancelledKeepsTheNameAndWritesNothing) {
+  state_.CurrentFileName = Path("x.dat");
+  Run(DataEntry::SaveToFileAs);
+  ASSERT_EQ(script_.dialogs().size(), 1u);
+  EXPECT_EQ(script_.dialogs()[0].title, "File Save As");
+  EXPECT_EQ(script_.dialogs()[0].fileName, "x");
+  EXPECT_EQ(state_.CurrentFileName, Path("x.dat"));
+  EXPECT_FALSE(std::filesystem::exists(Path("x.dat")));
+
+  script_.FileNext(Path("y.dat"));
+  Run(DataEntry::SaveToFileAs);
+  EXPECT_EQ(state_.CurrentFileName, Path("y.dat"));
+  TDataMatrix back, lines;
+  int c = 0, r = 0;
+  EXPECT_TRUE(ReadDataFile(Path("y.dat"), c, r, back, lines));
+  EXPECT_EQ(back.Cell(1, 1), "7.25");
+  EXPECT_TRUE(window_.data);
+}
+
+TEST_F(DataEntriesTest, DeleteFileAsksAndForgetsTheName) {
+  ASSERT_TRUE(WriteDataFile(Path("old.dat"), Small()));
+  state_.CurrentFileName = Path("x.dat");
+  Run(DataEntry::DeleteFile);  // cancelled
+  EXPECT_EQ(state_.CurrentFileName, Path("x.dat"));
+
+  script_.FileNext(Path("old.dat"));
+  script_.AnswerNext(MsgAnswer::No);
+  Run(DataEntry::DeleteFile);
+  EXPECT_EQ(script_.boxes().back().text, "Delete " + Path("old.dat") + "?");
+  EXPECT_TRUE(std::filesystem::exists(Path("old.dat")));
+
+  clipboard_.SetText("something");
+  window_.data = true;
+  script_.FileNext(Path("old.dat"));
+  script_.AnswerNext(MsgAnswer::Yes);
+  Run(DataEntry::DeleteFile);
+  EXPECT_FALSE(std::filesystem::exists(Path("old.dat")));
+  EXPECT_EQ(state_.CurrentFileName, "*.*");
+  EXPECT_EQ(window_.caption, "Zelvix, File: ");
+  EXPECT_FALSE(window_.data);
+  EXPECT_FALSE(clipboard_.HasText());
+  EXPECT_EQ(window_.grid.Cell(1, 1), "7.25");  // the matrix stays
+}
+
+TEST_F(DataEntriesTest, PrintWritesTheListingForTheLister) {
+  Run(DataEntry::Print);
+  EXPECT_TRUE(services_.printed.empty());
+
+  state_.CurrentFileName = Path("x.dat");
+  Run(DataEntry::Print);
+  const std::string listing = Path("Results/TempDat.txt");
+  ASSERT_EQ(services_.printed.size(), 1u);
+  EXPECT_EQ(services_.printed[0], "/inst/ExeC/Zelvix.chm|" + root_ + "|" + listing);
+  const std::string text = ReadWholeFile(listing);
+  EXPECT_NE(text.find("Date: 2026-12-19 Time: 10:20:30"), std::string::npos);
+  EXPECT_NE(text.find("File Name:" + Path("x.dat")), std::string::npos);
+}
+
+TEST_F(DataEntriesTest, ClipboardCopyAndPaste) {
+  Run(DataEntry::CopyToClipboard);
+  EXPECT_EQ(clipboard_.Text(), "Zuba\tpH\tA\rs1\t7,25\t0,5\r");
+  EXPECT_EQ(window_.grid.Cell(1, 1), "7.25");
+  EXPECT_TRUE(window_.calls.empty());  // no step back for the copy
+
+  clipboard_.Clear();
+  Run(DataEntry::CopyFromClipboard);
+  EXPECT_EQ(script_.boxes().back().text, "No data in Clipboard");
+
+  clipboard_.SetText("c\ta\tb\r\nr1\t1,5\t2\r\nr2\t3\t4");
+  state_.CurrentFileName = Path("x.dat");
+  script_.FileNext(Path("pasted.dat"));
+  Run(DataEntry::CopyFromClipboard);
+  EXPECT_EQ(window_.grid.ColCount(), 3);
+  EXPECT_EQ(window_.grid.RowCount(), 3);
+  EXPECT_EQ(window_.grid.Cell(1, 1), "1.5");
+  EXPECT_EQ(window_.grid.Cell(2, 2), "4");
+  EXPECT_EQ(script_.dialogs().back().filter, "Zuba Data (*.dat)|*.dat");
+  EXPECT_EQ(script_.dialogs().back().initialDir, Path(""));
+  EXPECT_TRUE(std::filesystem::exists(Path("pasted.dat")));
+  EXPECT_EQ(state_.CurrentFileName, Path("pasted.dat"));
+  EXPECT_FALSE(clipboard_.HasText());
+  EXPECT_EQ(window_.calls.back(), "ShowAfterTool");
+}
+
+TEST_F(DataEntriesTest, EditorEntriesNeedTheEditor) {
+  for (DataEntry e : {DataEntry::NewData, DataEntry::OpenFileEdit, DataEntry::Edit})
+    EXPECT_FALSE(DataEntryAvailable(e, exports_));
+  Run(DataEntry::Edit);
+  EXPECT_TRUE(window_.calls.empty());
+
+  exports_.EditaceDat = &FakeEditor;
+  state_.CurrentFileName = Path("x.dat");
+  script_.FileNext(Path("edited.dat"));
+  Run(DataEntry::Edit);
+  EXPECT_EQ(window_.grid.Cell(1, 1), "42");
+  EXPECT_EQ(state_.CursorRow, 3);
+  EXPECT_EQ(state_.CursorCol, 2);
+  EXPECT_TRUE(std::filesystem::exists(Path("edited.dat")));
+
+  script_.FileNext(Path("new.dat"));
+  Run(DataEntry::NewData);
+  EXPECT_EQ(window_.grid.Cell(0, 1), "1" + std::string(19, ' '));  // names travel as fields
+  EXPECT_EQ(window_.grid.Cell(1, 0), "1" + std::string(19, ' '));
+  EXPECT_EQ(window_.grid.Cell(1, 1), "42");
+  EXPECT_EQ(state_.CurrentFileName, Path("new.dat"));
+}
+
+TEST_F(DataEntriesTest, SaveOfferAfterTheSpreadsheet) {
+  window_.grid = TDataMatrix(1, 5);
+  SaveOfferAfterSheet(true, state_, dialogs_, window_);
+  EXPECT_EQ(script_.boxes().back().text, "NoRows or NoColumns < 2");
+
+  window_.grid = Small();
+  window_.grid.SetCell(1, 1, "12345.678");
+  state_.CurrentFileName = Path("x.dat");
+  SaveOfferAfterSheet(false, state_, dialogs_, window_);
+  EXPECT_TRUE(script_.dialogs().empty());
+
+  script_.FileNext(Path("sheet.dat"));
+  SaveOfferAfterSheet(true, state_, dialogs_, window_);
+  EXPECT_EQ(window_.grid.Cell(1, 1), "1.235E+04");
+  EXPECT_TRUE(std::filesystem::exists(Path("sheet.dat")));
+}
+
+}  // namespace
+}  // namespace zx

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   zx::QtSettingsStore settings;
   zx::QtResultsServices results(settings);
   zx::QtUpdateServices update(settings);
+  zx::QtDataServices data;
   zx::TCMain::Options options;
   options.settings = &settings;
   options.currentDir = zx::ToCp1250(QDir::currentPath());
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   options.exports.UvisSim = &UvisSim;
   options.results = &results;
   options.update = &update;
+  options.data = &data;
 
   zx::TCMain window(options);
   if (window.startupStopped()) return 1;

@@ -2,6 +2,7 @@
 // An installation root in the test's scratch folder and the main window's options on it.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "mainui/TCMain.h"
 #include "platform/SettingsStore.h"
@@ -24,6 +25,16 @@ class NullUpdate : public IUpdateServices {
   void CloseMainWindow() override {}
 };
 
+class NullData : public IDataServices {
+ public:
+  void VysTisk(const std::string&, const std::string&, const std::string& file) override {
+    printed.push_back(file);
+  }
+  std::string Today() override { return "2026-12-19"; }
+  std::string Now() override { return "10:20:30"; }
+  std::vector<std::string> printed;
+};
+
 struct MainFixture {
   explicit MainFixture(const std::string& name) {
     namespace fs = std::filesystem;
@@ -42,6 +53,7 @@ struct MainFixture {
     options.printerInstalled = false;
     options.results = &results;
     options.update = &update;
+    options.data = &data;
     options.processorMHz = 2000;
   }
   std::string Root() const { return root.string() + "/"; }
@@ -50,6 +62,7 @@ struct MainFixture {
   MemorySettingsStore settings;
   NullResults results;
   NullUpdate update;
+  NullData data;
   TCMain::Options options;
 };
 

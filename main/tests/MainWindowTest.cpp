@@ -53,16 +53,25 @@ TEST(MainWindow, MenusHoldEveryEntryAndEnableOnlyWhatWorks) {
   EXPECT_EQ(w.action(QStringLiteral("Equilibria"), QStringLiteral("Metal-Ligand MultiWaves && epsM"))
                 ->iconText(),
             QStringLiteral("Metal-Ligand MultiWaves & epsM"));
-  for (const char* caption : {"New Data", "Open File", "Open File && Edit", "Save to File",
-                              "Save to File as ...", "Delete File", "Edit", "Print",
-                              "Copy to Clipboard", "Copy from Clipboard", "Editing by Excel"}) {
-    QAction* a = w.action(QStringLiteral("Data"), QString::fromLatin1(caption));
-    ASSERT_NE(a, nullptr) << caption;
-    EXPECT_FALSE(a->isEnabled()) << caption;
+  // The matrix entries start off; the editor's entries stay off while there is no editor.
+  const struct { const char* caption; bool atStart, withMatrix; } kData[] = {
+      {"New Data", false, false},          {"Open File", true, true},
+      {"Open File && Edit", false, false}, {"Save to File", false, true},
+      {"Save to File as ...", false, true}, {"Delete File", true, true},
+      {"Edit", false, false},              {"Print", false, true},
+      {"Copy to Clipboard", false, true},  {"Copy from Clipboard", true, true},
+      {"Editing by Excel", true, true},
+  };
+  for (const auto& d : kData) {
+    QAction* a = w.action(QStringLiteral("Data"), QString::fromLatin1(d.caption));
+    ASSERT_NE(a, nullptr) << d.caption;
+    EXPECT_EQ(a->isEnabled(), d.atStart) << d.caption;
   }
-  // A refresh that would switch the matrix entries on leaves entries without handlers off.
   w.SetMatrixEntries(true, true);
-  EXPECT_FALSE(w.action(QStringLiteral("Data"), QStringLiteral("Save to File"))->isEnabled());
+  for (const auto& d : kData)
+    EXPECT_EQ(w.action(QStringLiteral("Data"), QString::fromLatin1(d.caption))->isEnabled(),
+              d.withMatrix)
+        << d.caption;
 
   for (const char* caption : {"List", "Copy", "NotePad", "WordPad"})
     EXPECT_TRUE(w.action(QStringLiteral("Results"), QString::fromLatin1(caption))->isEnabled());

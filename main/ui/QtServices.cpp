@@ -1,6 +1,9 @@
 #include "mainui/QtServices.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QLocale>
+#include <QTime>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFile>
@@ -33,6 +36,20 @@ void QtResultsServices::VysTisk(const std::string& helpFile, const std::string& 
                                 const std::string& fileName) {
   ShortString h(helpFile), d(dataRoot), f(fileName);
   ::VysTisk(h, d, f);
+}
+
+void QtDataServices::VysTisk(const std::string& helpFile, const std::string& dataRoot,
+                             const std::string& fileName) {
+  ShortString h(helpFile), d(dataRoot), f(fileName);
+  ::VysTisk(h, d, f);
+}
+
+std::string QtDataServices::Today() {
+  return ToCp1250(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+std::string QtDataServices::Now() {
+  return ToCp1250(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat));
 }
 
 bool QtResultsServices::StartProgram(const ProgramStart& start) {

@@ -16,7 +16,13 @@
 #include <clocale>
 #include <cmath>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "datafiles/DataFile.h"
+#include "maincore/SheetCsv.h"
+#include "platform/BusyCursor.h"
+#include "platform/qt/SpreadsheetSession.h"
 #include "mainui/TCharTab.h"
 #include "mainui/TOpeningScreen.h"
 #include "platform/Clipboard.h"
@@ -206,19 +212,35 @@ void TCMain::BuildMenus() {
     }
   };
 
-  // The Data menu's entries get their handlers with the data menu; until then they stay off.
   QMenu* data = AddMenu(QStringLiteral("Data"), kMainHelpContext);
-  for (const char* caption : {"New Data", "Open File", "Open File && Edit"})
-    AddEntry(data, QString::fromLatin1(caption), false);
-  matrixData_.push_back(AddEntry(data, QStringLiteral("Save to File"), false));
-  matrixData_.push_back(AddEntry(data, QStringLiteral("Save to File as ..."), false));
-  AddEntry(data, QStringLiteral("Delete File"), false);
-  matrixData_.push_back(AddEntry(data, QStringLiteral("Edit"), false));
-  matrixPrint_ = AddEntry(data, QStringLiteral("Print"), false);
-  matrixData_.push_back(AddEntry(data, QStringLiteral("Copy to Clipboard"), false));
-  AddEntry(data, QStringLiteral("Copy from Clipboard"), false);
+  const std::pair<const char*, DataEntry> kDataEntries[] = {
+      {"New Data", DataEntry::NewData},
+      {"Open File", DataEntry::OpenFile},
+      {"Open File && Edit", DataEntry::OpenFileEdit},
+      {"Save to File", DataEntry::SaveToFile},
+      {"Save to File as ...", DataEntry::SaveToFileAs},
+      {"Delete File", DataEntry::DeleteFile},
+      {"Edit", DataEntry::Edit},
+      {"Print", DataEntry::Print},
+      {"Copy to Clipboard", DataEntry::CopyToClipboard},
+      {"Copy from Clipboard", DataEntry::CopyFromClipboard},
+  };
+  for (const auto& [caption, entry] : kDataEntries) {
+    const bool available = DataEntryAvailable(entry, options_.exports);
+    const bool matrixEntry = entry == DataEntry::SaveToFile || entry == DataEntry::SaveToFileAs ||
+                             entry == DataEntry::Edit || entry == DataEntry::CopyToClipboard;
+    // The matrix entries start off and follow the matrix; the others are on when they work.
+    QAction* a = AddEntry(data, QString::fromLatin1(caption),
+                          available && !matrixEntry && entry != DataEntry::Print);
+    a->setProperty("handled", available);
+    if (matrixEntry) matrixData_.push_back(a);
+    if (entry == DataEntry::Print) matrixPrint_ = a;
+    const DataEntry which = entry;
+    connect(a, &QAction::triggered, this, [this, which] { RunData(which); });
+  }
   data->addSeparator();
-  AddEntry(data, QStringLiteral("Editing by Excel"), false);
+  connect(AddEntry(data, QStringLiteral("Editing by Excel"), true), &QAction::triggered, this,
+          &TCMain::EditingByExcel1Click);
   data->addSeparator();
   for (const char* caption :
        {"Spectral Data Manager  ", "From HP UV-VIS Manager", "From Duetta UV-VIS Manager"})
@@ -334,6 +356,89 @@ void TCMain::RunTool(LauncherId id) {
   Handler([&] { RunLauncher(id, state_, options_.exports, *this); });
 }
 
+void TCMain::RunData(DataEntry entry) {
+  Handler([&] { RunDataEntry(entry, state_, dialogs_, options_.exports, *this, *options_.data); });
+}
+
+void TCMain::EditingByExcel1Click() {
+  // Not through Handler: the main window stays stepped back until the spreadsheet is closed.
+  RunGuarded([&] {
+    sheet_ = SheetSessionState();
+    HideForTool();
+    const QStringList command = SpreadsheetSession::ProgramCommand();
+    if (command.isEmpty()) {
+      ShowError("Excel may be not installed in your computer, no export");
+      return;
+    }
+    if (!session_) {
+      session_ = std::make_unique<SpreadsheetSession>();
+      connect(session_.get(), &SpreadsheetSession::saved, this, [this] {
+        if (sheet_.workbookOpen) sheet_.matrixChanged = true;
+      });
+      connect(session_.get(), &SpreadsheetSession::closed, this, &TCMain::SheetClosed);
+    }
+    sheetDir_ = std::make_unique<QTemporaryDir>();
+    sheet_.connected = true;
+    const bool validMatrix = grid_.IsZuba();
+    if (validMatrix) {
+      const int cols = grid_.ColCount(), rows = grid_.RowCount();
+      if (cols > kSheetMaxColumns) ShowError("NoColumns > NoColumnsMax in Excel");
+      if (rows > kSheetMaxRows) ShowError("NoRows > NoRowsMax in Excel");
+      if (cols > 1 && rows > 1 && cols <= kSheetMaxColumns && rows <= kSheetMaxRows) {
+        BusyCursor busy;
+        const std::string name = SplitPath(ReplaceExtension(
+            state_.CurrentFileName.empty() ? std::string("Data.dat") : state_.CurrentFileName,
+            ".csv")).name;
+        sheetFile_ = QDir(sheetDir_->path()).filePath(FromCp1250(name));
+        TDataMatrix sheet;
+        ExportMatrixToSheet(grid_, sheet);
+        if (WriteWholeFile(ToCp1250(sheetFile_), SheetCsvText(sheet)) && session_->Open(sheetFile_)) {
+          ++sheet_.workbookCounter;
+          sheet_.workbookOpen = true;
+        }
+      }
+    } else {
+      FileDialogRequest r;
+      r.title = "Open Excel Data";
+      r.fileName = "*.xls";
+      r.initialDir = state_.DataFolder("");
+      r.filter = "Excel (*.xls)|*.xls|Excel 2007 (*.xlsx)|*.xlsx|OpenDocument (*.ods)|*.ods";
+      r.defaultExt = "*.xls";
+      if (auto chosen = Messages().OpenFileName(r)) {
+        BusyCursor busy;
+        sheet_.matrixChanged = true;
+        QString error;
+        sheetFile_ = SpreadsheetSession::ConvertToText(FromCp1250(*chosen), sheetDir_->path(), &error);
+        if (!sheetFile_.isEmpty() && session_->Open(sheetFile_)) {
+          ++sheet_.workbookCounter;
+          sheet_.workbookOpen = true;
+          state_.CurrentFileName = ReplaceExtension(*chosen, ".dat");
+        }
+      }
+    }
+    if (!sheet_.workbookOpen) {
+      session_->Quit();
+      sheet_.connected = false;
+      sheet_.matrixChanged = false;
+      ShowError("No file was not readed or imported to Excel");
+      ShowAfterTool();
+    }
+  });
+}
+
+void TCMain::SheetClosed() {
+  if (sheet_.workbookOpen) {
+    if (session_->Saved()) sheet_.matrixChanged = true;
+    // The workbook as the user left it comes back into the matrix.
+    TDataMatrix sheet;
+    ReadSheetCsv(ReadWholeFile(ToCp1250(sheetFile_)), sheet);
+    ReadMatrixFromSheet(sheet, grid_);
+  }
+  sheet_.connected = false;
+  sheet_.left = true;
+  ShowAfterTool();
+}
+
 void TCMain::RunResults(ResultsEntry entry) {
   Handler([&] { RunResultsEntry(entry, state_, *this, *options_.results); });
 }
@@ -363,6 +468,10 @@ void TCMain::ActInfoClick() {
 }
 
 void TCMain::TimerTick() {
+  if (sheet_.left) {
+    sheet_.left = false;
+    Handler([&] { SaveOfferAfterSheet(sheet_.matrixChanged, state_, dialogs_, *this); });
+  }
   if (!openingScreen_) return;
   if (animation_.Tick(meter_.frameFactor(), driftStart_, bondRadius_) && !panelGone_) {
     panelGone_ = true;

@@ -62,8 +62,16 @@ extern "C" void VysTisk(zx::ShortString& helpFile, zx::ShortString&, zx::ShortSt
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   dialog.setWindowTitle(QStringLiteral("Print of Results"));
   if (dialog.exec() != QDialog::Accepted) return;
+  listora::PrintTextFile(fileName.str(), printer);
+}
+
+namespace listora {
+
+void PrintTextFile(const std::string& fileName, QPrinter& printer) {
   QTextDocument document;
   document.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  document.setPlainText(FileText(fileName));
+  document.setPlainText(zx::FromCp1250(zx::ReadWholeFile(fileName)));
   document.print(&printer);
 }
+
+}  // namespace listora

@@ -26,7 +26,14 @@ bool IsLibreOffice(const QString& program) {
 QStringList SpreadsheetSession::ProgramCommand() {
   QSettings settings("Program Zuba", "Zelvix");
   const QString configured = settings.value(kSettingName).toString().trimmed();
-  if (!configured.isEmpty()) return QProcess::splitCommand(configured);
+  if (!configured.isEmpty()) {
+    QStringList command = QProcess::splitCommand(configured);
+    if (command.isEmpty()) return {};
+    const QString found = QStandardPaths::findExecutable(command.front());
+    if (found.isEmpty()) return {};
+    command.front() = found;
+    return command;
+  }
   for (const QStringList& candidate : {QStringList{"libreoffice", "--calc"}, QStringList{"localc"}}) {
     const QString found = QStandardPaths::findExecutable(candidate.front());
     if (!found.isEmpty()) return QStringList{found} + candidate.mid(1);

@@ -69,6 +69,7 @@ TEST_F(SpreadsheetSessionTest, ConvertsAWorkbookToText) {
 TEST_F(SpreadsheetSessionTest, NoProgramFound) {
   QSettings("Program Zuba", "Zelvix").setValue(SpreadsheetSession::kSettingName,
                                                "/nonexistent/spreadsheet");
+  EXPECT_TRUE(SpreadsheetSession::ProgramCommand().isEmpty());
   SpreadsheetSession session;
   EXPECT_FALSE(session.Open(Write("z.csv", "a\n")));
   QSettings("Program Zuba", "Zelvix").remove(SpreadsheetSession::kSettingName);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "maincore/DataMenu.h"
 #include "maincore/ResultsMenu.h"
 #include "maincore/UpdateNotice.h"
 #include "platform/SettingsStore.h"
@@ -31,6 +32,15 @@ class QtResultsServices : public IResultsServices {
 
  private:
   ISettingsStore& settings_;
+};
+
+class QtDataServices : public IDataServices {
+ public:
+  void VysTisk(const std::string& helpFile, const std::string& dataRoot,
+               const std::string& fileName) override;
+  // The user's short date and long time formats.
+  std::string Today() override;
+  std::string Now() override;
 };
 
 class QtUpdateServices : public IUpdateServices {

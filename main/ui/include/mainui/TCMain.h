@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <map>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "datafiles/DataMatrix.h"
+#include "maincore/DataMenu.h"
+#include "maincore/SheetExchange.h"
 #include "maincore/Launcher.h"
 #include "maincore/MainState.h"
 #include "maincore/OpeningScreen.h"
@@ -27,6 +30,7 @@ class QMenu;
 namespace zx {
 
 class TOpeningScreen;
+class SpreadsheetSession;
 
 // A side-panel line: its text, font size and top in pixels.
 struct SidePanelLine {
@@ -47,6 +51,7 @@ class TCMain : public QMainWindow, public IMainWindowHooks {
     ToolExports exports;
     IResultsServices* results = nullptr;  // required
     IUpdateServices* update = nullptr;    // required
+    IDataServices* data = nullptr;        // required
     unsigned processorMHz = 0;            // 0: estimated at start-up
   };
 
@@ -85,6 +90,11 @@ class TCMain : public QMainWindow, public IMainWindowHooks {
   void ActInfoClick();
   void RunResults(ResultsEntry entry);
   void RunTool(LauncherId id);
+  void RunData(DataEntry entry);
+  // "Editing by Excel": the matrix (or a workbook the user picks) in the spreadsheet program.
+  void EditingByExcel1Click();
+  const SheetSessionState& sheetState() const { return sheet_; }
+  SpreadsheetSession* sheetSession() const { return session_.get(); }
 
   // One timer step (the timer calls it every 5 ms).
   void TimerTick();
@@ -107,6 +117,7 @@ class TCMain : public QMainWindow, public IMainWindowHooks {
   void MakeOpeningScreen();
   void LoadOpeningMolecule();
   void DrawSidePanel();
+  void SheetClosed();
   void PlaceSidePanel();
   template <typename F>
   void Handler(F&& body);
@@ -140,6 +151,11 @@ class TCMain : public QMainWindow, public IMainWindowHooks {
   std::map<QString, QMenu*> menus_;
   // The five matrix entries and whether their handler exists yet.
   std::vector<QAction*> matrixData_;
+  DataDialogState dialogs_;
+  SheetSessionState sheet_;
+  std::unique_ptr<SpreadsheetSession> session_;
+  std::unique_ptr<QTemporaryDir> sheetDir_;
+  QString sheetFile_;
   QAction* matrixPrint_ = nullptr;
 };
 

@@ -20,7 +20,7 @@ class SpreadsheetSession : public QObject {
   // The settings value that holds the program's command line.
   static constexpr const char* kSettingName = "Spreadsheet";
   // The program and its arguments: the setting when it is set, else the first of
-  // "libreoffice --calc" and "localc" found on the PATH; empty when there is none.
+  // "libreoffice --calc" and "localc" found on the PATH; empty when the program is not found.
   static QStringList ProgramCommand();
 
   explicit SpreadsheetSession(QObject* parent = nullptr);

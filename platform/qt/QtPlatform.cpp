@@ -33,7 +33,9 @@ QString QtFilter(const std::string& filter) {
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
     patterns.replace(';', ' ');
-    out << parts[i] + " (" + patterns + ")";
+    // A label that already ends in its patterns ("Zuba Data (*.dat)") is shown as it is.
+    const QString tail = " (" + patterns + ")";
+    out << (parts[i].endsWith(tail) ? parts[i] : parts[i] + tail);
   }
   return out.join(";;");
 }

@@ -28,9 +28,28 @@ class ReadErrors {
   int count_ = 0;
 };
 
+// out = text without its blanks; a field that is only padded on the left is copied at once.
+void AssignWithoutBlanks(std::string& out, std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    out.clear();
+    return;
+  }
+  text.remove_prefix(first);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  // Short fields: plain loops beat the library's searches here.
+  bool inner = false;
+  for (char c : text) inner |= c == ' ';
+  if (!inner) out.assign(text);
+  else out = RemoveBlanks(text);
+}
+
 void FirstCommaToPoint(std::string& s) {
-  const auto p = s.find(',');
-  if (p != std::string::npos) s[p] = '.';
+  for (char& c : s)
+    if (c == ',') {
+      c = '.';
+      return;
+    }
 }
 
 // "The integer of a line", as a formatted read takes it: the first blank-delimited word.
@@ -125,8 +144,9 @@ bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TData
   const int cols = static_cast<int>(n) + 1, rows = static_cast<int>(m) + 1;
   data.ClearCells();
   data.SetSize(cols, rows);
-  // Room for the cells only when the text holds them: a short file with large counts stays small.
-  if (static_cast<long long>(std::count(text.begin(), text.end(), '\n')) >= n * m) data.ReserveCells();
+  // Room for the cells only when the text can hold them (a value line has 11 characters and its
+  // line end): a short file with large counts stays small.
+  if (static_cast<long long>(text.size()) >= 12 * n * m) data.ReserveCells();
   colCount = cols;
   rowCount = rows;
   data.SetCell(0, 0, kFamilyWord);
@@ -136,14 +156,14 @@ bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TData
     const std::string name = PadRight(line.substr(0, 20), 20);
     data.SetCell(j, 0, name);
     for (int r = 1; r < rows; ++r) {
-      if (!in.Next(line)) break;
+      if (!in.NextField(line, 10)) break;
       if (line.size() < 11 || line[10] != '#') {
         errors.Report(1, name, r, line.substr(0, 10));
         continue;
       }
-      std::string value = RemoveBlanks(line.substr(0, 10));
+      std::string& value = data.CellRef(j, r);
+      AssignWithoutBlanks(value, line.substr(0, 10));
       FirstCommaToPoint(value);
-      data.SetCell(j, r, std::move(value));
     }
   }
 

@@ -21,12 +21,35 @@ class LineReader {
     while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
     line = text_.substr(pos_, end - pos_);
     if (end < text_.size()) {
-      const bool cr = text_[end] == '\r';
+      const bool atCr = text_[end] == '\r';
       ++end;
-      if (cr && end < text_.size() && text_[end] == '\n') ++end;
+      if (atCr && end < text_.size() && text_[end] == '\n') ++end;
     }
     pos_ = end;
     return true;
+  }
+
+  // Next() for a line that is most likely `width` characters and a '#' (a value line of the
+  // data files): taken without scanning when it is exactly that.
+  bool NextField(std::string_view& line, std::size_t width) {
+    const std::size_t after = pos_ + width + 1;
+    if (after <= text_.size() && text_[after - 1] == '#' &&
+        (after == text_.size() || text_[after] == '\r' || text_[after] == '\n')) {
+      bool plain = true;
+      for (std::size_t i = pos_; i + 1 < after; ++i)
+        if (text_[i] == '\r' || text_[i] == '\n') plain = false;
+      if (plain) {
+        line = text_.substr(pos_, width + 1);
+        pos_ = after;
+        if (pos_ < text_.size()) {
+          const bool atCr = text_[pos_] == '\r';
+          ++pos_;
+          if (atCr && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+        }
+        return true;
+      }
+    }
+    return Next(line);
   }
 
  private:

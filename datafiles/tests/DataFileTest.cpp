@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "datafiles/DataFile.h"
@@ -43,6 +44,25 @@ TEST(ReadDataFile, ReadsNamesValuesAndRowNames) {
   EXPECT_EQ(r.data.Cell(1, 2), "8.5");
   EXPECT_EQ(r.data.Cell(2, 1), "0.125");
   EXPECT_EQ(r.data.Cell(0, 2), "s2" + std::string(18, ' '));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST(ReadDataFile, AnyLineEndReadsTheSame) {
+  ScriptedMessages script;
+  for (const char* eol : {"\r\n", "\n", "\r"}) {
+    std::string text = kSmall;
+    for (std::size_t p = 0; (p = text.find("\r\n", p)) != std::string::npos;) {
+      text.replace(p, 2, eol);
+      p += std::strlen(eol);
+    }
+    for (const std::string& t : {text, text.substr(0, text.size() - std::strlen(eol))}) {
+      Read r = ReadText(t);
+      EXPECT_TRUE(r.ok) << int(eol[0]);
+      EXPECT_EQ(r.data.Cell(1, 2), "8.5") << int(eol[0]);
+      EXPECT_EQ(r.data.Cell(2, 2), "1.25") << int(eol[0]);
+      EXPECT_EQ(r.data.Cell(0, 2), "s2" + std::string(18, ' ')) << int(eol[0]);
+    }
+  }
   EXPECT_TRUE(script.boxes().empty());
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// Internal coordinates and the Z-matrix on the rows of TMoleculeModel.
+#include <string>
+#include <vector>
+
+#include "viewerkit/MoleculeModel.h"
+#include "viewerkit/MoleculeText.h"
+
+namespace zx::kit {
+
+// The three fixed reference points (rows 1 to 3 of Coords).
+inline constexpr double kRefNearPi = -3.141592653589793;
+inline constexpr double kRefFarPi = -13.141592653589793;
+TVector4 ReferencePoint(int row);  // row 1..3
+
+// Writes the reference points into rows 1..3 of Coords.
+void SetReferencePoints(TMoleculeModel& model);
+
+// ChooseBondReference for row r (atom r - 3): the reference row and the bond length.
+struct BondReference {
+  int row = 0;
+  double length = 0;
+};
+BondReference ChooseBondReference(const TMoleculeModel& model, int row);
+// ChooseNearestReferences for row r: writes RefAtomA/B/C and InternalCoords of the row and
+// corrects LinearMolecule.
+void ChooseNearestReferences(TMoleculeModel& model, int row);
+
+// CartesianToInternal: rows 1..N + 3 of InternalCoords and the references from Coords; the shape
+// flags. The caller sets LinearMolecule and NonLinearMolecule to true before.
+void CartesianToInternal(TMoleculeModel& model);
+
+// InternalToCartesian: rebuilds Coords of the atom rows and rewrites the coordinates of every
+// atom line (columns 1-30, the line kept from column 31); sets ConversionFailed. Returns false
+// (and shows the message) when a row names a reference that is not before it; then nothing is
+// rewritten and ConversionFailed is unchanged.
+inline constexpr const char* kZRefErrorB = "Error, mB >= i or mC >= i";
+inline constexpr const char* kZRefErrorC = "Error, mA >= i";
+bool InternalToCartesian(TMoleculeModel& model, MoleculeText& text, bool showMessages = true);
+
+// WriteZMatrixText: the lines of Memo1 (line 0 the inserted empty line), for the molecule file
+// name (its folder is dropped; empty gives the seven-blank title form).
+std::vector<std::string> WriteZMatrixText(const TMoleculeModel& model, const MoleculeText& text,
+                                          const std::string& moleculeFileName);
+// One atom line of the Z-matrix text (64 characters).
+std::string ZMatrixAtomLine(const TMoleculeModel& model, const MoleculeText& text, int atom);
+
+}  // namespace zx::kit

@@ -1,0 +1,277 @@
+#include "viewerkit/ZMatrix.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Messages.h"
+#include "viewerkit/Geometry.h"
+#include "viewerkit/TextFields.h"
+
+namespace zx::kit {
+
+namespace {
+
+Point3 P(const TMoleculeModel& m, int row) {
+  const TVector4& c = m.Coords[static_cast<std::size_t>(row)];
+  return {c.x, c.y, c.z};
+}
+
+double Sq(Point3 a, Point3 b) {
+  const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+double Dist(Point3 a, Point3 b) { return std::sqrt(Sq(a, b)); }
+
+void SetRow(TMoleculeModel& m, int row, int a, int b, int c, double len, double ang, double dih) {
+  const std::size_t r = static_cast<std::size_t>(row);
+  m.RefAtomA[r] = a;
+  m.RefAtomB[r] = b;
+  m.RefAtomC[r] = c;
+  m.InternalCoords[r] = {len, ang, dih};
+}
+
+}  // namespace
+
+TVector4 ReferencePoint(int row) {
+  switch (row) {
+    case 1: return {kRefFarPi, kRefFarPi, kRefNearPi, 0};
+    case 2: return {kRefNearPi, kRefFarPi, kRefNearPi, 0};
+    case 3: return {kRefNearPi, 0, kRefNearPi, 0};
+    default: return {};
+  }
+}
+
+void SetReferencePoints(TMoleculeModel& model) {
+  for (int r = 1; r <= 3; ++r) model.Coords[static_cast<std::size_t>(r)] = ReferencePoint(r);
+}
+
+BondReference ChooseBondReference(const TMoleculeModel& model, int row) {
+  const int a = row - 3;
+  int ref = a - 1;
+  for (int i = 1; i <= a - 1; ++i)
+    if (model.Bond(a, i) != 0) {
+      ref = i;
+      break;
+    }
+  return {ref + 3, Dist(P(model, row), P(model, ref + 3))};
+}
+
+void ChooseNearestReferences(TMoleculeModel& model, int row) {
+  const Point3 pa = P(model, row);
+  // 1. A: the nearest earlier atom.
+  int A = 0;
+  double best = 1e30;
+  for (int i = 4; i < row; ++i) {
+    const double d = Sq(pa, P(model, i));
+    if (d < best) {
+      best = d;
+      A = i;
+    }
+  }
+  const Point3 pA = P(model, A);
+  // 2. B: near both, not on a line with a and A.
+  int B = 0;
+  best = 1e30;
+  for (int i = 4; i < row; ++i) {
+    if (i == A) continue;
+    const Point3 pi = P(model, i);
+    double cost = Sq(pa, pi) + Sq(pA, pi);
+    const double t = BondAngle(pA, pa, pi);
+    if (std::fabs(t) < 10 || std::fabs(t - 180) < 10) cost += 1e20;
+    if (cost < best) {
+      best = cost;
+      B = i;
+    }
+  }
+  const Point3 pB = P(model, B);
+  // 3. C: near A and B with a defined dihedral; otherwise the previous value.
+  int C = model.RefAtomC[static_cast<std::size_t>(row)];
+  best = 1e30;
+  for (int i = 4; i < row; ++i) {
+    if (i == A || i == B) continue;
+    const Point3 pi = P(model, i);
+    double cost = Sq(pA, pi) + Sq(pB, pi);
+    if (std::fabs(DihedralAngle(pa, pA, pB, pi)) > 360) cost += 1e30;
+    if (cost < best) {
+      best = cost;
+      C = i;
+    }
+  }
+  // 4. The row's values.
+  double dih = DihedralAngle(pa, pA, pB, P(model, C));
+  if (dih == kDihedralOneDegenerate) {
+    // The kept reference lies on the line A-B while atom a does not: the first of the
+    // reference points 3, 2, 1 that gives a defined dihedral.
+    for (int r = 3; r >= 1; --r) {
+      const double d = DihedralAngle(pa, pA, pB, P(model, r));
+      if (std::fabs(d) <= 360) {
+        C = r;
+        dih = d;
+        break;
+      }
+    }
+  }
+  if (dih > 360) {
+    dih = 0;
+    C = 3;
+  } else {
+    model.LinearMolecule = false;
+  }
+  SetRow(model, row, A, B, C, Dist(pa, pA), BondAngle(pA, pa, pB), dih);
+}
+
+void CartesianToInternal(TMoleculeModel& model) {
+  const int n = model.AtomCount;
+  SetReferencePoints(model);
+  SetRow(model, 1, 0, 0, 0, 0, 0, 0);
+  SetRow(model, 2, 1, 0, 0, Dist(P(model, 2), P(model, 1)), 0, 0);
+  SetRow(model, 3, 2, 1, 0, Dist(P(model, 3), P(model, 2)), BondAngle(P(model, 2), P(model, 3), P(model, 1)), 0);
+  if (n >= 1)
+    SetRow(model, 4, 3, 2, 1, Dist(P(model, 4), P(model, 3)),
+           BondAngle(P(model, 3), P(model, 4), P(model, 2)),
+           DihedralAngle(P(model, 4), P(model, 3), P(model, 2), P(model, 1)));
+  if (n >= 2) {
+    const BondReference r = ChooseBondReference(model, 5);
+    SetRow(model, 5, r.row, 3, 2, r.length, BondAngle(P(model, r.row), P(model, 5), P(model, 3)),
+           DihedralAngle(P(model, 5), P(model, r.row), P(model, 3), P(model, 2)));
+  }
+  for (int row = 6; row <= n + 3; ++row) ChooseNearestReferences(model, row);
+  if (n < 3) model.NonLinearMolecule = false;
+  if (n == 3) {
+    const double t = BondAngle(P(model, 4), P(model, 5), P(model, 6));
+    if (t > 10 && t < 170) {
+      model.LinearMolecule = false;
+      model.NonLinearMolecule = true;
+    }
+  }
+  if (model.LinearMolecule) model.NonLinearMolecule = false;
+}
+
+bool InternalToCartesian(TMoleculeModel& model, MoleculeText& text, bool showMessages) {
+  const int n = model.AtomCount;
+  constexpr double kRad = 3.141592653589793 / 180.0;
+  if (n >= 3) {
+    for (int i = 4; i <= n + 3; ++i) {
+      const std::size_t s = static_cast<std::size_t>(i);
+      const int A = model.RefAtomA[s], B = model.RefAtomB[s], C = model.RefAtomC[s];
+      const TInternalRow& row = model.InternalCoords[s];
+      if (B >= i || A >= i || A < 0 || B < 0) {
+        if (showMessages) ShowMessage(kZRefErrorB);
+        return false;
+      }
+      const double b = row.bondLength, alpha = row.bondAngle * kRad, delta = row.dihedral * kRad;
+      const Point3 pA = P(model, A), pB = P(model, B);
+      const Point3 v{pB.x - pA.x, pB.y - pA.y, pB.z - pA.z};
+      const double s_ = 1 / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+      const double cA = std::cos(alpha);
+      TVector4& out = model.Coords[s];
+      if (std::fabs(cA) >= 0.99999) {
+        const double f = b * s_ * cA;
+        out = {pA.x + v.x * f, pA.y + v.y * f, pA.z + v.z * f, out.w};
+        continue;
+      }
+      if (C >= i || C < 0) {
+        if (showMessages) ShowMessage(kZRefErrorC);
+        return false;
+      }
+      const Point3 pC = P(model, C);
+      const Point3 w{pC.x - pA.x, pC.y - pA.y, pC.z - pA.z};
+      const double l = std::sqrt(v.x * v.x + v.y * v.y);
+      double c1 = 1, s1 = 0;
+      if (l >= 1e-4) {
+        c1 = v.x / l;
+        s1 = v.y / l;
+      }
+      const double w1 = w.x * c1 + w.y * s1;
+      const double w2 = w.y * c1 - w.x * s1;
+      const double ct = v.z * s_;
+      const double st = std::sqrt(std::fabs(1 - ct * ct));
+      const double w3 = w.z * st - w1 * ct;
+      const double p = std::sqrt(w2 * w2 + w3 * w3);
+      double c2 = 1, s2 = 0;
+      if (p >= 1e-4) {
+        c2 = w2 / p;
+        s2 = w3 / p;
+      }
+      const double t = b * std::cos(alpha);
+      const double u = b * std::sin(alpha) * std::cos(delta);
+      const double q = b * std::sin(alpha) * std::sin(delta);
+      const double R = u * c2 - q * s2;
+      const double S = q * c2 + u * s2;
+      const double X = t * st - S * ct;
+      const double Z = S * st + t * ct;
+      out = {pA.x + X * c1 - R * s1, pA.y + R * c1 + X * s1, pA.z + Z, out.w};
+    }
+  }
+  model.ConversionFailed = false;
+  for (int k = 1; k <= n; ++k) {
+    const TVector4& c = model.Coords[static_cast<std::size_t>(k) + 3];
+    text.SetAtomCoords(k, c.x, c.y, c.z, true);
+    std::string up(text.AtomLineOf(k));
+    for (char& ch : up) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::size_t at = up.find("NAN", 1);
+    if (at != std::string::npos) model.ConversionFailed = true;
+  }
+  return true;
+}
+
+namespace {
+std::string Fixed2(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  std::string s(buf);
+  if (s == "-0.00") s = "0.00";
+  return s;
+}
+std::string Blanks(std::size_t w) { return std::string(w, ' '); }
+}  // namespace
+
+std::string ZMatrixAtomLine(const TMoleculeModel& model, const MoleculeText& text, int k) {
+  const std::size_t r = static_cast<std::size_t>(k) + 3;
+  std::string sym = text.AtomSymbol(k);
+  sym.resize(2, ' ');
+  std::string line = " " + sym + PadLeft(std::to_string(k), 4);
+  const TInternalRow& row = model.InternalCoords[r];
+  if (k >= 2)
+    line += PadLeft(std::to_string(model.RefAtomA[r] - 3), 9) + PadLeft(Fixed2(row.bondLength), 11);
+  else
+    line += Blanks(20);
+  if (k >= 3)
+    line += PadLeft(std::to_string(model.RefAtomB[r] - 3), 9) + PadLeft(Fixed2(row.bondAngle), 11);
+  else
+    line += Blanks(20);
+  if (k >= 4)
+    line += PadLeft(std::to_string(model.RefAtomC[r] - 3), 7) + PadLeft(Fixed2(row.dihedral), 10);
+  else
+    line += Blanks(17);
+  return line;
+}
+
+std::vector<std::string> WriteZMatrixText(const TMoleculeModel& model, const MoleculeText& text,
+                                          const std::string& moleculeFileName) {
+  std::vector<std::string> out;
+  out.emplace_back();  // the inserted line 0
+  out.emplace_back();
+  out.emplace_back(" Z-matrix");
+  out.emplace_back();
+  std::string name = moleculeFileName;
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  if (moleculeFileName.empty())
+    out.push_back("       " + std::string(text.Line(1)));
+  else
+    out.push_back(" " + name + "      " + std::string(text.Line(1)));
+  out.emplace_back();
+  out.emplace_back(" Atom No.  Atom      Bond     Angle    Angle  Dihedral Dihedral ");
+  out.emplace_back("         connect   distance  connect           connect   angle");
+  out.emplace_back();
+  for (int k = 1; k <= model.AtomCount; ++k) out.push_back(ZMatrixAtomLine(model, text, k));
+  out.emplace_back();
+  out.emplace_back("Z  END");
+  return out;
+}
+
+}  // namespace zx::kit

@@ -283,8 +283,9 @@ TEST(Canonical, SymmetricMoleculesHaveEqualValues) {
     const int n = t.AtomCount();
     for (int i = 1; i <= n; ++i)
       for (int j = i + 1; j <= n; ++j)
-        if (t.AtomSymbol(i) == t.AtomSymbol(j) && std::string(name) != "naphthalene.mol")
+        if (t.AtomSymbol(i) == t.AtomSymbol(j) && std::string(name) != "naphthalene.mol") {
           EXPECT_NEAR(r.values[i], r.values[j], 1e-9) << name << " " << i << " " << j;
+        }
   }
   // Naphthalene: the four alpha carbons, the four beta carbons and the two bridgeheads.
   const CanonicalResult n = CanonicalValues(Load("naphthalene.mol"));
@@ -373,7 +374,6 @@ TEST(Canonical, NoBondsOrUnwritableFileRefused) {
 
 // ---------------------------------------------------------------- crystal faces
 
-Point3 Sub(Point3 a, Point3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double Dot(Point3 a, Point3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 TEST(CrystalFaces, Cube) {

@@ -60,7 +60,9 @@ TEST(ResultsCopy, EveryLineIsCutToEightyCharacters) {
 class ResultsMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::string(ZX_TEST_TMP) + "/results/";
+    // ctest runs the cases in parallel: each has a data root of its own.
+    root_ = std::string(ZX_TEST_TMP) + "/results-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     fs::create_directories(root_ + "Data/Res");
     WriteWholeFile(root_ + "Data/Res/TempResult.txt", std::string(100, 'r') + "\r\n");
     s_.DataRoot = root_;

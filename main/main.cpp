@@ -3,6 +3,7 @@
 
 #include "mainui/QtServices.h"
 #include "mainui/TCMain.h"
+#include "orbelin/Orbelin.h"
 #include "platform/qt/QtPlatform.h"
 #include "sorbane/Sorbane.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   options.currentDir = zx::ToCp1250(QDir::currentPath());
   options.printerInstalled = zx::PrinterInstalled();
   options.exports.UvisSim = &UvisSim;
+  options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.results = &results;
   options.update = &update;
   options.data = &data;

@@ -1,0 +1,42 @@
+#include "orbelin/Orbelin.h"
+
+#include <memory>
+
+#include "maincore/Launcher.h"
+#include "platform/Help.h"
+#include "platform/Messages.h"
+#include "platform/qt/QtPlatform.h"
+#include "viewerui/TNOko.h"
+
+// The entry keeps the convention of the launcher's table.
+static_assert(std::is_same_v<decltype(&ProhlizecMolekul3D), zx::ToolExports::ViewerFn>);
+
+extern "C" void ProhlizecMolekul3D(zx::ShortString& result, std::int32_t winVersionCode,
+                                   zx::ShortString& helpFile, zx::ShortString& dataRoot,
+                                   zx::ShortString& installRoot, zx::ShortString& resultsFolder,
+                                   zx::ShortString& presentationFolder,
+                                   zx::ShortString& moleculeFolder, std::uint8_t print) {
+  // The library keeps platform services of its own: the Qt ones, installed once.
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    zx::InstallQtPlatform();
+  }
+  zx::SetApplicationHelpFile(helpFile.str());
+  zx::TNOkoArgs args;
+  args.winVersionCode = winVersionCode;
+  args.helpFile = helpFile.str();
+  args.dataRoot = dataRoot.str();
+  args.installRoot = installRoot.str();
+  args.resultsFolder = resultsFolder.str();
+  args.presentationFolder = presentationFolder.str();
+  args.moleculeFolder = moleculeFolder.str();
+  args.printAllowed = print != 0;
+  auto window = std::make_unique<zx::TNOko>(args);
+  try {
+    window->exec();
+  } catch (const std::exception& e) {
+    zx::ShowError(e.what());
+  }
+  result.assign(window->CurrentFileName);
+}

@@ -1,0 +1,661 @@
+#include "viewerscene/Scene.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/Errors.h"
+
+namespace zx {
+
+namespace {
+
+constexpr double kAlignTolerance = 1e-5;
+constexpr double kDeg = 180.0 / std::numbers::pi;
+
+void Colour(const std::array<int, 3>& c) {
+  glColor3b(static_cast<GLbyte>(c[0]), static_cast<GLbyte>(c[1]), static_cast<GLbyte>(c[2]));
+}
+void Colour(int r, int g, int b) { Colour(std::array<int, 3>{r, g, b}); }
+
+void Light(GLenum light, const GLfloat (&ambient)[4], const GLfloat (&diffuse)[4],
+           const GLfloat (&specular)[4], const GLfloat (&position)[4]) {
+  glLightfv(light, GL_AMBIENT, ambient);
+  glLightfv(light, GL_DIFFUSE, diffuse);
+  glLightfv(light, GL_SPECULAR, specular);
+  glLightfv(light, GL_POSITION, position);
+}
+
+// The opaque or translucent colour of one bond half.
+struct HalfColour {
+  std::array<int, 3> rgb{};
+  bool translucent = false;
+  float alpha = 1;
+  void Apply() const {
+    if (translucent)
+      glColor4f(rgb[0] / 100.0f, rgb[1] / 100.0f, rgb[2] / 100.0f, alpha);
+    else
+      Colour(rgb);
+  }
+};
+
+}  // namespace
+
+std::vector<SceneAtom> SceneAtomsFromText(const kit::MoleculeText& text,
+                                          const kit::ElementTable& table) {
+  const int n = text.AtomCount();
+  std::vector<SceneAtom> atoms(static_cast<std::size_t>(std::max(n, 0)) + 2);
+  for (int i = 1; i <= n; ++i) {
+    SceneAtom& a = atoms[static_cast<std::size_t>(i)];
+    a.atomicNumber = table.Index(text.AtomSymbol(i));
+    a.radius = table.Radius(a.atomicNumber);
+    const std::array<int, 3> c = table.Colour(a.atomicNumber);
+    for (int k = 0; k < 3; ++k) a.colour[static_cast<std::size_t>(k)] = c[static_cast<std::size_t>(k)] * 100 / 255;
+  }
+  return atoms;
+}
+
+AlignZ::AlignZ(double dx, double dy, double dz) {
+  const double e = kAlignTolerance;
+  if (dz < -e) {
+    glRotated(180, 1, 0, 0);
+    dy = -dy;
+    dz = -dz;
+    flipZ_ = true;
+  }
+  if (dx < -e) {
+    glRotated(-180, 0, 0, 1);
+    dy = -dy;
+    dx = -dx;
+    flipX_ = true;
+  }
+  if (std::fabs(dz) > e)
+    yaw_ = std::atan(std::fabs(dx / dz)) * kDeg;
+  else
+    yaw_ = std::fabs(dx) >= e ? 90 : 0;
+  glRotated(yaw_, 0, 1, 0);
+  const double b = std::sqrt(dx * dx + dz * dz);
+  if (std::fabs(b) > e)
+    pitch_ = std::atan(std::fabs(dy / b)) * kDeg;
+  else
+    pitch_ = std::fabs(dy) >= e ? 90 : 0;
+  if (!(dy < -e)) pitch_ = -pitch_;
+  glRotated(pitch_, 1, 0, 0);
+}
+
+AlignZ::~AlignZ() {
+  glRotated(-pitch_, 1, 0, 0);
+  glRotated(-yaw_, 0, 1, 0);
+  if (flipX_) glRotated(180, 0, 0, 1);
+  if (flipZ_) glRotated(-180, 1, 0, 0);
+}
+
+SceneRenderer::~SceneRenderer() { ReleaseGL(); }
+
+int SceneRenderer::quadricCount() const {
+  return (solid_ ? 1 : 0) + (textured_ ? 1 : 0) + (disk_ ? 1 : 0);
+}
+
+void SceneRenderer::ReleaseGL() {
+  for (GLUquadric** q : {&solid_, &textured_, &disk_})
+    if (*q) {
+      gluDeleteQuadric(*q);
+      *q = nullptr;
+    }
+  if (!textures_.empty()) {
+    glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    textures_.clear();
+  }
+  if (lists_) {
+    glDeleteLists(lists_, kShapeCount * kLevels);
+    lists_ = 0;
+  }
+  labelGeneration_ = -1;
+  labelSource_ = nullptr;
+}
+
+unsigned SceneRenderer::Level(double radius) const {
+  if (pixelsPerUnit_ <= 0) return 0;
+  const double pixels = radius * pixelsPerUnit_ / std::max(depth_, 1e-6);
+  return pixels >= 24 ? 0 : pixels >= 12 ? 1 : pixels >= 5 ? 2 : 3;
+}
+
+double SceneRenderer::EyeDepth(const std::array<double, 3>& p) const {
+  const auto& m = modelView_;
+  return -(m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]);
+}
+
+void SceneRenderer::Sphere(Shape shape, double radius) const {
+  glPushMatrix();
+  glScaled(radius, radius, radius);
+  glCallList(lists_ + shape * kLevels + Level(radius));
+  glPopMatrix();
+}
+
+void SceneRenderer::Cylinder(double radius, double length) const {
+  glPushMatrix();
+  glScaled(radius, radius, length);
+  glCallList(lists_ + kCylinder * kLevels + Level(radius));
+  glPopMatrix();
+}
+
+void SceneRenderer::Disk(double radius) const {
+  glPushMatrix();
+  glScaled(radius, radius, 1);
+  glCallList(lists_ + kDisk * kLevels + Level(radius));
+  glPopMatrix();
+}
+
+void SceneRenderer::EnsureObjects() {
+  if (!solid_) {
+    solid_ = gluNewQuadric();
+    gluQuadricNormals(solid_, GLU_SMOOTH);
+  }
+  if (!textured_) {
+    textured_ = gluNewQuadric();
+    gluQuadricNormals(textured_, GLU_SMOOTH);
+    gluQuadricTexture(textured_, GL_TRUE);
+  }
+  if (!disk_) {
+    disk_ = gluNewQuadric();
+    gluQuadricNormals(disk_, GLU_SMOOTH);
+  }
+  if (!lists_) {
+    lists_ = glGenLists(kShapeCount * kLevels);
+    // Segments of every level: slices and stacks.
+    constexpr int sphere80[kLevels][2] = {{80, 60}, {40, 30}, {20, 15}, {12, 9}};
+    constexpr int sphere60[kLevels][2] = {{60, 40}, {40, 27}, {20, 14}, {12, 8}};
+    constexpr int cylinder[kLevels][2] = {{40, 10}, {24, 4}, {16, 2}, {10, 1}};
+    constexpr int disk[kLevels] = {500, 64, 24, 12};
+    for (unsigned level = 0; level < kLevels; ++level) {
+      glNewList(lists_ + kSphere80 * kLevels + level, GL_COMPILE);
+      gluSphere(solid_, 1, sphere80[level][0], sphere80[level][1]);
+      glEndList();
+      glNewList(lists_ + kSphere60 * kLevels + level, GL_COMPILE);
+      gluSphere(solid_, 1, sphere60[level][0], sphere60[level][1]);
+      glEndList();
+      glNewList(lists_ + kLabelSphere * kLevels + level, GL_COMPILE);
+      gluSphere(textured_, 1, sphere80[level][0], sphere80[level][1]);
+      glEndList();
+      glNewList(lists_ + kCylinder * kLevels + level, GL_COMPILE);
+      gluCylinder(solid_, 1, 1, 1, cylinder[level][0], cylinder[level][1]);
+      glEndList();
+      glNewList(lists_ + kDisk * kLevels + level, GL_COMPILE);
+      gluDisk(disk_, 0, 1, disk[level], 1);
+      glEndList();
+    }
+  }
+}
+
+void SceneRenderer::InitGLContext(const TViewState& view, int width, int height) {
+  // A new context: objects of the old one are gone with it.
+  for (GLUquadric** q : {&solid_, &textured_, &disk_})
+    if (*q) {
+      gluDeleteQuadric(*q);
+      *q = nullptr;
+    }
+  lists_ = 0;
+  textures_.clear();
+  labelGeneration_ = -1;
+  labelSource_ = nullptr;
+
+  glShadeModel(GL_SMOOTH);
+  glClearColor(1, 1, 1, 1);
+  glClearDepth(1.0);
+  glViewport(0, 0, width, height);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+
+  const GLfloat fogColour[] = {0.5f, 0.5f, 0.5f, 1.0f};
+  glFogi(GL_FOG_MODE, GL_LINEAR);
+  glFogfv(GL_FOG_COLOR, fogColour);
+  glFogf(GL_FOG_DENSITY, 0.3f);
+  glHint(GL_FOG_HINT, GL_DONT_CARE);
+  glFogf(GL_FOG_START, static_cast<GLfloat>(view.NearPlane) * 12 / 10);
+  glFogf(GL_FOG_END, static_cast<GLfloat>(view.NearPlane) * 3);
+
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  Light(GL_LIGHT0, {0.8f, 0.8f, 0.8f, 0}, {0.6f, 0.6f, 0.6f, 0}, {1, 1, 1, 0}, {-2, -0.3f, -1, 1});
+  glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0);
+  glEnable(GL_LIGHT0);
+  Light(GL_LIGHT1, {0, 0, 0, 0}, {0.1f, 0.1f, 0.1f, 0}, {0.1f, 0.1f, 0.1f, 0},
+        {0.3f, 0.5f, -0.5f, 2.0f / 3});
+  glLightf(GL_LIGHT1, GL_QUADRATIC_ATTENUATION, 0);
+  glEnable(GL_LIGHT1);
+  Light(GL_LIGHT2, {1, 1, 1, 0}, {0, 0, 0, 0}, {0.3f, 0.3f, 0.3f, 0}, {-2, 2, 0, 1});
+  glLightf(GL_LIGHT2, GL_LINEAR_ATTENUATION, 0);
+  glDisable(GL_LIGHT2);
+  Light(GL_LIGHT3, {0.6f, 0.6f, 0.6f, 0}, {0.2f, 0.2f, 0.2f, 0}, {0.6f, 0.6f, 0.6f, 0},
+        {-2, -2, 0, 1});
+  glLightf(GL_LIGHT3, GL_CONSTANT_ATTENUATION, 1);
+  glLightf(GL_LIGHT3, GL_LINEAR_ATTENUATION, 0);
+  glLightf(GL_LIGHT3, GL_QUADRATIC_ATTENUATION, 0);
+  glDisable(GL_LIGHT3);
+  Light(GL_LIGHT4, {0.4f, 0.4f, 0.4f, 1}, {0.8f, 0.8f, 0.8f, 1}, {1, 1, 1, 1}, {-2, 0.2f, -1, 1});
+  glLightf(GL_LIGHT4, GL_CONSTANT_ATTENUATION, 1);
+  glDisable(GL_LIGHT4);
+  glPopMatrix();
+
+  glEnable(GL_LIGHTING);
+  glEnable(GL_NORMALIZE);
+  glEnable(GL_DEPTH_TEST);
+
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+
+  glDisable(GL_BLEND);
+  glDisable(GL_POINT_SMOOTH);
+  glDisable(GL_POLYGON_SMOOTH);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+void SceneRenderer::UpdateLabelTextures(const SceneLabels* labels) {
+  const int generation = labels ? labels->generation : -1;
+  if (labels == labelSource_ && generation == labelGeneration_) return;
+  if (!textures_.empty()) {
+    glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    textures_.clear();
+  }
+  labelSource_ = labels;
+  labelGeneration_ = generation;
+  if (!labels || labels->pictures.empty()) return;
+  textures_.resize(labels->pictures.size());
+  glGenTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+  constexpr int n = SceneLabels::kSize;
+  for (std::size_t i = 0; i < textures_.size(); ++i) {
+    glBindTexture(GL_TEXTURE_2D, textures_[i]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const auto& pic = labels->pictures[i];
+    if (pic.size() >= static_cast<std::size_t>(n * n * 3))
+      glTexImage2D(GL_TEXTURE_2D, 0, 3, n, n, 0, GL_RGB, GL_UNSIGNED_BYTE, pic.data());
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
+  const TViewState& v = in.view;
+  glViewport(0, 0, in.viewportWidth, in.viewportHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixd(ProjectionMatrix(v, in.viewportHeight > 0
+                                        ? double(in.viewportWidth) / in.viewportHeight
+                                        : 1.0)
+                    .data());
+  // The targets have no alpha planes: alpha stays opaque, whatever the colours say.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixd(ModelViewMatrix(v).data());
+  if (!draw) return {};
+
+  EnsureObjects();
+  modelView_ = ModelViewMatrix(v);
+  pixelsPerUnit_ = v.FieldOfView > 0 && in.viewportHeight > 0
+                       ? in.viewportHeight / 2.0 /
+                             std::tan(v.FieldOfView * std::numbers::pi / 360.0)
+                       : 0;
+  const GLfloat specular[] = {1, 1, 1, 1};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 128);
+  glEnable(GL_COLOR_MATERIAL);
+
+  const SceneSwitches& sw = in.switches;
+  if (sw.fog) {
+    glEnable(GL_FOG);
+    glClearColor(0.5f, 0.5f, 0.5f, 1);
+  } else {
+    glDisable(GL_FOG);
+    if (sw.blackBackground)
+      glClearColor(0, 0, 0, 1);
+    else
+      glClearColor(1, 1, 1, 1);
+  }
+  if (sw.blackBackground) {
+    glDisable(GL_LIGHT0);
+    glEnable(GL_LIGHT4);
+  } else {
+    glDisable(GL_LIGHT4);
+    glEnable(GL_LIGHT0);
+  }
+
+  std::string error;
+  try {
+    const int n = (in.text && in.atoms) ? std::min<int>(in.atomCount, static_cast<int>(in.atoms->size()) - 1) : 0;
+    std::vector<std::array<double, 3>> pos(static_cast<std::size_t>(std::max(n, 0)) + 1);
+    for (int i = 1; i <= n; ++i) {
+      const kit::AtomXyz c = in.text->AtomCoords(i);
+      pos[static_cast<std::size_t>(i)] = ScenePoint(v, c.x, c.y, c.z);
+    }
+    SceneInput bounded = in;
+    bounded.atomCount = n;
+    DrawAtoms(bounded, pos);
+    if (in.ringsFound && sw.multiplicity && in.rings)
+      for (const SceneRing& r : *in.rings)
+        DrawRingTorus(r.radius, kRingTubeRadius, {r.normalX, r.normalY, r.normalZ},
+                      {r.centreX, r.centreY, r.centreZ}, v);
+    DrawFaces(bounded, pos);
+    if (v.AtomFactor < 1.0f && in.text) DrawBonds(bounded, pos);
+  } catch (const ConversionError& e) {
+    error = e.what();
+  } catch (const kit::MoleculeTextError& e) {
+    error = e.what();
+  }
+  // Whatever ended the frame, the state of a full frame is left behind.
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glLoadMatrixd(ModelViewMatrix(v).data());
+  if (!error.empty()) return error;
+
+  if (in.symmetryOverlay) in.symmetryOverlay();
+  DrawPlane(in);
+  if (in.surfaceOverlay) in.surfaceOverlay();
+  if (in.orbitalOverlay) in.orbitalOverlay();
+  glFlush();
+  return {};
+}
+
+void SceneRenderer::DrawAtoms(const SceneInput& in, const std::vector<std::array<double, 3>>& pos) {
+  const TViewState& v = in.view;
+  const SceneSwitches& sw = in.switches;
+  const float atomScale = 8 * v.Scale * v.AtomFactor / 10;
+  const std::array<int, 3> highlight{in.highlight[0], in.highlight[1], in.highlight[2]};
+  const bool ownColourModes = sw.surfaceMode || sw.bondTypeMode;
+  if (sw.atomLabels) UpdateLabelTextures(in.labels);
+  for (int i = 1; i <= in.atomCount; ++i) {
+    const SceneAtom& a = (*in.atoms)[static_cast<std::size_t>(i)];
+    std::array<int, 3> colour = a.colour;
+    if (a.marked) {
+      colour = highlight;
+      if (ownColourModes) colour = a.colour;
+      if (sw.stereo) colour = {100, 50, 100};
+    }
+    if (!ownColourModes && (i == in.pickedA || i == in.pickedB)) colour = highlight;
+    Colour(colour);
+    const auto& p = pos[static_cast<std::size_t>(i)];
+    depth_ = EyeDepth(p);
+    glTranslated(p[0], p[1], p[2]);
+    if (a.radius > 0 && (a.atomicNumber != 1 || sw.showHydrogens)) {
+      const float r = std::max(atomScale * a.radius, v.BondRadius);
+      const std::size_t label = static_cast<std::size_t>(i - 1);
+      if (sw.atomLabels && label < textures_.size()) {
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+        glBindTexture(GL_TEXTURE_2D, textures_[label]);
+        glEnable(GL_COLOR_MATERIAL);
+        Sphere(kLabelSphere, r);
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+        glDisable(GL_TEXTURE_2D);
+      } else {
+        Sphere(kSphere80, r);
+      }
+    }
+    glTranslated(-p[0], -p[1], -p[2]);
+  }
+}
+
+void SceneRenderer::DrawRingTorus(float ringRadius, float tubeRadius,
+                                  const std::array<double, 3>& axisPoint,
+                                  const std::array<double, 3>& centre, const TViewState& v) {
+  const double bigR = ringRadius * v.Scale, r = tubeRadius * v.Scale;
+  const auto c = ScenePoint(v, centre[0], centre[1], centre[2]);
+  const auto q = ScenePoint(v, axisPoint[0], axisPoint[1], axisPoint[2]);
+  glTranslated(c[0], c[1], c[2]);
+  {
+    AlignZ align(q[0] - c[0], q[1] - c[1], q[2] - c[2]);
+    glRotated(90, 1, 0, 0);
+    Colour(65, 65, 65);
+    constexpr int kRings = 40, kSides = 40;
+    glBegin(GL_TRIANGLE_STRIP);
+    for (int i = 0; i < kRings; ++i)
+      for (int j = 0; j <= kSides; ++j) {
+        const double s = static_cast<double>((j - 1) % kSides) / kSides;
+        const double phi = 2 * std::numbers::pi * s;
+        const double rho = bigR + r * std::cos(phi);
+        for (int k = 0; k < 2; ++k) {
+          const double theta = (i + k + s) * 2 * std::numbers::pi / kRings;
+          glNormal3d(std::sin(theta) * std::cos(phi), std::sin(phi),
+                     std::cos(theta) * std::cos(phi));
+          glVertex3d(rho * std::sin(theta), r * std::sin(phi), rho * std::cos(theta));
+        }
+      }
+    glEnd();
+    glRotated(-90, 1, 0, 0);
+  }
+  glTranslated(-c[0], -c[1], -c[2]);
+}
+
+void SceneRenderer::DrawFaces(const SceneInput& in, const std::vector<std::array<double, 3>>& pos) {
+  if (!in.switches.crystalFaces || !in.crystalMode || !in.faces) return;
+  const int position = in.switches.blendingPosition;
+  glColor4b(55, 90, 0, static_cast<GLbyte>(position));
+  const bool translucent = position < 99;
+  if (translucent) {
+    glDisable(GL_LIGHT0);
+    glEnable(GL_LIGHT3);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glEnable(GL_LIGHT0);
+    glDisable(GL_LIGHT3);
+  }
+  for (const SceneFace& f : *in.faces) {
+    const std::size_t count = f.corners.size();
+    if (count < 3 || count > 7) continue;
+    const bool inRange = std::all_of(f.corners.begin(), f.corners.end(),
+                                     [&](int a) { return a >= 1 && a <= in.atomCount; });
+    if (!inRange) continue;
+    glNormal3d(f.normalX, f.normalY, f.normalZ);
+    glBegin(count == 3 ? GL_TRIANGLES : GL_POLYGON);
+    for (int a : f.corners) {
+      const auto& p = pos[static_cast<std::size_t>(a)];
+      glVertex3d(p[0], p[1], p[2]);
+    }
+    glEnd();
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_LIGHT0);
+  glDisable(GL_LIGHT3);
+}
+
+namespace {
+
+void Cone(GLUquadric* body, double r0, double r1, double z0, double z1) {
+  glPushMatrix();
+  glTranslated(0, 0, z0);
+  gluCylinder(body, r0, r1, z1 - z0, 40, 10);
+  glPopMatrix();
+}
+
+}  // namespace
+
+void SceneRenderer::Collar(double radius, double z0, double z1) const {
+  glPushMatrix();
+  glTranslated(0, 0, z0);
+  Cylinder(radius, z1 - z0);
+  glPushMatrix();
+  glRotated(180, 1, 0, 0);
+  Disk(radius);
+  glPopMatrix();
+  glTranslated(0, 0, z1 - z0);
+  Disk(radius);
+  glPopMatrix();
+}
+
+void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array<double, 3>>& pos) {
+  const TViewState& v = in.view;
+  const SceneSwitches& sw = in.switches;
+  const kit::MoleculeText& text = *in.text;
+  const float atomScale = 8 * v.Scale * v.AtomFactor / 10;
+  const double bigR = v.BondRadius;
+  const std::array<int, 3> highlight{in.highlight[0], in.highlight[1], in.highlight[2]};
+  const int b = std::max(in.bondCount, 0);
+  for (int k = 1; k <= b; ++k) {
+    const kit::BondRecord bond = text.Bond(k);
+    // Atom numbers outside 1..n name no atom: the bond is left out.
+    if (bond.first < 1 || bond.first > in.atomCount || bond.second < 1 ||
+        bond.second > in.atomCount)
+      continue;
+    const SceneAtom& a1 = (*in.atoms)[static_cast<std::size_t>(bond.first)];
+    const SceneAtom& a2 = (*in.atoms)[static_cast<std::size_t>(bond.second)];
+    const auto& p1 = pos[static_cast<std::size_t>(bond.first)];
+    const auto& p2 = pos[static_cast<std::size_t>(bond.second)];
+    const int code = bond.code;
+    if (code == kit::kCrystalEdge) {
+      Colour(0, 0, 0);
+      glLineWidth(1);
+      glBegin(GL_LINES);
+      glVertex3d(p1[0], p1[1], p1[2]);
+      glVertex3d(p2[0], p2[1], p2[2]);
+      glEnd();
+      continue;
+    }
+    if ((a1.atomicNumber == 1 || a2.atomicNumber == 1) && !sw.showHydrogens) continue;
+    const bool stick = code >= 1 && code <= 4;
+    const bool blended = code >= 11 && code <= 14;
+    if (!stick && !blended && code != kit::kSphere && code != kit::kRings) continue;
+
+    const double dx = p2[0] - p1[0], dy = p2[1] - p1[1], dz = p2[2] - p1[2];
+    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double radiusSum = static_cast<double>(a1.radius) + a2.radius;
+    // Two atoms without size share the bond evenly.
+    const double l1 = radiusSum > 0 ? d / radiusSum * a1.radius : d / 2;
+    const double l2 = radiusSum > 0 ? d / radiusSum * a2.radius : d / 2;
+
+    HalfColour h1{a1.colour}, h2{a2.colour};
+    if (stick && sw.bondTypeMode) {
+      const bool pair = (bond.first == in.pickedA && bond.second == in.pickedB) ||
+                        (bond.first == in.pickedB && bond.second == in.pickedA);
+      if ((a1.marked && a2.marked) || pair) h1.rgb = h2.rgb = highlight;
+    }
+    if (blended) {
+      const float alpha = static_cast<float>(text.BondOpacity(k)) / 100;
+      h1.translucent = h2.translucent = true;
+      h1.alpha = h2.alpha = alpha;
+    }
+
+    depth_ = EyeDepth(p1);
+    glTranslated(p1[0], p1[1], p1[2]);
+    {
+      AlignZ align(dx, dy, dz);
+      const int base = blended ? code - 10 : code;
+      if (stick || blended) {
+        const int passes = code == kit::kSingleBlend ? 2 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+          if (blended) {
+            glDepthMask(GL_FALSE);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+          }
+          h1.Apply();
+          Cylinder(bigR, l1);
+          glTranslated(0, 0, l1);
+          h2.Apply();
+          Cylinder(bigR, l2);
+          glTranslated(0, 0, -l1);
+          if (blended) {
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+          }
+        }
+        if (sw.multiplicity && base >= 2 && base <= 4) {
+          if (blended) {
+            glDepthMask(GL_FALSE);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+          }
+          const double cr = 1.4 * bigR;
+          if (base == 2 || base == 3) {
+            h1.Apply();
+            Collar(cr, 0.7 * l1, 0.8 * l1);
+            h2.Apply();
+            Collar(cr, l1 + 0.2 * l2, l1 + 0.3 * l2);
+          }
+          if (base == 3) {
+            h1.Apply();
+            Collar(cr, 0.95 * l1, l1);
+            h2.Apply();
+            Collar(cr, l1, l1 + 0.05 * l2);
+          }
+          if (base == 4) {
+            h1.Apply();
+            Cone(solid_, bigR, 1.5 * bigR, l1 / 2, 3 * l1 / 4);
+            Cone(solid_, 1.5 * bigR, 1.5 * bigR, 3 * l1 / 4, l1);
+            h2.Apply();
+            Cone(solid_, 1.5 * bigR, 1.5 * bigR, l1, l1 + l2 / 4);
+            Cone(solid_, 1.5 * bigR, bigR, l1 + l2 / 4, l1 + l2 / 2);
+          }
+          if (blended) {
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+          }
+        }
+      } else if (code == kit::kSphere) {
+        Colour(10, 73, 64);
+        const double r1 = std::max<double>(atomScale * a1.radius, bigR);
+        const double r2 = std::max<double>(atomScale * a2.radius, bigR);
+        const double g = d - r1 - r2;
+        for (double f : {0.25, 0.5, 0.75}) {
+          glPushMatrix();
+          glTranslated(0, 0, r1 + g * f);
+          Sphere(kSphere60, 2 * bigR / 3);
+          glPopMatrix();
+        }
+      } else if (code == kit::kRings && bigR > 0) {
+        Colour(10, 73, 64);
+        double covered = 0;
+        glPushMatrix();
+        while (true) {
+          glTranslated(0, 0, bigR / 2);
+          Cylinder(bigR, bigR / 2);
+          glTranslated(0, 0, bigR / 2);
+          covered += bigR;
+          if (covered > d) break;
+        }
+        glPopMatrix();
+      }
+    }
+    glTranslated(-p1[0], -p1[1], -p1[2]);
+  }
+}
+
+void SceneRenderer::DrawPlane(const SceneInput& in) {
+  if (!in.plane.shown) return;
+  const double w = std::max(2.0, std::nearbyint(std::sqrt(in.view.Scale * 150.0 / 10)));
+  glColor4f(0.5f, 1, 1, 0.5f);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBegin(GL_QUADS);
+  for (const auto& c : in.plane.corners) glVertex3d(c[0], c[1], c[2]);
+  glEnd();
+  glDisable(GL_LIGHTING);
+  Colour(40, 80, 80);
+  glLineWidth(static_cast<GLfloat>(w));
+  glBegin(GL_LINE_LOOP);
+  for (const auto& c : in.plane.corners) glVertex3d(c[0], c[1], c[2]);
+  glEnd();
+  glEnable(GL_LIGHTING);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace zx

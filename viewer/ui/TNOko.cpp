@@ -1,0 +1,1023 @@
+#include "viewerui/TNOko.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <random>
+#include <set>
+
+#include "ToolBarTable.h"
+#include "platform/BusyCursor.h"
+#include "platform/Clipboard.h"
+#include "platform/Errors.h"
+#include "platform/Help.h"
+#include "platform/Messages.h"
+#include "platform/qt/GLSurface.h"
+#include "platform/qt/QtPlatform.h"
+#include "viewerkit/Geometry.h"
+#include "viewerkit/Perception.h"
+#include "viewerkit/ZMatrix.h"
+#include "viewerkit/PixelFormat.h"
+#include "viewerkit/TextFields.h"
+
+namespace zx {
+
+namespace {
+
+constexpr std::uint32_t kSliderColour3D = 61098;  // red 170, green 238, blue 0
+
+// The tools built so far; every other button stays disabled until its tool comes.
+const std::set<int>& HandledButtons() {
+  static const std::set<int> handled = {1, 26, 27, 30, 35, 39, 42, 57, 60, 61, 65, 66};
+  return handled;
+}
+
+QColor FromColorRef(std::uint32_t c) {
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
+
+QIcon Glyph(const char* text) {
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(225, 232, 240));
+  p.setPen(QColor(90, 100, 120));
+  p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
+  QFont f = p.font();
+  f.setPixelSize(10);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::black);
+  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QString::fromUtf8(text));
+  return QIcon(pm);
+}
+
+int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+}  // namespace
+
+// The OpenGL view of the window: a compatibility-profile context whose frames the window draws.
+class TGLView : public QOpenGLWidget {
+ public:
+  explicit TGLView(TNOko* owner) : QOpenGLWidget(owner), owner_(owner) {}
+
+ protected:
+  void initializeGL() override { owner_->GLInitialized(); }
+  void resizeGL(int, int) override {}
+  void paintGL() override { owner_->PaintGL(); }
+  void mousePressEvent(QMouseEvent* e) override {
+    owner_->Timer1.stop();
+    QOpenGLWidget::mousePressEvent(e);
+  }
+
+ private:
+  TNOko* owner_;
+};
+
+TNOko::TNOko(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("NOko"));
+  setWindowTitle(QString::fromLatin1(kCaption));
+  setProperty("helpContext", 2000);
+  if (QScreen* screen = QApplication::primaryScreen()) {
+    screenHeight_ = std::max(screen->geometry().height(), 1);
+    screenWidth_ = std::max(screen->geometry().width(), 1);
+  }
+  scale_ = static_cast<double>(screenHeight_) / kDesignHeight;
+
+  WinVersionCode = args.winVersionCode;
+  DataRoot = args.dataRoot;
+  InstallRoot = args.installRoot;
+  HelpFile = args.helpFile;
+  ResultsFolder = args.resultsFolder;
+  ResultsWorkFolder = (args.dataRoot + "Data/" + args.resultsFolder + "/").substr(0, 255);
+  PresentationFolder = args.presentationFolder;
+  MoleculeFolder = args.moleculeFolder;
+  PrintAllowed = args.printAllowed;
+  SetApplicationHelpFile(HelpFile);
+
+  glView_ = new TGLView(this);
+  glView_->setObjectName(QStringLiteral("GLView"));
+  MakeToolBar();
+  MakeLeftPanel();
+  Timer1.setInterval(2);
+  connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  resize(static_cast<int>(800 * scale_), static_cast<int>(560 * scale_));
+  FormCreate();
+}
+
+TNOko::~TNOko() {
+  Timer1.stop();
+  // The base classes destroy the context after this object is gone: release here, once.
+  disconnect(contextGone_);
+  GLAboutToGo();
+}
+
+QToolButton* TNOko::ToolButton(int number) const {
+  auto it = buttons_.find(number);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+QScrollBar* TNOko::ScrollBar(int number) const {
+  auto it = scrollBars_.find(number);
+  return it == scrollBars_.end() ? nullptr : it->second;
+}
+
+QWidget* TNOko::glView() const { return glView_; }
+
+void TNOko::MakeToolBar() {
+  Panel2 = new QWidget(this);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  ToolBar1 = new QToolBar(Panel2);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setIconSize(QSize(20, 20));
+  for (const ToolButtonEntry& s : ViewerToolButtons()) {
+    auto* b = new QToolButton(ToolBar1);
+    b->setObjectName(QStringLiteral("ToolButton%1").arg(s.number));
+    b->setToolTip(QString::fromUtf8(s.hint));
+    b->setProperty("helpContext", s.helpContext);
+    b->setCheckable(s.check);
+    b->setChecked(s.down);
+    b->setIcon(Glyph(s.glyph));
+    b->setAutoRaise(true);
+    b->setEnabled(s.enabled && HandledButtons().count(s.number) > 0);
+    buttonActions_[s.number] = ToolBar1->addWidget(b);
+    buttons_[s.number] = b;
+  }
+  buttonActions_[68]->setVisible(false);
+  connect(buttons_[1], &QToolButton::clicked, this, [this] { ToolButton1Click(); });
+  connect(buttons_[27], &QToolButton::clicked, this, [this] { ToolButton27Click(); });
+  connect(buttons_[35], &QToolButton::clicked, this, [this] { ToolButton35Click(); });
+  connect(buttons_[60], &QToolButton::clicked, this, [this] { ToolButton60Click(); });
+  connect(buttons_[26], &QToolButton::clicked, this, [this] { ToolButton26Click(); });
+  connect(buttons_[65], &QToolButton::clicked, this, [this] { ToolButton65Click(); });
+  connect(buttons_[66], &QToolButton::clicked, this, [this] { ToolButton66Click(); });
+  for (int n : {30, 61}) connect(buttons_[n], &QToolButton::clicked, this, [this] { RenderScene(true); });
+  for (int n : {39, 57})
+    connect(buttons_[n], &QToolButton::clicked, this, [this] {
+      // The clear colour takes effect at the next frame: draw twice.
+      RenderScene(true);
+      RenderScene(true);
+    });
+  connect(buttons_[42], &QToolButton::clicked, this, [this] {
+    if (Down(42)) {
+      View.NearPlane = 9;
+      View.FarPlane = 1200;
+      View.DefaultTransX = 0.35;
+      View.DefaultTransY = -1.0 / 14;
+      View.DefaultTransZ = -1000.0;
+      View.FieldOfView = 0.083;
+      View.FogStart = static_cast<float>(View.CentreZ - 1000);
+      View.FogEnd = static_cast<float>(View.CentreZ + 3000);
+    } else {
+      ResetPerspectiveView(View);
+    }
+    View.FogDensity = 0.3f;
+    View.TransX = static_cast<float>(View.DefaultTransX);
+    View.TransY = static_cast<float>(View.DefaultTransY);
+    View.TransZ = static_cast<float>(View.DefaultTransZ);
+    if (glReady_ && glView_->context()) {
+      glView_->makeCurrent();
+      glFogf(GL_FOG_START, View.FogStart);
+      glFogf(GL_FOG_END, View.FogEnd);
+      glView_->doneCurrent();
+    }
+    RenderScene(true);
+  });
+}
+
+void TNOko::MakeLeftPanel() {
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setAutoFillBackground(true);
+  auto bar = [this](int number, int min, int max, int pos, const char* hint) {
+    auto* s = new QScrollBar(Qt::Horizontal, Panel1);
+    s->setObjectName(QStringLiteral("ScrollBar%1").arg(number));
+    s->setRange(min, max);
+    s->setValue(pos);
+    s->setToolTip(QString::fromUtf8(hint));
+    scrollBars_[number] = s;
+    return s;
+  };
+  bar(2, 10, 400, 100, "Velikost molekuly");
+  bar(1, 2, 100, 30, "Průměr atomů");
+  bar(3, 2, 100, 16, "Průměr vazeb");
+  bar(7, 0, 100, 50, "")->setVisible(false);
+  auto edit = [this](const char* name, const char* hint) {
+    auto* e = new QLineEdit(Panel1);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setToolTip(QString::fromUtf8(hint));
+    e->setReadOnly(true);
+    return e;
+  };
+  Edit17 = edit("Edit17", "Míra velikosti molekuly v %");
+  Edit18 = edit("Edit18", "Míra velikosti atomů v %");
+  Edit19 = edit("Edit19", "Míra velikosti vazeb v %");
+  Image1 = new QLabel(Panel1);
+  Image2 = new QLabel(Panel1);
+  Image3 = new QLabel(Panel1);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image2->setObjectName(QStringLiteral("Image2"));
+  Image3->setObjectName(QStringLiteral("Image3"));
+  Label63 = new QLabel(QStringLiteral("Blending"), Panel1);
+  Label63->setObjectName(QStringLiteral("Label63"));
+  Label63->setVisible(false);
+  Label13 = new QLabel(Panel1);
+  Label13->setObjectName(QStringLiteral("Label13"));
+  Label13->setVisible(false);
+  CheckBox1 = new QCheckBox(QStringLiteral("Symbols"), Panel1);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  CheckBox1->setToolTip(QString::fromUtf8("Zobrazit značky atomů"));
+  CheckBox1->setVisible(false);
+  connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setVisible(false);
+
+  for (int n : {1, 2, 3})
+    connect(scrollBars_[n], &QScrollBar::valueChanged, this, [this] {
+      ApplyViewScale();
+      RenderScene(true);
+    });
+  connect(scrollBars_[7], &QScrollBar::valueChanged, this, [this] { ScrollBar7Change(); });
+}
+
+void TNOko::LayOut() {
+  const int w = width(), h = height();
+  Panel2->setGeometry(0, 0, w, toolBarHeight_);
+  ToolBar1->setGeometry(0, 0, w, toolBarHeight_);
+  const int panelWidth = static_cast<int>(150 * scale_);
+  Panel1->setGeometry(0, toolBarHeight_, panelWidth, h - toolBarHeight_);
+  const int memoWidth = Memo1->isVisible() ? std::min(w / 3, static_cast<int>(220 * scale_)) : 0;
+  // The scene fills the client area below the tool bar; the left panel lies over it, so the
+  // view's translation to the right centres the molecule in the part that shows.
+  glView_->setGeometry(0, toolBarHeight_, std::max(w - memoWidth, 1),
+                       std::max(h - toolBarHeight_, 1));
+  Panel1->raise();
+  Memo1->raise();
+  Memo1->setGeometry(w - memoWidth, toolBarHeight_, memoWidth, h - toolBarHeight_);
+
+  // The left panel by its layout rules.
+  const int pw = Panel1->width();
+  QScrollBar* s1 = scrollBars_[1];
+  QScrollBar* s2 = scrollBars_[2];
+  QScrollBar* s3 = scrollBars_[3];
+  const int barHeight = std::max(s1->sizeHint().height(), 12);
+  const int step = static_cast<int>(60 * scale_);
+  const int s1Left = pw * 15 / 100;
+  const int s1Width = pw - s1Left - pw * 7 / 100;
+  s2->setGeometry(s1Left, step, s1Width, barHeight);
+  s1->setGeometry(s1Left, 2 * step, s1Width, barHeight);
+  s3->setGeometry(s1Left, 3 * step, s1Width, barHeight);
+  scrollBars_[7]->setGeometry(s1Left, 5 * step, s1Width, barHeight);
+  Label63->setGeometry(s1Left, 5 * step - barHeight * 15 / 10, s1Width, barHeight);
+  const int editWidth = std::max(s1Left - pw * 3 / 100 - 2, 16);
+  Edit17->setGeometry(pw * 3 / 100, s2->y() * 990 / 1000 - barHeight / 2, editWidth, barHeight * 2);
+  Edit18->setGeometry(pw * 3 / 100, s1->y() * 990 / 1000 - barHeight / 2, editWidth, barHeight * 2);
+  Edit19->setGeometry(pw * 3 / 100, s3->y() * 990 / 1000 - barHeight / 2, editWidth, barHeight * 2);
+  CheckBox1->setGeometry(s1Left, 4 * step, s1Width, barHeight * 2);
+  Label13->setGeometry(s1Left, 6 * step, s1Width, barHeight * 4);
+  PaintSliderIcons(kSliderColour3D);
+}
+
+void TNOko::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  LayOut();
+}
+
+void TNOko::EnableButton(int number, bool on) {
+  if (QToolButton* b = ToolButton(number)) b->setEnabled(on && HandledButtons().count(number) > 0);
+}
+
+void TNOko::SetDown(int number, bool down) {
+  if (QToolButton* b = ToolButton(number)) b->setChecked(down);
+}
+
+bool TNOko::Down(int number) const {
+  QToolButton* b = ToolButton(number);
+  return b && b->isChecked();
+}
+
+void TNOko::FormCreate() {
+  Clipboard().Clear();
+  MoleculeChanged = false;
+  PixelFormatFound = SetupPixelFormat(WinVersionCode, true, false, true);
+  for (int n : {2, 3, 6, 7, 11, 12, 14, 15, 16, 17, 18, 63, 21, 22, 27, 28, 29, 30, 31, 32, 35, 40,
+                43, 58, 59, 60, 61, 62, 65})
+    EnableButton(n, false);
+  SetDown(28, true);
+  SetDown(30, true);
+  SetDown(32, false);
+  SetDown(61, true);
+  OffscreenRendering = false;
+  toolBarHeight_ = static_cast<int>(RoundHalfEven(18000.0 / screenHeight_) * scale_);
+  Highlight = {91, 44, 12};
+  PickedA = PickedB = 0;
+  Sketch.atomCount = 0;
+  for (auto& pic : labelPictures_) pic.assign(128 * 128 * 3, 0);
+  Timer1.start();
+}
+
+bool TNOko::SetupPixelFormat(int versionCode, bool doubleBuffer, bool colourIndex,
+                             bool forWindow) {
+  const kit::PixelFormatRequest request =
+      kit::MakePixelFormatRequest(versionCode, doubleBuffer, colourIndex, forWindow);
+  if (!kit::PixelFormatUsable(request)) return false;
+  if (forWindow)
+    glView_->setFormat(CompatibilitySurfaceFormat(
+        (request.flags & kit::kPfdDoubleBuffer) != 0, request.depthBits, request.stencilBits));
+  return true;
+}
+
+void TNOko::CloseAfterSetupError(const char* message) {
+  setupFailed_ = true;
+  Timer1.stop();
+  ShowError(message);
+  QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TNOko::InitGLContext() {
+  if (setupFailed_) return;
+  if (!PixelFormatFound) {
+    CloseAfterSetupError("DeduRoz Viewer, Cant find a suitable PixelFormat");
+    return;
+  }
+  // The view's context is made when the view is first shown; its state is set then.
+  QOpenGLContext* ctx = glView_->context();
+  if (!ctx) return;
+  if (!ctx->isValid()) {
+    CloseAfterSetupError("DeduRoz Viewer, Cant create a GL rendering context");
+    return;
+  }
+  glView_->makeCurrent();
+  if (QOpenGLContext::currentContext() != ctx) {
+    CloseAfterSetupError("DeduRoz Viewer, Cant activate the GL rendering context");
+    return;
+  }
+  // The objects of the state set at an earlier activation go first.
+  renderer_.ReleaseGL();
+  const qreal r = glView_->devicePixelRatio();
+  renderer_.InitGLContext(View, static_cast<int>(glView_->width() * r),
+                          static_cast<int>(glView_->height() * r));
+  glView_->doneCurrent();
+  glReady_ = true;
+  raise();
+  activateWindow();
+  glView_->setFocus();
+}
+
+void TNOko::GLInitialized() {
+  QOpenGLContext* ctx = glView_->context();
+  if (!ctx || !ctx->isValid()) {
+    if (!setupFailed_) CloseAfterSetupError("DeduRoz Viewer, Cant create a GL rendering context");
+    return;
+  }
+  disconnect(contextGone_);
+  contextGone_ = connect(ctx, &QOpenGLContext::aboutToBeDestroyed, this,
+                         [this] { GLAboutToGo(); }, Qt::DirectConnection);
+  const qreal r = glView_->devicePixelRatio();
+  renderer_.InitGLContext(View, static_cast<int>(glView_->width() * r),
+                          static_cast<int>(glView_->height() * r));
+  glReady_ = true;
+}
+
+void TNOko::GLAboutToGo() {
+  if (!glReady_) return;
+  glView_->makeCurrent();
+  renderer_.ReleaseGL();
+  glView_->doneCurrent();
+  glReady_ = false;
+}
+
+bool TNOko::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && activated_ && !closing_ && !setupFailed_)
+    FormActivate();
+  return QDialog::event(e);
+}
+
+void TNOko::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  LayOut();
+  if (!activated_) {
+    activated_ = true;
+    FormActivate();
+  }
+}
+
+void TNOko::FormActivate() {
+  for (int n : {1, 2, 3}) scrollBars_[n]->setEnabled(false);
+  Clipboard().Clear();
+  LayOut();
+  PaintSliderIcons(kSliderColour3D);
+  ChemSketchRunning = ChemSketchLeftOpen = false;  // no drawing program runs
+  InitGLContext();
+  if (setupFailed_) return;
+  ModelBuilt = false;
+  Draw3D = true;
+  HideEditPanels();
+  if (!PrintAllowed) EnableButton(3, false);
+  setWindowTitle(CurrentFileName.empty()
+                     ? QString::fromLatin1(kCaption)
+                     : QString::fromLatin1(kCaption) + QStringLiteral(", File: ") +
+                           FromCp1250(CurrentFileName));
+  SynMemo3 = kit::ElementTable::Load(InstallRoot + "PeriodicTable.txt", kit::TableForm::Viewer);
+  try {
+    PrecisionFactor = SynMemo3.PrecisionFactor();
+  } catch (const ConversionError& err) {
+    ShowError(err.what());
+    return;
+  }
+  ClipboardImportEnabled = true;
+  for (int n : {1, 2, 3}) scrollBars_[n]->setEnabled(false);
+  View.BondFactor = 2.0f;
+  {
+    const QSignalBlocker b1(scrollBars_[1]), b2(scrollBars_[2]), b3(scrollBars_[3]);
+    scrollBars_[1]->setValue(30);
+    scrollBars_[2]->setValue(100);
+    scrollBars_[3]->setValue(16);
+  }
+  ApplyViewScale();
+  EnableButton(19, false);
+  // A molecule shown before the activation keeps its model.
+  if (AtomCount > 0) {
+    ModelBuilt = true;
+    for (int n : {1, 2, 3}) scrollBars_[n]->setEnabled(true);
+    for (int n : {27, 30, 35, 60, 61}) EnableButton(n, true);
+  }
+  RenderScene(true);
+}
+
+void TNOko::ApplyViewScale() {
+  Edit17->setText(QString::number(scrollBars_[2]->value()));
+  Edit18->setText(QString::number(scrollBars_[1]->value()));
+  Edit19->setText(QString::number(scrollBars_[3]->value()));
+  zx::ApplyViewScale(View, scrollBars_[2]->value(), scrollBars_[1]->value(),
+                     scrollBars_[3]->value());
+}
+
+void TNOko::PaintSliderIcons(std::uint32_t colour) {
+  const QColor c = FromColorRef(colour);
+  QPalette pal = Panel1->palette();
+  pal.setColor(QPalette::Window, c);
+  Panel1->setPalette(pal);
+  QScrollBar* s2 = scrollBars_[2];
+  const int h = std::max(s2->height(), 8);
+  const int w = std::max(s2->width(), 8);
+  auto place = [&](QLabel* image, QScrollBar* under) {
+    image->setGeometry(s2->x(), under->y() - h - h / 2, w, h);
+  };
+  place(Image1, scrollBars_[2]);
+  place(Image2, scrollBars_[1]);
+  place(Image3, scrollBars_[3]);
+  QPixmap p1(w, h), p2(w, h), p3(w, h);
+  for (QPixmap* p : {&p1, &p2, &p3}) p->fill(c);
+  {
+    QPainter p(&p1);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::black);
+    const QPointF tri[] = {QPointF(0, h), QPointF(w, h), QPointF(w, 0)};
+    p.drawPolygon(tri, 3);
+  }
+  {
+    QPainter p(&p2);
+    p.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRect(QPoint(0, 5), QPoint(2 * h, h / 2 + 5)), 2.5, 2.5);
+    p.drawEllipse(QRect(QPoint(w - h - 2, 0), QPoint(w - 2, h)));
+  }
+  {
+    QPainter p(&p3);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRect(QPoint(0, 7), QPoint(2 * h, h / 4 + 7)), 2.5, 2.5);
+    p.drawRoundedRect(QRect(QPoint(w - 2 * h - 2, 5), QPoint(w - 2, h / 2 + 5)), 2.5, 2.5);
+  }
+  Image1->setPixmap(p1);
+  Image2->setPixmap(p2);
+  Image3->setPixmap(p3);
+  Panel1->update();
+}
+
+void TNOko::HideEditPanels() {
+  Memo1->setVisible(false);
+  Label13->setVisible(false);
+  for (int n : {11, 12, 21, 22, 24, 26, 27, 30, 35, 40, 43, 58, 59, 60, 61}) EnableButton(n, false);
+  FittedPlane.shown = false;
+  LayOut();
+}
+
+void TNOko::ResetViewer() {
+  SetDown(24, false);
+  ResetPerspectiveView(View);
+  if (glReady_ && glView_->context()) {
+    glView_->makeCurrent();
+    glFogf(GL_FOG_START, View.FogStart);
+    glFogf(GL_FOG_END, View.FogEnd);
+    glFogf(GL_FOG_DENSITY, View.FogDensity);
+    glClearDepth(1);
+    glView_->doneCurrent();
+  }
+  ClipboardImportEnabled = true;
+  Memo1->clear();
+  SynMemo2 = kit::MoleculeText();
+  AtomCount = BondCount = 0;
+  Atoms.clear();
+  Model.RingsFound = false;
+  Model.CrystalMode = false;
+  Model.FittedPlane.shown = false;
+  RingsFound = false;
+  Rings.clear();
+  Faces.clear();
+  FittedPlane.shown = false;
+  SetDown(31, false);
+  SetDown(65, false);
+  Timer1.stop();
+  Draw3D = true;
+  CrystalMode = false;
+  for (int n : {21, 22, 24, 29}) SetDown(n, false);
+  PaintSliderIcons(kSliderColour3D);
+  Image2->setVisible(true);
+  Image3->setVisible(true);
+  scrollBars_[1]->setToolTip(QString::fromUtf8("Průměr atomů"));
+  scrollBars_[3]->setToolTip(QString::fromUtf8("Průměr vazeb"));
+  CheckBox1->setVisible(false);
+  CheckBox1->setChecked(true);
+  for (int n : {11, 12, 21, 22, 24, 30, 40, 58, 59, 61, 63, 65, 66, 67}) EnableButton(n, false);
+  for (int n : {14, 15, 16, 17, 18, 63, 42, 59, 60}) SetDown(n, false);
+  SetDown(61, true);
+  HideEditPanels();
+  PickedA = PickedB = 0;
+  Label63->setVisible(false);
+  {
+    const QSignalBlocker block(scrollBars_[7]);
+    scrollBars_[7]->setValue(50);
+  }
+  scrollBars_[7]->setVisible(false);
+  {
+    const QSignalBlocker b1(scrollBars_[1]), b2(scrollBars_[2]), b3(scrollBars_[3]);
+    scrollBars_[1]->setValue(30);
+    scrollBars_[2]->setValue(100);
+    scrollBars_[3]->setValue(16);
+  }
+  View.MoleculeRadius = 0;
+  ApplyViewScale();
+  buttonActions_[68]->setVisible(false);
+}
+
+// What the model builder asks of the window.
+class TNOkoModelWindow : public kit::IModelWindow {
+ public:
+  explicit TNOkoModelWindow(TNOko& w) : w_(w) {}
+  void SetBusyCursor(bool busy) override {
+    if (busy)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  }
+  void ProcessMessages() override {
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  void HideEditPanels() override { w_.HideEditPanels(); }
+  void ResetViewer() override { w_.ResetViewer(); }
+  void BuildStarted() override {
+    for (int n : {14, 15, 16, 17, 18, 63, 26, 31, 65}) w_.SetDown(n, false);
+  }
+  void ExtrasApplied() override {
+    w_.SetDown(61, false);
+    w_.scrollBars_[3]->setValue(25);
+  }
+  void EnableModelTools(const kit::ModelToolState& state) override {
+    w_.SetDown(31, false);
+    w_.SetDown(65, false);
+    for (int n : {1, 2, 3}) w_.scrollBars_[n]->setEnabled(true);
+    for (int n : {2, 6, 7, 14, 15, 16, 17, 18, 63, 19, 21, 22, 24, 26, 27, 28, 29, 30, 31, 32,
+                  35, 40, 43, 58, 59, 60, 61, 62, 65, 66, 67})
+      w_.EnableButton(n, true);
+    w_.EnableButton(3, w_.PrintAllowed);
+    w_.EnableButton(11, state.orbitalButtons);
+    w_.EnableButton(12, state.orbitalButtons);
+    w_.SetDown(11, false);
+    w_.SetDown(12, false);
+    if (state.crystalMode)
+      for (int n : {21, 22, 59}) w_.EnableButton(n, false);
+  }
+  void RenderScene() override {
+    w_.SyncSceneFromModel();
+    w_.RenderScene(true);
+  }
+
+ private:
+  TNOko& w_;
+};
+
+void TNOko::SyncSceneFromModel() {
+  const kit::TMoleculeModel& m = Model;
+  const bool built = m.ModelBuilt && !m.AtomicNumber.empty();
+  AtomCount = built ? m.AtomCount : 0;
+  BondCount = built ? m.BondCount : 0;
+  Atoms.assign(static_cast<std::size_t>(AtomCount) + 2, SceneAtom{});
+  for (int i = 1; i <= AtomCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    SceneAtom& a = Atoms[k];
+    a.atomicNumber = m.AtomicNumber[k];
+    a.radius = m.AtomRadius[k];
+    a.colour = {m.AtomColour[k].r, m.AtomColour[k].g, m.AtomColour[k].b};
+    a.marked = m.AtomMarks[k];
+  }
+  CrystalMode = m.CrystalMode;
+  RingsFound = m.RingsFound;
+  Rings.clear();
+  for (int k = 1; k <= m.AromaticRings.count; ++k) {
+    const kit::RingRecord& r = m.AromaticRings[k];
+    Rings.push_back({r.centre.x, r.centre.y, r.centre.z, r.axisPoint.x, r.axisPoint.y,
+                     r.axisPoint.z, static_cast<float>(r.radius)});
+  }
+  Faces.clear();
+  for (int k = 1; k <= m.CrystalFaces.count; ++k) {
+    const kit::RingRecord& f = m.CrystalFaces[k];
+    SceneFace face;
+    for (int c = 1; c <= f.size && c <= 8; ++c) face.corners.push_back(f.members[static_cast<std::size_t>(c)]);
+    face.normalX = f.axisPoint.x;
+    face.normalY = f.axisPoint.y;
+    face.normalZ = f.axisPoint.z;
+    Faces.push_back(std::move(face));
+  }
+  FittedPlane.shown = m.FittedPlane.shown;
+  if (FittedPlane.shown)
+    for (std::size_t c = 0; c < 4; ++c) {
+      const kit::Point3& p = m.FittedPlane.corners[c];
+      FittedPlane.corners[c] = ScenePoint(View, p.x, p.y, p.z);
+    }
+  if (AtomCount > 0) {
+    View.CentreX = m.CentreX;
+    View.CentreY = m.CentreY;
+    View.CentreZ = m.CentreZ;
+    View.MoleculeRadius = m.MoleculeRadius;
+  }
+}
+
+bool TNOko::BuildMoleculeModel() {
+  kit::ModelBuildContext context;
+  context.fileName = CurrentFileName;
+  context.viewScale = View.Scale;
+  TNOkoModelWindow window(*this);
+  const bool ok = kit::BuildMoleculeModel(Model, SynMemo2, SynMemo3, context, window);
+  CurrentFileName = context.fileName.substr(0, 255);
+  if (!ok || !Model.ModelBuilt || Model.AtomicNumber.empty()) {
+    SyncSceneFromModel();
+    return false;
+  }
+  ModelBuilt = true;
+  SyncSceneFromModel();
+  // The new view centre puts the translation back to its defaults and rescales the view.
+  View.TransX = static_cast<float>(View.DefaultTransX);
+  View.TransY = static_cast<float>(View.DefaultTransY);
+  ApplyViewScale();
+  RenderScene(true);
+  return true;
+}
+
+bool TNOko::OpenMoleculeFile(const std::string& path) {
+  ResetViewer();
+  MoleculeChanged = false;
+  const std::string text = kit::ReadWholeFile(path);
+  SynMemo2 = kit::MoleculeText(kit::SplitLines(text));
+  CurrentFileName = path.substr(0, 255);
+  setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(", File: ") +
+                 FromCp1250(CurrentFileName));
+  if (!BuildMoleculeModel()) return false;
+  return true;
+}
+
+void TNOko::ToolButton1Click() {
+  FileDialogRequest r;
+  r.title = "Open";
+  r.initialDir = DataRoot + "Data/" + MoleculeFolder + "/";
+  r.filter = "Zelvix Data (*.mol)|*.mol";
+  r.defaultExt = "*.mol";
+  const std::optional<std::string> name = Messages().OpenFileName(r);
+  if (!name) return;
+  OpenMoleculeFile(*name);
+}
+
+void TNOko::MakeLabelPictures(bool numbers) {
+  BusyCursor busy;
+  const int other = numbers ? 27 : 35;
+  const int self = numbers ? 35 : 27;
+  if (Down(other)) SetDown(other, false);
+  Labels.pictures.clear();
+  ++Labels.generation;
+  if (Down(self)) {
+    constexpr int n = SceneLabels::kSize;
+    QImage bitmap(n, n, QImage::Format_RGB888);
+    QFont font(QStringLiteral("Arial Narrow"));
+    font.setBold(true);
+    font.setPointSize(48);
+    for (int k = 1; k <= AtomCount; ++k) {
+      bitmap.fill(Qt::white);
+      QString text;
+      if (numbers) {
+        text = QString::number(k);
+      } else {
+        std::string symbol = SynMemo2.AtomSymbol(k);
+        std::erase(symbol, ' ');
+        text = FromCp1250(symbol);
+      }
+      {
+        QPainter p(&bitmap);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        const QFontMetrics fm(font, &bitmap);
+        const int tw = fm.horizontalAdvance(text), th = fm.height();
+        p.drawText((n - tw) / 2, (n - th) / 2 + fm.ascent(), text);
+      }
+      // Rows from the bottom, as the texture takes them.
+      std::vector<std::uint8_t> pixels(static_cast<std::size_t>(n * n * 3));
+      for (int y = 0; y < n; ++y)
+        std::memcpy(&pixels[static_cast<std::size_t>((n - 1 - y) * n * 3)], bitmap.constScanLine(y),
+                    static_cast<std::size_t>(n * 3));
+      Labels.pictures.push_back(std::move(pixels));
+    }
+  }
+  RenderScene(true);
+}
+
+void TNOko::ToolButton35Click() { MakeLabelPictures(true); }
+void TNOko::ToolButton27Click() { MakeLabelPictures(false); }
+
+void TNOko::ToolButton60Click() {
+  if (!CrystalMode) {
+    if (Down(60)) {
+      ShowError("No crystal structure data");
+      SetDown(60, false);
+    }
+    return;
+  }
+  if (Down(60)) {
+    for (int n : {21, 22, 59}) EnableButton(n, false);
+    kit::FindCrystalFaces(Model, SynMemo2);
+    SyncSceneFromModel();
+    scrollBars_[3]->setEnabled(false);
+    scrollBars_[7]->setVisible(true);
+    Label63->setVisible(true);
+  } else {
+    scrollBars_[7]->setVisible(false);
+    Label63->setVisible(false);
+    scrollBars_[3]->setEnabled(true);
+    for (int n : {21, 22, 59}) EnableButton(n, true);
+  }
+  RenderScene(true);
+}
+
+void TNOko::ToolButton26Click() {
+  if (Down(26)) {
+    setProperty("helpContext", 2500);
+    for (QWidget* c : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Image2),
+                       static_cast<QWidget*>(Image3)})
+      c->setVisible(false);
+    for (int n : {1, 2, 3}) scrollBars_[n]->setVisible(false);
+    for (int n : {7, 11, 12, 14, 15, 16, 17, 18, 63, 19, 21, 22, 27, 28, 29, 30, 31, 32, 33, 35,
+                  36, 39, 40, 42, 43, 58, 59, 60, 61, 65})
+      EnableButton(n, false);
+    CheckBox1->setVisible(false);
+    Label13->setText(QStringLiteral("Z-Matrix"));
+    Label13->setVisible(true);
+    Memo1->clear();
+    QStringList lines;
+    for (const std::string& line : kit::WriteZMatrixText(Model, SynMemo2, CurrentFileName))
+      lines << FromCp1250(line);
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    Memo1->setVisible(true);
+  } else {
+    setProperty("helpContext", 2000);
+    for (QWidget* c : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Image2),
+                       static_cast<QWidget*>(Image3)})
+      c->setVisible(true);
+    for (int n : {1, 2, 3}) scrollBars_[n]->setVisible(true);
+    scrollBars_[1]->setToolTip(QString::fromUtf8("Průměr atomů"));
+    scrollBars_[3]->setToolTip(QString::fromUtf8("Průměr vazeb"));
+    Memo1->setVisible(false);
+    Label13->setVisible(false);
+    EnableButton(7, true);
+    EnableButton(11, Model.HydrogenCount > 0);
+    EnableButton(12, Model.HydrogenCount > 0);
+    for (int n : {14, 15, 16, 17, 18, 63, 19, 21, 22, 24, 27, 28, 29, 30, 31, 32, 33, 35, 36, 39,
+                  40, 42, 43, 58, 59, 60, 61, 65})
+      EnableButton(n, true);
+  }
+  LayOut();
+}
+
+void TNOko::ToolButton65Click() {
+  HideEditPanels();
+  EnableButton(33, false);
+  EnableButton(36, false);
+  for (std::size_t i = 0; i < Model.AtomMarks.size(); ++i) Model.AtomMarks[i] = false;
+  SyncSceneFromModel();
+  RenderScene(true);
+  if (Down(65)) {
+    Model.BondOrders = kit::MakeBirdTables();
+    Label13->setVisible(false);
+    for (int n : {14, 15, 16, 17, 18, 63}) EnableButton(n, false);
+    SetDown(29, false);
+    EnableButton(29, false);
+  } else {
+    Label13->clear();
+    Label13->setVisible(false);
+    Model.FittedPlane.shown = false;
+    HideEditPanels();
+    if (BuildMoleculeModel()) {
+      EnableButton(11, Model.HydrogenCount > 0);
+      EnableButton(12, Model.HydrogenCount > 0);
+      for (int n : {14, 15, 16, 17, 18, 63, 24, 26, 27, 29, 30, 33, 35, 36, 40, 43, 58, 59, 60,
+                    61})
+        EnableButton(n, true);
+      Model.FittedPlane.shown = false;
+      FittedPlane.shown = false;
+      setProperty("helpContext", 2000);
+    }
+  }
+}
+
+void TNOko::ToolButton66Click() {
+  kit::CanonicalRenumber(SynMemo2, CurrentFileName, ResultsWorkFolder);
+  BuildMoleculeModel();
+  SetDown(35, true);
+  ToolButton35Click();
+  MoleculeChanged = true;
+}
+
+void TNOko::ScrollBar7Change() { RenderScene(true); }
+
+void TNOko::CheckBox1Click() { scrollBars_[1]->setEnabled(CheckBox1->isChecked()); }
+
+void TNOko::Timer1Timer() {
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  for (int* angle : {&View.AngleX, &View.AngleY, &View.AngleZ}) {
+    *angle += RoundHalfEven((uniform(random) + 1) * 10);
+    if (*angle > 360) *angle -= 360;
+  }
+  RenderScene(true);
+}
+
+void TNOko::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void TNOko::mousePressEvent(QMouseEvent* e) {
+  Timer1.stop();
+  QDialog::mousePressEvent(e);
+}
+
+void TNOko::reject() {
+  if (!closing_) {
+    close();
+    return;
+  }
+  QDialog::reject();
+}
+
+void TNOko::closeEvent(QCloseEvent* e) {
+  if (!closing_) {
+    closing_ = true;
+    FormClose();
+  }
+  QDialog::closeEvent(e);
+}
+
+void TNOko::FormClose() {
+  Timer1.stop();
+  if (MoleculeChanged && AskYesNo("Save changes?")) {
+    FileDialogRequest r;
+    r.title = "File Save As";
+    r.fileName = CurrentFileName;
+    r.filter = "Zelvix Data (*.mol)|*.mol";
+    r.defaultExt = "*.mol";
+    if (const std::optional<std::string> name = Messages().SaveFileName(r)) {
+      BusyCursor busy;
+      CurrentFileName = name->substr(0, 255);
+      SynMemo2.SetLine(1, kit::HeaderLine());
+      kit::WriteWholeFile(CurrentFileName, SynMemo2.ToText());
+      setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(", File: ") +
+                     FromCp1250(CurrentFileName));
+      MoleculeChanged = false;
+    }
+  }
+  Clipboard().Clear();
+  for (auto& pic : labelPictures_) pic.clear();
+  Atoms.clear();
+  ResetViewer();
+  QOpenGLContext* ctx = glView_->context();
+  if (ctx && glReady_) {
+    GLAboutToGo();
+    if (QOpenGLContext::currentContext() == ctx)
+      ShowError("DeduRoz Viewer, Release of DC and RC failed");
+  }
+  closed_ = true;
+}
+
+SceneInput TNOko::MakeSceneInput(int width, int height) const {
+  SceneInput in;
+  in.text = &SynMemo2;
+  in.atomCount = AtomCount;
+  in.bondCount = BondCount;
+  in.atoms = &Atoms;
+  in.crystalMode = CrystalMode;
+  in.ringsFound = RingsFound;
+  in.rings = &Rings;
+  in.faces = &Faces;
+  in.labels = &Labels;
+  in.plane = FittedPlane;
+  in.pickedA = PickedA;
+  in.pickedB = PickedB;
+  in.highlight = Highlight;
+  in.view = View;
+  in.switches.fog = Down(39);
+  in.switches.blackBackground = Down(57);
+  in.switches.showHydrogens = Down(30);
+  in.switches.multiplicity = Down(61);
+  in.switches.crystalFaces = Down(60);
+  in.switches.atomLabels = Down(27) || Down(35);
+  in.switches.surfaceMode = Down(43);
+  in.switches.bondTypeMode = Down(63);
+  in.switches.stereo = Down(21) || Down(22) || Down(59);
+  in.switches.blendingPosition = scrollBars_.at(7)->value();
+  in.viewportWidth = width;
+  in.viewportHeight = height;
+  return in;
+}
+
+void TNOko::FormPaint() { RenderScene(Draw3D); }
+
+void TNOko::RenderScene(bool draw) {
+  drawPending_ = draw;
+  if (draw) glView_->update();
+}
+
+void TNOko::PaintGL() {
+  if (!glReady_) return;
+  const qreal r = glView_->devicePixelRatio();
+  const SceneInput in = MakeSceneInput(static_cast<int>(glView_->width() * r),
+                                       static_cast<int>(glView_->height() * r));
+  const std::string error = renderer_.RenderScene(in, Draw3D);
+  ++frames_;
+  if (!error.empty()) ReportSceneError(error);
+}
+
+void TNOko::ReportSceneError(const std::string& message) {
+  // One box per fault: a frame drawn again over the same text does not repeat it.
+  if (message == lastSceneError_) return;
+  lastSceneError_ = message;
+  QTimer::singleShot(0, this, [message] { ShowError(message); });
+}
+
+QImage TNOko::GrabScene() { return glView_->grabFramebuffer(); }
+
+QImage TNOko::RenderPicture(int width, int height) {
+  if (!kit::PixelFormatUsable(kit::MakePixelFormatRequest(WinVersionCode, false, false, false)))
+    return {};
+  OffscreenGL target(width, height);
+  if (!target.MakeCurrent()) return {};
+  QImage image;
+  {
+    SceneRenderer renderer;
+    renderer.InitGLContext(View, width, height);
+    const SceneInput in = MakeSceneInput(width, height);
+    // The clear colour of the frame is chosen by the frame before it.
+    renderer.RenderScene(in, true);
+    renderer.RenderScene(in, true);
+    glFinish();
+    renderer.ReleaseGL();
+  }
+  image = target.Image();
+  target.DoneCurrent();
+  return image;
+}
+
+}  // namespace zx

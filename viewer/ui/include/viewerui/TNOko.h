@@ -1,0 +1,201 @@
+#pragma once
+// The single-molecule window: tool bar, left panel with the size sliders, the OpenGL view of
+// the scene, the molecule text and the element table it draws from.
+#include <QDialog>
+#include <QImage>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "viewerkit/ElementTable.h"
+#include "viewerkit/MoleculeModel.h"
+#include "viewerkit/MoleculeText.h"
+#include "viewerscene/Scene.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollBar;
+class QCheckBox;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace zx {
+
+class TGLView;
+
+// The entry's arguments as the window keeps them.
+struct TNOkoArgs {
+  int winVersionCode = 0;
+  std::string helpFile;
+  std::string dataRoot;
+  std::string installRoot;
+  std::string resultsFolder;
+  std::string presentationFolder;
+  std::string moleculeFolder;
+  bool printAllowed = true;
+};
+
+class TNOko : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr const char* kCaption = "3R-Adododer Viewer";
+  static constexpr int kDesignHeight = 600;
+
+  explicit TNOko(const TNOkoArgs& args, QWidget* parent = nullptr);
+  ~TNOko() override;
+
+  // ---- state of the window
+  std::string CurrentFileName;
+  int WinVersionCode = 0;
+  std::string DataRoot, InstallRoot, HelpFile;
+  std::string ResultsFolder, ResultsWorkFolder, PresentationFolder, MoleculeFolder;
+  bool PrintAllowed = true;
+  bool PixelFormatFound = false;
+  bool Draw3D = true;
+  bool MoleculeChanged = false;
+  bool ClipboardImportEnabled = false;
+  bool ModelBuilt = false;
+  bool ChemSketchRunning = false, ChemSketchLeftOpen = false;
+  std::array<std::int8_t, 3> Highlight{91, 44, 12};
+  double PrecisionFactor = 1.0;
+  bool OffscreenRendering = false;
+  // The sketch slot of the structure search window.
+  struct SketchSlot {
+    int atomCount = 0;
+    std::vector<int> x, y;
+    std::vector<std::uint8_t> bonds;  // 1000 x 1000, made when first used
+  } Sketch;
+
+  // ---- text buffers
+  kit::MoleculeText SynMemo2;  // the molecule
+  kit::ElementTable SynMemo3;  // the element table with its dummy line 0
+
+  // ---- model and view
+  kit::TMoleculeModel Model;
+  TViewState View;
+  int AtomCount = 0, BondCount = 0;
+  std::vector<SceneAtom> Atoms;
+  bool CrystalMode = false;
+  bool RingsFound = false;
+  std::vector<SceneRing> Rings;
+  std::vector<SceneFace> Faces;
+  FittedPlaneState FittedPlane;
+  int PickedA = 0, PickedB = 0;
+  SceneLabels Labels;  // ImageList2
+
+  // ---- events and operations
+  void FormCreate();
+  void FormActivate();
+  void FormPaint();
+  void FormClose();
+  bool SetupPixelFormat(int versionCode, bool doubleBuffer, bool colourIndex, bool forWindow);
+  void InitGLContext();
+  // Draws the scene (with draw false only the projection, clear and view are set).
+  void RenderScene(bool draw);
+  void ResetViewer();
+  void HideEditPanels();
+  void PaintSliderIcons(std::uint32_t colour);
+  void ApplyViewScale();
+  // Opens a .mol file into the molecule text and builds the model; false when refused.
+  bool OpenMoleculeFile(const std::string& path);
+  // Rebuilds the model arrays from the molecule text; false when the text was refused.
+  bool BuildMoleculeModel();
+
+  void ToolButton1Click();
+  void ToolButton27Click();
+  void ToolButton35Click();
+  void ToolButton26Click();
+  void ToolButton60Click();
+  void ToolButton65Click();
+  void ToolButton66Click();
+  void ScrollBar7Change();
+  void Timer1Timer();
+  void CheckBox1Click();
+
+  // The picture of the scene at the given size, drawn off screen.
+  QImage RenderPicture(int width, int height);
+  // The view's own picture (drawn now).
+  QImage GrabScene();
+
+  QToolButton* ToolButton(int number) const;
+  QScrollBar* ScrollBar(int number) const;
+  QWidget* glView() const;
+  QTimer& timer1() { return Timer1; }
+  int framesDrawn() const { return frames_; }
+  bool contextReady() const { return glReady_; }
+  const SceneRenderer& renderer() const { return renderer_; }
+  // Panels of the window.
+  QWidget* Panel1 = nullptr;  // left panel
+  QWidget* Panel2 = nullptr;  // tool-bar panel
+  QToolBar* ToolBar1 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QLabel* Label13 = nullptr;
+  QLabel* Label63 = nullptr;
+  QLabel* Image1 = nullptr;
+  QLabel* Image2 = nullptr;
+  QLabel* Image3 = nullptr;
+  QLineEdit* Edit17 = nullptr;
+  QLineEdit* Edit18 = nullptr;
+  QLineEdit* Edit19 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+
+ protected:
+  bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void reject() override;
+
+ private:
+  friend class TGLView;
+  friend class TNOkoModelWindow;
+  // The scene's copies of the model arrays, the view centre and the ring and face lists.
+  void SyncSceneFromModel();
+  void MakeToolBar();
+  void MakeLeftPanel();
+  void LayOut();
+  // Enables a button when its tool is built; a button of a later tool stays disabled.
+  void EnableButton(int number, bool on);
+  void SetDown(int number, bool down);
+  bool Down(int number) const;
+  void MakeLabelPictures(bool numbers);
+  void GLInitialized();
+  void GLAboutToGo();
+  void PaintGL();
+  SceneInput MakeSceneInput(int width, int height) const;
+  void ReportSceneError(const std::string& message);
+  void CloseAfterSetupError(const char* message);
+
+  QMetaObject::Connection contextGone_;
+  std::map<int, QToolButton*> buttons_;
+  std::map<int, QAction*> buttonActions_;  // a tool bar shows and hides its buttons by these
+  std::map<int, QScrollBar*> scrollBars_;
+  TGLView* glView_ = nullptr;
+  QTimer Timer1;
+  SceneRenderer renderer_;
+  double scale_ = 1.0;
+  int screenHeight_ = kDesignHeight;
+  int screenWidth_ = 800;
+  int toolBarHeight_ = 30;
+  int frames_ = 0;
+  bool glReady_ = false;
+  bool activated_ = false;
+  bool closing_ = false;
+  bool closed_ = false;
+  bool setupFailed_ = false;
+  bool drawPending_ = true;
+  std::string lastSceneError_;
+  std::array<std::vector<std::uint8_t>, 2> labelPictures_;  // the two 128 x 128 scratch pictures
+};
+
+}  // namespace zx

@@ -1,0 +1,356 @@
+// The viewer window under X: molecules opened from .mol files, drawn, grabbed and checked
+// pixel by pixel where the projection puts the atoms.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/ScriptedMessages.h"
+#include "viewerui/TNOko.h"
+
+namespace zx {
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+TNOkoArgs Args() {
+  TNOkoArgs a;
+  a.winVersionCode = 6;
+  a.installRoot = ZX_TEST_DATA "/";
+  a.dataRoot = ZX_TEST_TMP "/";
+  a.moleculeFolder = "3R-Adododer";
+  a.resultsFolder = "Results";
+  a.presentationFolder = "Presentation";
+  return a;
+}
+
+std::string Data(const char* name) { return std::string(ZX_TEST_DATA "/") + name; }
+
+struct Viewer {
+  ScriptedMessages messages;
+  TNOko w{Args()};
+  Viewer() {
+    w.resize(1300, 760);
+    w.show();
+    EXPECT_TRUE(WaitFor([&] { return w.contextReady() && w.framesDrawn() > 0; }));
+  }
+  ~Viewer() { w.close(); }
+  // Draws the scene now and grabs it (twice: a background change shows from the next frame).
+  QImage Shot(const char* png) {
+    w.RenderScene(true);
+    w.GrabScene();
+    QImage shot = w.GrabScene().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(shot.save(QString::fromLatin1(ZX_TEST_TMP "/") + QString::fromLatin1(png)));
+    return shot;
+  }
+  void Press(int button) { w.ToolButton(button)->click(); }
+};
+
+// The channels of the pixel are ordered as those of the atom's colour (percent): a channel
+// clearly above another stays above it, equal channels stay close.
+::testing::AssertionResult LooksLike(QRgb p, const std::array<int, 3>& c) {
+  const int px[3] = {qRed(p), qGreen(p), qBlue(p)};
+  if (px[0] + px[1] + px[2] < 60) return ::testing::AssertionFailure() << "background";
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) {
+      if (c[a] - c[b] >= 30 && px[a] <= px[b] + 15)
+        return ::testing::AssertionFailure()
+               << "channel " << a << " not above " << b << " (" << px[0] << "," << px[1] << ","
+               << px[2] << ")";
+      if (a < b && std::abs(c[a] - c[b]) <= 5 && std::abs(px[a] - px[b]) > 25)
+        return ::testing::AssertionFailure()
+               << "channels " << a << " and " << b << " differ (" << px[0] << "," << px[1]
+               << "," << px[2] << ")";
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// Every atom's pixel where the projection of the view puts its centre.
+void ExpectAtomsWhereProjected(TNOko& w, const QImage& shot) {
+  int checked = 0;
+  for (int i = 1; i <= w.AtomCount; ++i) {
+    const kit::AtomXyz c = w.SynMemo2.AtomCoords(i);
+    double x = 0, y = 0;
+    ASSERT_TRUE(ProjectModelPoint(w.View, shot.width(), shot.height(), c.x, c.y, c.z, x, y));
+    const int px = static_cast<int>(x), py = static_cast<int>(y);
+    if (px < 0 || py < 0 || px >= shot.width() || py >= shot.height()) {
+      ADD_FAILURE() << "atom " << i << " outside the view at " << px << "," << py << " of "
+                    << shot.width() << "x" << shot.height();
+      continue;
+    }
+    EXPECT_TRUE(LooksLike(shot.pixel(px, py), w.Atoms[static_cast<std::size_t>(i)].colour))
+        << "atom " << i << " at " << px << "," << py;
+    ++checked;
+  }
+  EXPECT_EQ(checked, w.AtomCount);
+}
+
+long CountNot(const QImage& shot, QRgb background) {
+  long n = 0;
+  for (int y = 0; y < shot.height(); y += 2)
+    for (int x = 0; x < shot.width(); x += 2)
+      if ((shot.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF)) ++n;
+  return n;
+}
+
+struct SceneCase {
+  const char* file;
+  const char* png;
+  int angleX, angleY;
+  int atoms;
+};
+
+TEST(ViewerScene, AtomsAreDrawnWhereTheProjectionPutsThem) {
+  const SceneCase cases[] = {
+      {"benzene.mol", "benzene.png", 0, 0, 12},
+      {"bondcodes.mol", "bondcodes.png", 0, 0, 24},
+      {"nacl_cell.mol", "nacl_cell.png", 20, 30, 8},
+  };
+  for (const SceneCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    Viewer v;
+    ASSERT_TRUE(v.w.OpenMoleculeFile(Data(c.file)));
+    EXPECT_TRUE(v.messages.boxes().empty()) << v.messages.texts().front();
+    EXPECT_EQ(v.w.AtomCount, c.atoms);
+    v.Press(57);  // black background: white hydrogens show
+    v.w.View.AngleX = c.angleX;
+    v.w.View.AngleY = c.angleY;
+    const QImage shot = v.Shot(c.png);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(CountNot(shot, qRgb(0, 0, 0)), shot.width() * shot.height() / 4 / 200)
+        << "blank picture";
+    ExpectAtomsWhereProjected(v.w, shot);
+  }
+}
+
+TEST(ViewerScene, WhiteBackgroundAndLabelsAndCrystalFaces) {
+  Viewer v;
+  ASSERT_TRUE(v.w.OpenMoleculeFile(Data("benzene.mol")));
+  QImage shot = v.Shot("benzene_white.png");
+  EXPECT_EQ(shot.pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_GT(CountNot(shot, qRgb(255, 255, 255)), 200);
+
+  // Symbols on the atoms: one texture per atom, made once however many frames follow.
+  v.Press(27);
+  ASSERT_TRUE(v.w.ToolButton(27)->isChecked());
+  EXPECT_EQ(v.w.Labels.pictures.size(), 12u);
+  v.Shot("benzene_symbols.png");
+  EXPECT_EQ(v.w.renderer().textureCount(), 12);
+  for (int i = 0; i < 5; ++i) v.Shot("benzene_symbols.png");
+  EXPECT_EQ(v.w.renderer().textureCount(), 12);
+  EXPECT_EQ(v.w.renderer().quadricCount(), 3);
+  EXPECT_EQ(v.w.renderer().shapeListCount(), 20);
+  // The number button raises the symbol button and replaces the pictures.
+  v.Press(35);
+  EXPECT_FALSE(v.w.ToolButton(27)->isChecked());
+  EXPECT_TRUE(v.w.ToolButton(35)->isChecked());
+  v.Shot("benzene_numbers.png");
+  EXPECT_EQ(v.w.renderer().textureCount(), 12);
+  v.Press(35);
+  EXPECT_TRUE(v.w.Labels.pictures.empty());
+}
+
+TEST(ViewerScene, CrystalFacesNeedACrystal) {
+  Viewer v;
+  ASSERT_TRUE(v.w.OpenMoleculeFile(Data("benzene.mol")));
+  ASSERT_TRUE(v.w.ToolButton(60)->isEnabled());
+  v.Press(60);
+  EXPECT_FALSE(v.w.ToolButton(60)->isChecked());
+  ASSERT_EQ(v.messages.texts().size(), 1u);
+  EXPECT_EQ(v.messages.texts()[0], "No crystal structure data");
+
+  ASSERT_TRUE(v.w.OpenMoleculeFile(Data("nacl_cell.mol")));
+  EXPECT_TRUE(v.w.CrystalMode);
+  v.w.View.AngleY = 60;
+  v.Press(60);
+  EXPECT_GE(v.w.Faces.size(), 6u);
+  EXPECT_TRUE(v.w.ScrollBar(7)->isVisible());
+  const QImage translucent = v.Shot("nacl_faces.png");
+  v.w.ScrollBar(7)->setValue(100);
+  const QImage opaque = v.Shot("nacl_faces_opaque.png");
+  const long greenT = CountNot(translucent, qRgb(255, 255, 255));
+  const long greenO = CountNot(opaque, qRgb(255, 255, 255));
+  EXPECT_GT(greenT, 1000);
+  EXPECT_GT(greenO, 1000);
+  v.Press(60);
+  EXPECT_FALSE(v.w.ScrollBar(7)->isVisible());
+}
+
+// Molecules that once divided by zero or read outside the arrays.
+TEST(ViewerScene, DegenerateMolecules) {
+  Viewer v;
+  ASSERT_TRUE(v.w.OpenMoleculeFile(Data("one_atom.mol")));
+  QImage shot = v.Shot("one_atom.png");
+  EXPECT_GT(CountNot(shot, qRgb(255, 255, 255)), 20) << "the atom is missing";
+  ExpectAtomsWhereProjected(v.w, shot);
+
+  ASSERT_TRUE(v.w.OpenMoleculeFile(Data("one_point.mol")));
+  EXPECT_EQ(v.w.View.MoleculeRadius, 0);
+  shot = v.Shot("one_point.png");
+  EXPECT_GT(CountNot(shot, qRgb(255, 255, 255)), 20);
+  EXPECT_TRUE(v.messages.boxes().empty());
+
+  // A bond to atom 7 of two is refused before anything is drawn.
+  EXPECT_FALSE(v.w.OpenMoleculeFile(Data("bad_bond.mol")));
+  ASSERT_EQ(v.messages.boxes().size(), 1u);
+  EXPECT_EQ(v.messages.boxes()[0].icon, MsgIcon::Error);
+  EXPECT_EQ(v.w.AtomCount, 0);
+  shot = v.Shot("bad_bond.png");
+  EXPECT_EQ(CountNot(shot, qRgb(255, 255, 255)), 0);
+}
+
+TEST(ViewerScene, OffscreenPictureMatchesTheWindow) {
+  Viewer v;
+  ASSERT_TRUE(v.w.OpenMoleculeFile(Data("benzene.mol")));
+  const QImage picture = v.w.RenderPicture(640, 360);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.size(), QSize(640, 360));
+  ASSERT_TRUE(picture.save(QStringLiteral(ZX_TEST_TMP "/benzene_offscreen.png")));
+  ExpectAtomsWhereProjected(v.w, picture);
+  // The window's context is left as it was.
+  const QImage shot = v.Shot("benzene_after_offscreen.png");
+  ExpectAtomsWhereProjected(v.w, shot);
+}
+
+TEST(ViewerWindow, StateAfterCreationAndOpening) {
+  Viewer v;
+  TNOko& w = v.w;
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("3R-Adododer Viewer"));
+  EXPECT_TRUE(w.PixelFormatFound);
+  EXPECT_TRUE(w.ToolButton(1)->isEnabled());
+  for (int n : {2, 3, 6, 7, 11, 12, 14, 21, 27, 30, 35, 56, 60, 61, 65, 66})
+    EXPECT_FALSE(w.ToolButton(n)->isEnabled()) << n;
+  EXPECT_TRUE(w.ToolButton(28)->isChecked());
+  EXPECT_TRUE(w.ToolButton(30)->isChecked());
+  EXPECT_TRUE(w.ToolButton(61)->isChecked());
+  EXPECT_EQ(w.ToolButton(30)->toolTip(), QString::fromUtf8("Skrýt/zobrazit atomy vodíku"));
+  EXPECT_EQ(w.ToolButton(26)->property("helpContext").toInt(), 2500);
+  EXPECT_EQ(w.ScrollBar(1)->value(), 30);
+  EXPECT_EQ(w.ScrollBar(2)->value(), 100);
+  EXPECT_EQ(w.ScrollBar(3)->value(), 16);
+  EXPECT_TRUE(w.timer1().isActive());
+  EXPECT_FALSE(w.ToolButton(68)->isVisible());
+  EXPECT_DOUBLE_EQ(w.PrecisionFactor, 1.0);
+
+  v.messages.FileNext(Data("benzene.mol"));
+  v.Press(1);
+  ASSERT_EQ(v.messages.dialogs().size(), 1u);
+  EXPECT_EQ(v.messages.dialogs()[0].initialDir, ZX_TEST_TMP "/Data/3R-Adododer/");
+  EXPECT_EQ(w.AtomCount, 12);
+  EXPECT_FALSE(w.timer1().isActive());
+  EXPECT_EQ(w.windowTitle(), QString::fromLatin1("3R-Adododer Viewer, File: ") +
+                                 QString::fromStdString(Data("benzene.mol")));
+  for (int n : {26, 27, 30, 35, 60, 61, 65, 66}) EXPECT_TRUE(w.ToolButton(n)->isEnabled()) << n;
+  // Later tools stay disabled after a molecule came.
+  for (int n : {2, 3, 11, 14, 24, 56}) EXPECT_FALSE(w.ToolButton(n)->isEnabled()) << n;
+
+  // Hydrogens hidden: their pixels show the background.
+  v.Press(30);
+  const QImage shot = v.Shot("benzene_no_h.png");
+  const kit::AtomXyz h = w.SynMemo2.AtomCoords(7);
+  double x = 0, y = 0;
+  ASSERT_TRUE(ProjectModelPoint(w.View, shot.width(), shot.height(), h.x, h.y, h.z, x, y));
+  EXPECT_EQ(shot.pixel(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The aromatic ring's torus lies on the circle through the ring's atoms.
+TEST(ViewerScene, AromaticRingTorus) {
+  Viewer v;
+  ASSERT_TRUE(v.w.OpenMoleculeFile(Data("benzene_aromatic.mol")));
+  ASSERT_TRUE(v.w.RingsFound);
+  ASSERT_EQ(v.w.Rings.size(), 1u);
+  const SceneRing& ring = v.w.Rings[0];
+  // Between atoms 1 and 2, on the ring circle.
+  const kit::AtomXyz a = v.w.SynMemo2.AtomCoords(1), b = v.w.SynMemo2.AtomCoords(2);
+  double dx = (a.x + b.x) / 2 - ring.centreX, dy = (a.y + b.y) / 2 - ring.centreY;
+  const double len = std::hypot(dx, dy);
+  dx = dx / len * ring.radius;
+  dy = dy / len * ring.radius;
+  QImage shot = v.Shot("benzene_ring.png");
+  double x = 0, y = 0;
+  ASSERT_TRUE(ProjectModelPoint(v.w.View, shot.width(), shot.height(), ring.centreX + dx,
+                                ring.centreY + dy, ring.centreZ, x, y));
+  const QRgb onTorus = shot.pixel(static_cast<int>(x), static_cast<int>(y));
+  EXPECT_LT(qGray(onTorus), 200);
+  EXPECT_LT(std::abs(qRed(onTorus) - qBlue(onTorus)), 20);
+  // Without the multiplicity display the ring is gone.
+  v.Press(61);
+  shot = v.Shot("benzene_ring_hidden.png");
+  EXPECT_EQ(shot.pixel(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(ViewerWindow, ZMatrixRenumberingAndBirdMode) {
+  Viewer v;
+  TNOko& w = v.w;
+  ASSERT_TRUE(w.OpenMoleculeFile(Data("benzene.mol")));
+  v.Press(26);
+  EXPECT_TRUE(w.Memo1->isVisible());
+  EXPECT_TRUE(w.Memo1->toPlainText().contains(QStringLiteral(" Z-matrix")));
+  EXPECT_FALSE(w.ScrollBar(1)->isVisible());
+  EXPECT_FALSE(w.ToolButton(27)->isEnabled());
+  EXPECT_EQ(w.property("helpContext").toInt(), 2500);
+  v.Press(26);
+  EXPECT_FALSE(w.Memo1->isVisible());
+  EXPECT_TRUE(w.ToolButton(27)->isEnabled());
+  EXPECT_EQ(w.property("helpContext").toInt(), 2000);
+
+  // Canonical renumbering: the numbers go onto the atoms and the molecule counts as changed.
+  std::filesystem::create_directories(ZX_TEST_TMP "/Data/Results");
+  v.Press(66);
+  EXPECT_TRUE(w.ToolButton(35)->isChecked());
+  EXPECT_EQ(w.Labels.pictures.size(), 12u);
+  EXPECT_TRUE(w.MoleculeChanged);
+  EXPECT_EQ(w.AtomCount, 12);
+  v.Shot("benzene_renumbered.png");
+
+  // Bird mode on and off: the model is rebuilt and the analysis buttons come back.
+  v.Press(65);
+  EXPECT_TRUE(w.ToolButton(65)->isChecked());
+  EXPECT_FALSE(w.ToolButton(27)->isEnabled());
+  v.Press(65);
+  EXPECT_FALSE(w.ToolButton(65)->isChecked());
+  EXPECT_TRUE(w.ToolButton(27)->isEnabled());
+  EXPECT_EQ(w.AtomCount, 12);
+  w.MoleculeChanged = false;
+}
+
+TEST(ViewerWindow, ClosingAsksAboutAChangedMolecule) {
+  ScriptedMessages messages;
+  TNOko w(Args());
+  w.show();
+  ASSERT_TRUE(WaitFor([&] { return w.contextReady(); }));
+  ASSERT_TRUE(w.OpenMoleculeFile(Data("benzene.mol")));
+  w.MoleculeChanged = true;
+  const std::string saved = ZX_TEST_TMP "/closing_saved.mol";
+  std::filesystem::remove(saved);
+  messages.AnswerNext(MsgAnswer::Yes);
+  messages.FileNext(saved);
+  w.close();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, "Save changes?");
+  ASSERT_EQ(messages.dialogs().size(), 1u);
+  EXPECT_EQ(messages.dialogs()[0].title, "File Save As");
+  EXPECT_EQ(messages.dialogs()[0].filter, "Zelvix Data (*.mol)|*.mol");
+  EXPECT_EQ(w.CurrentFileName, saved);
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_FALSE(w.MoleculeChanged);
+  EXPECT_FALSE(w.contextReady());
+}
+
+}  // namespace
+}  // namespace zx

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/DataFile.h"
+
 namespace zx::kit {
 
 // The text with blanks added in front until it has at least 10 characters.
@@ -31,10 +33,10 @@ std::vector<std::string> SplitLines(std::string_view text);
 // Every line followed by "\n" (the inverse of SplitLines).
 std::string JoinLines(const std::vector<std::string>& lines);
 
-// Reads a whole file; a missing or unreadable file reads as empty (the viewer's convention).
-std::string ReadWholeFile(const std::string& path);
-// Writes a file; returns false when it could not be written.
-bool WriteWholeFile(const std::string& path, std::string_view text);
+// Whole files as the data kernel reads and writes them: a missing or unreadable file reads as
+// empty (the viewer's convention); a write that fails returns false.
+using zx::ReadWholeFile;
+using zx::WriteWholeFile;
 
 // The path with its extension (after the last '.' of the file name) replaced by `ext`
 // (".mol"); a point in a folder name is not an extension.

@@ -596,7 +596,7 @@ std::string GaussianEnergyText(double energy) {
 GaussianResult ExtractGaussianLog(const std::string& logPath, const ElementTable& table) {
   BusyCursor busy;
   GaussianResult r;
-  const std::string base = StripExtension(logPath);
+  const std::string base = CutExtension(logPath);
   r.xyzPath = base + " log input.xyz";
   r.energyPath = base + " log input_Emin.txt";
   ReadContext c;

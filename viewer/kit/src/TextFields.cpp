@@ -76,24 +76,4 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return out;
 }
 
-namespace {
-std::size_t ExtensionStart(std::string_view path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string_view::npos) return path.size();
-  if (slash != std::string_view::npos && dot < slash) return path.size();
-  return dot;
-}
-}  // namespace
-
-std::string ReplaceExtension(std::string_view path, std::string_view ext) {
-  std::string out(path.substr(0, ExtensionStart(path)));
-  out.append(ext);
-  return out;
-}
-
-std::string StripExtension(std::string_view path) {
-  return std::string(path.substr(0, ExtensionStart(path)));
-}
-
 }  // namespace zx::kit

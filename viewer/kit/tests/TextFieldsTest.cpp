@@ -48,5 +48,5 @@ TEST(SplitLines, LikeATextBuffer) {
 TEST(ReplaceExtension, OnlyTheFileNamesExtension) {
   EXPECT_EQ(ReplaceExtension("C:\\Work.old\\water.xyz", ".mol"), "C:\\Work.old\\water.mol");
   EXPECT_EQ(ReplaceExtension("/tmp/a.b/water", ".mol"), "/tmp/a.b/water.mol");
-  EXPECT_EQ(StripExtension("/calc/water.log"), "/calc/water");
+  EXPECT_EQ(CutExtension("/calc/water.log"), "/calc/water");
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "datafiles/DataMatrix.h"
+#include "datafiles/Paths.h"
 #include "maincore/Launcher.h"
 #include "maincore/MainState.h"
 
@@ -14,22 +15,8 @@ namespace zx {
 // Zuba Matrix of similarity (*.sim)|*.sim|All (*.*)|*.*"
 extern const char* const kDataFilter;
 
-// The folder (with its trailing '/'), the name without folder, and the extension of the name
-// (from its last '.', empty when the name has none).
-struct PathParts {
-  std::string folder, name, extension;
-};
-PathParts SplitPath(std::string_view path);
-
 // Filter 1..4 for ".dat", ".plt", ".csv", ".sim" (any case); 0 when none matches.
 int FilterIndexForExtension(std::string_view extension);
-
-// The path without the extension of its file name ("/my.data/x.dat" -> "/my.data/x"): only
-// the name is looked at, never the folders.
-std::string CutExtension(std::string_view path);
-// The path with the extension of its file name replaced ("/d/x.dat", ".xls" -> "/d/x.xls");
-// a name without extension gets it appended.
-std::string ReplaceExtension(std::string_view path, std::string_view extension);
 
 enum class DataWriter { Csv, DataFile };
 // The writers a file name asks for: ".CSV", ".DAT", ".PLT", ".SIM" searched in this order in

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "datafiles/DataFile.h"
+#include "datafiles/Paths.h"
 
 namespace zx::kit {
 
@@ -38,10 +39,7 @@ std::string JoinLines(const std::vector<std::string>& lines);
 using zx::ReadWholeFile;
 using zx::WriteWholeFile;
 
-// The path with its extension (after the last '.' of the file name) replaced by `ext`
-// (".mol"); a point in a folder name is not an extension.
-std::string ReplaceExtension(std::string_view path, std::string_view ext);
-// The path without the extension of its file name.
-std::string StripExtension(std::string_view path);
+using zx::CutExtension;
+using zx::ReplaceExtension;
 
 }  // namespace zx::kit

@@ -88,7 +88,7 @@ TEST(Mol2Reader, MissingFileReadsAsEmpty) {
 
 TEST(Mol2Reader, SharedSamples) {
   const auto files = Samples("mol2");
-  if (files.empty()) GTEST_SKIP() << "no shared samples";
+  ASSERT_FALSE(files.empty());
   for (const auto& f : files) {
     const ReadResult r = ReadMol2File(f.string(), kStamp);
     EXPECT_TRUE(r.ok) << f << ": " << r.message;

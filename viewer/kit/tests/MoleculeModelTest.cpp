@@ -456,7 +456,7 @@ TEST(MoleculeModel, EverySampleBuilds) {
     }
     ++count;
   }
-  if (count == 0) GTEST_SKIP() << "no shared samples";
+  EXPECT_GT(count, 0);
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(PdbReader, ConectAbove999BondsIsRefused) {
 
 TEST(PdbReader, SharedSamples) {
   const auto files = Samples("pdb");
-  if (files.empty()) GTEST_SKIP() << "no shared samples";
+  ASSERT_FALSE(files.empty());
   for (const auto& f : files) {
     const ReadResult r = ReadPdbFile(f.string(), ViewerTable(), kStamp);
     EXPECT_TRUE(r.ok) << f << ": " << r.message;

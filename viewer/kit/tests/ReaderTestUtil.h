@@ -38,10 +38,10 @@ inline std::vector<std::string> Symbols(const MoleculeText& t) {
   return out;
 }
 
-// The sample molecules of the shared folder, when it is there.
+// The sample molecules (each as .mol, .mol2, .pdb and .xyz) of the test data.
 inline std::vector<std::filesystem::path> Samples(const std::string& kind) {
   std::vector<std::filesystem::path> out;
-  const std::filesystem::path dir = std::filesystem::path(ZX_SOURCE_ROOT) / ".." / "shared" / "samples" / "molecules" / kind;
+  const std::filesystem::path dir = std::filesystem::path(ZX_TEST_DATA) / "samples" / kind;
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return out;
   for (const auto& e : std::filesystem::directory_iterator(dir, ec)) out.push_back(e.path());

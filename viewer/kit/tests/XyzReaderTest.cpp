@@ -112,7 +112,7 @@ TEST(XyzReader, OverbondedAtomsDoNotWrapTheirFreeValence) {
 
 TEST(XyzReader, SharedSamples) {
   const auto files = Samples("xyz");
-  if (files.empty()) GTEST_SKIP() << "no shared samples";
+  ASSERT_FALSE(files.empty());
   for (const auto& f : files) {
     const ReadResult r = ReadXyzFile(f.string(), ViewerTable(), kStamp);
     EXPECT_TRUE(r.ok) << f << ": " << r.message;
@@ -141,7 +141,7 @@ TEST(BondOrders, FreeValenceStepAndRings) {
 
 TEST(XyzReader, SharedSampleBondCodes) {
   const auto files = Samples("xyz");
-  if (files.empty()) GTEST_SKIP() << "no shared samples";
+  ASSERT_FALSE(files.empty());
   struct Want {
     const char* name;
     int single, dbl, triple, resonance;

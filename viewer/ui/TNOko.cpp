@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -25,6 +24,7 @@
 #include <set>
 
 #include "ToolBarTable.h"
+#include "datafiles/TextHelpers.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
@@ -328,12 +328,9 @@ void TNOko::FormCreate() {
   SetDown(30, true);
   SetDown(32, false);
   SetDown(61, true);
-  OffscreenRendering = false;
   toolBarHeight_ = static_cast<int>(RoundHalfEven(18000.0 / screenHeight_) * scale_);
   Highlight = {91, 44, 12};
   PickedA = PickedB = 0;
-  Sketch.atomCount = 0;
-  for (auto& pic : labelPictures_) pic.assign(128 * 128 * 3, 0);
   Timer1.start();
 }
 
@@ -428,17 +425,13 @@ void TNOko::FormActivate() {
   Clipboard().Clear();
   LayOut();
   PaintSliderIcons(kSliderColour3D);
-  ChemSketchRunning = ChemSketchLeftOpen = false;  // no drawing program runs
   InitGLContext();
   if (setupFailed_) return;
   ModelBuilt = false;
   Draw3D = true;
   HideEditPanels();
   if (!PrintAllowed) EnableButton(3, false);
-  setWindowTitle(CurrentFileName.empty()
-                     ? QString::fromLatin1(kCaption)
-                     : QString::fromLatin1(kCaption) + QStringLiteral(", File: ") +
-                           FromCp1250(CurrentFileName));
+  ShowCaption();
   SynMemo3 = kit::ElementTable::Load(InstallRoot + "PeriodicTable.txt", kit::TableForm::Viewer);
   try {
     PrecisionFactor = SynMemo3.PrecisionFactor();
@@ -446,15 +439,9 @@ void TNOko::FormActivate() {
     ShowError(err.what());
     return;
   }
-  ClipboardImportEnabled = true;
   for (int n : {1, 2, 3}) scrollBars_[n]->setEnabled(false);
   View.BondFactor = 2.0f;
-  {
-    const QSignalBlocker b1(scrollBars_[1]), b2(scrollBars_[2]), b3(scrollBars_[3]);
-    scrollBars_[1]->setValue(30);
-    scrollBars_[2]->setValue(100);
-    scrollBars_[3]->setValue(16);
-  }
+  ResetSizeSliders();
   ApplyViewScale();
   EnableButton(19, false);
   // A molecule shown before the activation keeps its model.
@@ -464,6 +451,20 @@ void TNOko::FormActivate() {
     for (int n : {27, 30, 35, 60, 61}) EnableButton(n, true);
   }
   RenderScene(true);
+}
+
+void TNOko::ResetSizeSliders() {
+  const QSignalBlocker b1(scrollBars_[1]), b2(scrollBars_[2]), b3(scrollBars_[3]);
+  scrollBars_[1]->setValue(30);
+  scrollBars_[2]->setValue(100);
+  scrollBars_[3]->setValue(16);
+}
+
+void TNOko::ShowCaption() {
+  setWindowTitle(CurrentFileName.empty()
+                     ? QString::fromLatin1(kCaption)
+                     : QString::fromLatin1(kCaption) + QStringLiteral(", File: ") +
+                           FromCp1250(CurrentFileName));
 }
 
 void TNOko::ApplyViewScale() {
@@ -537,7 +538,6 @@ void TNOko::ResetViewer() {
     glClearDepth(1);
     glView_->doneCurrent();
   }
-  ClipboardImportEnabled = true;
   Memo1->clear();
   SynMemo2 = kit::MoleculeText();
   AtomCount = BondCount = 0;
@@ -573,12 +573,7 @@ void TNOko::ResetViewer() {
     scrollBars_[7]->setValue(50);
   }
   scrollBars_[7]->setVisible(false);
-  {
-    const QSignalBlocker b1(scrollBars_[1]), b2(scrollBars_[2]), b3(scrollBars_[3]);
-    scrollBars_[1]->setValue(30);
-    scrollBars_[2]->setValue(100);
-    scrollBars_[3]->setValue(16);
-  }
+  ResetSizeSliders();
   View.MoleculeRadius = 0;
   ApplyViewScale();
   buttonActions_[68]->setVisible(false);
@@ -700,13 +695,10 @@ bool TNOko::BuildMoleculeModel() {
 bool TNOko::OpenMoleculeFile(const std::string& path) {
   ResetViewer();
   MoleculeChanged = false;
-  const std::string text = kit::ReadWholeFile(path);
-  SynMemo2 = kit::MoleculeText(kit::SplitLines(text));
+  SynMemo2 = kit::MoleculeText::FromText(kit::ReadWholeFile(path));
   CurrentFileName = path.substr(0, 255);
-  setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(", File: ") +
-                 FromCp1250(CurrentFileName));
-  if (!BuildMoleculeModel()) return false;
-  return true;
+  ShowCaption();
+  return BuildMoleculeModel();
 }
 
 void TNOko::ToolButton1Click() {
@@ -739,9 +731,7 @@ void TNOko::MakeLabelPictures(bool numbers) {
       if (numbers) {
         text = QString::number(k);
       } else {
-        std::string symbol = SynMemo2.AtomSymbol(k);
-        std::erase(symbol, ' ');
-        text = FromCp1250(symbol);
+        text = FromCp1250(RemoveBlanks(SynMemo2.AtomSymbol(k)));
       }
       {
         QPainter p(&bitmap);
@@ -924,13 +914,11 @@ void TNOko::FormClose() {
       CurrentFileName = name->substr(0, 255);
       SynMemo2.SetLine(1, kit::HeaderLine());
       kit::WriteWholeFile(CurrentFileName, SynMemo2.ToText());
-      setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(", File: ") +
-                     FromCp1250(CurrentFileName));
+      ShowCaption();
       MoleculeChanged = false;
     }
   }
   Clipboard().Clear();
-  for (auto& pic : labelPictures_) pic.clear();
   Atoms.clear();
   ResetViewer();
   QOpenGLContext* ctx = glView_->context();
@@ -939,7 +927,6 @@ void TNOko::FormClose() {
     if (QOpenGLContext::currentContext() == ctx)
       ShowError("DeduRoz Viewer, Release of DC and RC failed");
   }
-  closed_ = true;
 }
 
 SceneInput TNOko::MakeSceneInput(int width, int height) const {
@@ -976,7 +963,6 @@ SceneInput TNOko::MakeSceneInput(int width, int height) const {
 void TNOko::FormPaint() { RenderScene(Draw3D); }
 
 void TNOko::RenderScene(bool draw) {
-  drawPending_ = draw;
   if (draw) glView_->update();
 }
 

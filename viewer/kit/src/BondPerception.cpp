@@ -187,7 +187,7 @@ std::vector<PerceivedBond> PerceiveBonds(const std::vector<PerceptionAtom>& atom
   for (int n = 0; n < count && static_cast<int>(bonds.size()) < o.maxBonds; ++n) {
     const PerceptionAtom& a = atoms[static_cast<std::size_t>(n)];
     // An atom with a coordinate that is no finite number is within no tolerance and has no
-    // nearest partner below 1e30, in the pairwise rule as here.
+    // nearest partner below 1e30, in PerceiveBondsQuadratic as here.
     if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z)) continue;
     const auto c = grid.CellOf(a);
     if (a.terminal) {

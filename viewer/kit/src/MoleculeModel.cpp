@@ -164,8 +164,7 @@ struct Builder {
     }
     if (!duplicate) return false;
     // Kept bond lines in their order, then everything that followed the bond block (property
-    // lines, "M  END", an ExtrasBlock) unchanged: the repair keeps them (a mended fault of the
-    // Part, which dropped them).
+    // lines, "M  END", an ExtrasBlock) unchanged.
     std::vector<std::string>& lines = text.lines();
     const std::size_t first = static_cast<std::size_t>(n) + 4;
     const std::size_t after = first + static_cast<std::size_t>(b);
@@ -199,13 +198,6 @@ struct Builder {
       ctx.saved = true;
     else
       Message("The file " + *name + " could not be written");
-  }
-
-  int CountBondCode(int n, int b, int code) const {
-    int count = 0;
-    for (int k = 1; k <= b; ++k)
-      if (ReadIntField(text.Line(static_cast<std::size_t>(n + k + 3)), 7, 9) == code) ++count;
-    return count;
   }
 
   // Step 13.
@@ -293,14 +285,15 @@ struct Builder {
     m.ConversionFailed = false;
     window.BuildStarted();
     // Every field is checked before any array is indexed: a bond naming an atom outside 1..n,
-    // a missing line or a field that is no number refuses the text with a message (a mended
-    // fault: indexing the matrix with whatever the bond line held).
+    // a missing line or a field that is no number refuses the text with a message, so the bond
+    // matrix is never indexed with whatever a bond line held.
     const std::string problem = CheckMoleculeText(text);
     if (!problem.empty()) return Refuse(problem);
+    const int n = text.AtomCount();
     // Coordinates must stay within the 10-character columns after centring (|x - centroid| is
     // at most twice the largest magnitude): larger or non-finite values are refused, since the
     // rewritten atom line would push every later field out of its columns.
-    for (int i = 1; i <= text.AtomCount(); ++i) {
+    for (int i = 1; i <= n; ++i) {
       const AtomXyz p = text.AtomCoords(i);
       for (double v : {p.x, p.y, p.z})
         if (!(std::fabs(v) < kMaxCoordinate))
@@ -308,7 +301,6 @@ struct Builder {
                         ": a coordinate outside -5000..5000 does not fit the molecule text");
     }
     // 3.
-    const int n = text.AtomCount();
     m.Allocate(n);
     int b = text.BondCount();
     m.BondCount = b;
@@ -358,7 +350,7 @@ struct Builder {
     m.MoleculeRadius = vc.moleculeRadius;
     m.HalfCentroidDistance = vc.halfCentroidDistance;
     // 11.
-    if (CountBondCode(n, b, kCrystalEdge) >= 2) {
+    if (CountBondLinesWithCode(text, n, b, kCrystalEdge) >= 2) {
       m.CrystalMode = true;
     } else {
       m.CrystalMode = false;

@@ -182,6 +182,13 @@ std::optional<ExtrasBlock> MoleculeText::Extras() const {
   return block;
 }
 
+int CountBondLinesWithCode(const MoleculeText& text, int n, int b, int code) {
+  int count = 0;
+  for (int k = 1; k <= b; ++k)
+    if (ReadIntField(text.Line(static_cast<std::size_t>(n + k + 3)), 7, 9) == code) ++count;
+  return count;
+}
+
 std::string CheckMoleculeText(const MoleculeText& text) {
   std::size_t at = 3;
   try {

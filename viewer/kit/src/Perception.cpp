@@ -26,13 +26,6 @@ std::vector<Point3> TextPoints(const MoleculeText& text, int n) {
   return p;
 }
 
-int CountBondLinesWithCode(const MoleculeText& text, int n, int b, int code) {
-  int count = 0;
-  for (int k = 1; k <= b; ++k)
-    if (ReadIntField(text.Line(static_cast<std::size_t>(n + k + 3)), 7, 9) == code) ++count;
-  return count;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- out-of-plane angle
@@ -300,8 +293,8 @@ double RingRadius(int size) {
 }
 
 namespace {
-// The candidate list: bounded so that it cannot grow without end (a fixed list of 5000
-// entries and had no check); candidates beyond the bound are not recorded.
+// The candidate list is bounded so that it cannot grow without end; candidates beyond the
+// bound are not recorded.
 constexpr std::size_t kMaxCandidates = 200000;
 }  // namespace
 
@@ -552,12 +545,13 @@ CanonicalResult CanonicalRenumber(MoleculeText& text, const std::string& molecul
                    std::string(Field(old, 7, 86)));
   }
   // 8. "KanonUzly.dat".
-  r.dataFileLines = KanonUzlyLines(r, moleculeFileName);
+  const std::string fileText = KanonUzlyText(r, moleculeFileName);
+  r.dataFileLines = SplitLines(fileText);
   if (!resultsFolder.empty()) {
     std::string path = resultsFolder;
     if (path.back() != '/' && path.back() != '\\') path += '/';
     path += kKanonFileName;
-    if (!WriteWholeFile(path, KanonUzlyText(r, moleculeFileName))) {
+    if (!WriteWholeFile(path, fileText)) {
       r.ok = false;
       r.message = "Cannot write the file " + path;
       if (showMessages) ShowError(r.message);
@@ -572,8 +566,8 @@ CanonicalResult CanonicalRenumber(MoleculeText& text, const std::string& molecul
 // ---------------------------------------------------------------- crystal faces
 
 namespace {
-// The face list is bounded (a fixed list of 5000 entries without a check): entries
-// beyond the bound are not recorded.
+// The face list is bounded so that it cannot grow without end; entries beyond the bound are
+// not recorded.
 constexpr std::size_t kMaxFaces = 200000;
 }  // namespace
 
@@ -654,7 +648,7 @@ bool FindCrystalFaces(TMoleculeModel& model, const MoleculeText& text) {
     if (DihedralAngle(p1, p2, p3, Point3{}) < 0) nn = {-nn.x, -nn.y, -nn.z};
     double d = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
     if (!(d > 1e-12)) {
-      // A face centre at the origin has no normal length by the rule: the unit normal.
+      // A face centre at the origin gives no length to divide by: the unit normal.
       d = std::sqrt(nn.x * nn.x + nn.y * nn.y + nn.z * nn.z);
       if (!(d > 0)) d = 1;
     }

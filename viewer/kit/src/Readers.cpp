@@ -64,12 +64,12 @@ std::vector<std::string> BlankFields(std::string_view line) {
 
 int ParseInt(const ReadContext& c, int fileLine, std::string_view text) {
   if (auto v = TryTextToInt(text)) return *v;
-  Fail(c, fileLine, "'" + std::string(text) + "' is not a valid integer value");
+  Fail(c, fileLine, IntConversionError(text).what());
 }
 
 double ParseReal(const ReadContext& c, int fileLine, std::string_view text) {
   if (auto v = TryTextToFloat(text)) return *v;
-  Fail(c, fileLine, "'" + std::string(text) + "' is not a valid floating point value");
+  Fail(c, fileLine, FloatConversionError(text).what());
 }
 
 ReadResult Finish(ReadResult r, const ReadContext& c) {
@@ -105,6 +105,17 @@ void Mol2Body(std::string_view fileText, const ReadContext& c, ReadResult& r) {
     return -1;
   };
   const int lastFileLine = scratch.empty() ? 0 : scratch.back().fileLine;
+  // Line `at` as entry done + 1 of a record of `count` entries; the end of the file or the
+  // next record ("@...") before it refuses the file.
+  auto recordLine = [&](int at, const std::string& record, int done, int count,
+                        const std::string& entries) -> const ScratchLine& {
+    if (at >= total || scratch[static_cast<std::size_t>(at)].text.find_first_not_of(' ') ==
+                           scratch[static_cast<std::size_t>(at)].text.find('@'))
+      Fail(c, at < total ? scratch[static_cast<std::size_t>(at)].fileLine : lastFileLine,
+           "the " + record + " record ends after " + std::to_string(done) + " of " +
+               std::to_string(count) + " " + entries);
+    return scratch[static_cast<std::size_t>(at)];
+  };
   const int mol = find(0, "@MOLECULE");
   if (mol < 0) Fail(c, 0, "no @<TRIPOS>MOLECULE record; the file is not an acceptable MOL2 file");
   if (mol + 2 >= total) Fail(c, lastFileLine, "the MOLECULE record ends before its counts line");
@@ -131,13 +142,7 @@ void Mol2Body(std::string_view fileText, const ReadContext& c, ReadResult& r) {
     if (atomRec < 0) Fail(c, countsLine.fileLine, "no @<TRIPOS>ATOM record");
     at = atomRec;
     for (int i = 1; i <= atoms; ++i) {
-      ++at;
-      if (at >= total || scratch[static_cast<std::size_t>(at)].text.find_first_not_of(' ') ==
-                             scratch[static_cast<std::size_t>(at)].text.find('@'))
-        Fail(c, at < total ? scratch[static_cast<std::size_t>(at)].fileLine : lastFileLine,
-             "the ATOM record ends after " + std::to_string(i - 1) + " of " +
-                 std::to_string(atoms) + " atoms");
-      const ScratchLine& l = scratch[static_cast<std::size_t>(at)];
+      const ScratchLine& l = recordLine(++at, "ATOM", i - 1, atoms, "atoms");
       const std::vector<std::string> f = BlankFields(l.text);
       if (f.size() < 6) Fail(c, l.fileLine, "an atom line needs 6 fields (id, name, x, y, z, type)");
       std::string xyz;
@@ -158,23 +163,18 @@ void Mol2Body(std::string_view fileText, const ReadContext& c, ReadResult& r) {
     if (bondRec < 0) Fail(c, lastFileLine, "no @<TRIPOS>BOND record");
     at = bondRec;
     for (int k = 1; k <= bonds; ++k) {
-      ++at;
-      if (at >= total || scratch[static_cast<std::size_t>(at)].text.find_first_not_of(' ') ==
-                             scratch[static_cast<std::size_t>(at)].text.find('@'))
-        Fail(c, at < total ? scratch[static_cast<std::size_t>(at)].fileLine : lastFileLine,
-             "the BOND record ends after " + std::to_string(k - 1) + " of " +
-                 std::to_string(bonds) + " bonds");
-      const ScratchLine& l = scratch[static_cast<std::size_t>(at)];
+      const ScratchLine& l = recordLine(++at, "BOND", k - 1, bonds, "bonds");
       const std::vector<std::string> f = BlankFields(l.text);
       if (f.size() < 4) Fail(c, l.fileLine, "a bond line needs 4 fields (id, origin, target, type)");
       const int a = ParseInt(c, l.fileLine, f[1].substr(0, 10));
       const int b = ParseInt(c, l.fileLine, f[2].substr(0, 10));
       if (a < 1 || a > atoms || b < 1 || b > atoms)
         Fail(c, l.fileLine, "bond to an atom that does not exist (" + f[1] + " - " + f[2] + ")");
-      std::string type = f[3].substr(0, 5);
-      if (Upper(type) == "AR") type = "4";
-      if (type != "1" && type != "2" && type != "3" && type != "4") type = "1";
-      out.push_back(Right3(a) + Right3(b) + PadLeft(type, 3) + kBondTail);
+      const std::string type = Upper(f[3].substr(0, 5));
+      int code = kSingle;
+      if (type == "AR") code = kResonance;
+      else if (type == "2" || type == "3" || type == "4") code = type[0] - '0';
+      out.push_back(BondLine(a, b, code));
     }
   }
   out.emplace_back("M  END");
@@ -305,7 +305,7 @@ void PdbBody(std::string_view fileText, const ElementTable& table, const ReadCon
       if (!isFree(from, to)) continue;
       usedPairs.insert(static_cast<long long>(from) * 1000 + to);
       usedPairs.insert(static_cast<long long>(to) * 1000 + from);
-      bondLines.push_back(Right3(std::max(from, to)) + Right3(std::min(from, to)) + "  1" + kBondTail);
+      bondLines.push_back(BondLine(std::max(from, to), std::min(from, to), kSingle));
     }
     if (bondLines.size() > static_cast<std::size_t>(kMaxCount))
       Fail(c, l.fileLine, "the CONECT records give more than 999 bonds");
@@ -316,7 +316,7 @@ void PdbBody(std::string_view fileText, const ElementTable& table, const ReadCon
     o.maxBonds = kMaxCount;
     o.stopInsideAtom = true;
     for (const PerceivedBond& b : PerceiveBonds(atoms, o))
-      bondLines.push_back(Right3(b.first) + Right3(b.second) + "  1" + kBondTail);
+      bondLines.push_back(BondLine(b.first, b.second, kSingle));
   }
   out[3] = CountsLine(n, static_cast<int>(bondLines.size()));
   out.insert(out.end(), bondLines.begin(), bondLines.end());
@@ -375,7 +375,7 @@ void XyzBody(std::string_view fileText, const ElementTable& table, const ReadCon
   const int n = ParseInt(c, 1, countText);
   if (n < 0) Fail(c, 1, "negative atom count");
   if (n > kMaxCount) Fail(c, 1, "more than 999 atoms (" + countText + ")");
-  out.push_back(Right3(n) + "  0" + kCountsTail);
+  out.push_back(CountsLine(n, 0));
   if (lines.size() < static_cast<std::size_t>(n) + 2)
     Fail(c, static_cast<int>(lines.size()),
          "the file holds " + std::to_string(lines.size() > 2 ? lines.size() - 2 : 0) +
@@ -409,7 +409,7 @@ void XyzBody(std::string_view fileText, const ElementTable& table, const ReadCon
   o.stopInsideAtom = true;
   const std::vector<PerceivedBond> perceived = PerceiveBonds(atoms, o);
 
-  // Duplicate bonds (step 7).
+  // Duplicate bonds are dropped.
   BondGraph g;
   g.n = n;
   g.code.assign(static_cast<std::size_t>(n + 2) * static_cast<std::size_t>(n + 2), 0);
@@ -429,7 +429,7 @@ void XyzBody(std::string_view fileText, const ElementTable& table, const ReadCon
   }
   for (auto& list : g.neighbours) std::sort(list.begin(), list.end());
 
-  // Free valences (step 8), never below zero.
+  // Free valences, never below zero.
   g.freeValence.assign(static_cast<std::size_t>(n) + 2, 0);
   for (int i = 1; i <= n; ++i) {
     const int bondsOf = static_cast<int>(g.neighbours[static_cast<std::size_t>(i)].size());
@@ -441,7 +441,7 @@ void XyzBody(std::string_view fileText, const ElementTable& table, const ReadCon
 
   out[3] = CountsLine(n, static_cast<int>(kept.size()));
   for (const PerceivedBond& b : kept)
-    out.push_back(Right3(b.first) + Right3(b.second) + "  " + std::to_string(g.at(b.first, b.second)) + kBondTail);
+    out.push_back(BondLine(b.first, b.second, g.at(b.first, b.second)));
   out.emplace_back("M  END");
   if (!duplicates) out.emplace_back();
   r.ok = true;
@@ -648,50 +648,44 @@ void FreeValenceStep(BondGraph& g) {
   }
 }
 
+namespace {
+// Extends the path (path[0] the start atom) by each neighbour of its last atom. The path closes
+// into a ring of 3 to 8 atoms at a neighbour bonded to the start atom; it goes on only through
+// atoms bonded to no member but the last, and from its sixth atom on only through atoms with a
+// free valence. At most 500 rings are kept.
+void ExtendRingPath(const BondGraph& g, std::vector<int>& path, std::vector<std::vector<int>>& rings) {
+  const std::size_t size = path.size();
+  for (int x : g.neighbours[static_cast<std::size_t>(path.back())]) {
+    if (size >= 5 && g.freeValence[static_cast<std::size_t>(x)] == 0) continue;
+    if (std::find(path.begin(), path.end(), x) != path.end()) continue;
+    bool chord = false;
+    for (std::size_t t = 1; t + 1 < size && !chord; ++t) chord = g.at(x, path[t]) != 0;
+    if (chord) continue;
+    if (size >= 2 && g.at(x, path[0]) != 0) {
+      if (rings.size() < 500) {
+        rings.push_back(path);
+        rings.back().push_back(x);
+      }
+      continue;
+    }
+    if (size < 7) {
+      path.push_back(x);
+      ExtendRingPath(g, path, rings);
+      path.pop_back();
+    }
+  }
+}
+}  // namespace
+
 void MarkAromaticRingBonds(BondGraph& g) {
   const int n = g.n;
   EnsureNeighbours(g);
-  const std::vector<std::vector<int>>& nb = g.neighbours;
-  auto bonded = [&](int a, int b) { return g.at(a, b) != 0; };
   auto freeOf = [&](int a) { return g.freeValence[static_cast<std::size_t>(a)]; };
   std::vector<std::vector<int>> rings;
-  auto record = [&](std::initializer_list<int> members) {
-    if (rings.size() < 500) rings.emplace_back(members);
-  };
+  std::vector<int> path;
   for (int i = 1; i <= n && rings.size() < 500; ++i) {
-    for (int j : nb[static_cast<std::size_t>(i)]) {
-      if (j == i) continue;
-      for (int k : nb[static_cast<std::size_t>(j)]) {
-        if (k == i || k == j) continue;
-        if (bonded(k, i)) { record({i, j, k}); continue; }
-        for (int l : nb[static_cast<std::size_t>(k)]) {
-          if (l == i || l == j || l == k || bonded(l, j)) continue;
-          if (bonded(l, i)) { record({i, j, k, l}); continue; }
-          for (int m : nb[static_cast<std::size_t>(l)]) {
-            if (m == i || m == j || m == k || m == l || bonded(m, k) || bonded(m, j)) continue;
-            if (bonded(m, i)) { record({i, j, k, l, m}); continue; }
-            for (int p : nb[static_cast<std::size_t>(m)]) {
-              if (freeOf(p) == 0) continue;
-              if (p == i || p == j || p == k || p == l || p == m) continue;
-              if (bonded(p, l) || bonded(p, k) || bonded(p, j)) continue;
-              if (bonded(p, i)) { record({i, j, k, l, m, p}); continue; }
-              for (int q : nb[static_cast<std::size_t>(p)]) {
-                if (freeOf(q) == 0) continue;
-                if (q == i || q == j || q == k || q == l || q == m || q == p) continue;
-                if (bonded(q, m) || bonded(q, l) || bonded(q, k) || bonded(q, j)) continue;
-                if (bonded(q, i)) { record({i, j, k, l, m, p, q}); continue; }
-                for (int rr : nb[static_cast<std::size_t>(q)]) {
-                  if (freeOf(rr) == 0) continue;
-                  if (rr == i || rr == j || rr == k || rr == l || rr == m || rr == p || rr == q) continue;
-                  if (bonded(rr, p) || bonded(rr, m) || bonded(rr, l) || bonded(rr, k) || bonded(rr, j)) continue;
-                  if (bonded(rr, i)) record({i, j, k, l, m, p, q, rr});
-                }
-              }
-            }
-          }
-        }
-      }
-    }
+    path.assign(1, i);
+    ExtendRingPath(g, path, rings);
   }
   std::vector<bool> marked(static_cast<std::size_t>(n) + 2, false);
   auto setRing = [&](const std::vector<int>& ring) {

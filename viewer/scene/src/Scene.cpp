@@ -29,6 +29,17 @@ void Light(GLenum light, const GLfloat (&ambient)[4], const GLfloat (&diffuse)[4
   glLightfv(light, GL_POSITION, position);
 }
 
+// Translucent drawing: blended over what is drawn, without writing depth.
+void BeginTranslucent() {
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+void EndTranslucent() {
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
 // The opaque or translucent colour of one bond half.
 struct HalfColour {
   std::array<int, 3> rgb{};
@@ -297,12 +308,12 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  modelView_ = ModelViewMatrix(v);
   glMatrixMode(GL_MODELVIEW);
-  glLoadMatrixd(ModelViewMatrix(v).data());
+  glLoadMatrixd(modelView_.data());
   if (!draw) return {};
 
   EnsureObjects();
-  modelView_ = ModelViewMatrix(v);
   pixelsPerUnit_ = v.FieldOfView > 0 && in.viewportHeight > 0
                        ? in.viewportHeight / 2.0 /
                              std::tan(v.FieldOfView * std::numbers::pi / 360.0)
@@ -359,7 +370,7 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_TEXTURE_GEN_S);
   glDisable(GL_TEXTURE_GEN_T);
-  glLoadMatrixd(ModelViewMatrix(v).data());
+  glLoadMatrixd(modelView_.data());
   if (!error.empty()) return error;
 
   if (in.symmetryOverlay) in.symmetryOverlay();
@@ -451,9 +462,7 @@ void SceneRenderer::DrawFaces(const SceneInput& in, const std::vector<std::array
     glDisable(GL_LIGHT0);
     glEnable(GL_LIGHT3);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BeginTranslucent();
   } else {
     glEnable(GL_LIGHT0);
     glDisable(GL_LIGHT3);
@@ -472,8 +481,7 @@ void SceneRenderer::DrawFaces(const SceneInput& in, const std::vector<std::array
     }
     glEnd();
   }
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  EndTranslucent();
   glEnable(GL_LIGHT0);
   glDisable(GL_LIGHT3);
 }
@@ -562,28 +570,17 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
       if (stick || blended) {
         const int passes = code == kit::kSingleBlend ? 2 : 1;
         for (int pass = 0; pass < passes; ++pass) {
-          if (blended) {
-            glDepthMask(GL_FALSE);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-          }
+          if (blended) BeginTranslucent();
           h1.Apply();
           Cylinder(bigR, l1);
           glTranslated(0, 0, l1);
           h2.Apply();
           Cylinder(bigR, l2);
           glTranslated(0, 0, -l1);
-          if (blended) {
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-          }
+          if (blended) EndTranslucent();
         }
         if (sw.multiplicity && base >= 2 && base <= 4) {
-          if (blended) {
-            glDepthMask(GL_FALSE);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-          }
+          if (blended) BeginTranslucent();
           const double cr = 1.4 * bigR;
           if (base == 2 || base == 3) {
             h1.Apply();
@@ -605,10 +602,7 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
             Cone(solid_, 1.5 * bigR, 1.5 * bigR, l1, l1 + l2 / 4);
             Cone(solid_, 1.5 * bigR, bigR, l1 + l2 / 4, l1 + l2 / 2);
           }
-          if (blended) {
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-          }
+          if (blended) EndTranslucent();
         }
       } else if (code == kit::kSphere) {
         Colour(10, 73, 64);

@@ -4,8 +4,7 @@
 //   for each atom n in order, while fewer than maxBonds bonds are made:
 //   - terminal atom (valence digit 1): one bond to the nearest other atom whose atomic number
 //     is not 1 (squared distance, the first of equal distances winning), however far; written
-//     larger number first. A terminal atom in a molecule without any such atom gets no bond
-//     (a plain pairwise reading writes a bond to atom 1, a self-bond for atom 1 itself);
+//     larger number first. A terminal atom in a molecule without any such atom gets no bond;
 //   - otherwise: a bond to each later atom m whose atomic number is not 1 and that lies within
 //     the rule's tolerance, written (m, n).
 #include <vector>
@@ -46,7 +45,7 @@ bool WithinBondTolerance(const PerceptionAtom& a, const PerceptionAtom& b, Dista
 // The cell-grid perception (about linear in the atom count for molecules of normal density).
 std::vector<PerceivedBond> PerceiveBonds(const std::vector<PerceptionAtom>& atoms,
                                          const PerceptionOptions& options);
-// The pairwise rule as written: every pair (every ordered pair for terminal atoms). Reference for
+// The pairwise rule on every pair (every ordered pair for terminal atoms). Reference for
 // the tests and the benchmark.
 std::vector<PerceivedBond> PerceiveBondsQuadratic(const std::vector<PerceptionAtom>& atoms,
                                                   const PerceptionOptions& options);

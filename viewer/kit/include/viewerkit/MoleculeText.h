@@ -118,9 +118,9 @@ class MoleculeText {
   // Columns 55-57 and 58-60; blank or missing gives 0.
   int POrbitalParameter(int i) const;
   int SpxOrbitalParameter(int i) const;
-  // Rewrites columns 1-30 with FormatCoord of x, y, z. keepFrom31: the line from column 31 to
-  // its end (the rewriters of the Z-matrix, geometry and editing code); otherwise columns 31-70 (the model
-  // build).
+  // Rewrites columns 1-30 with FormatCoord of x, y, z. keepToEnd: the line from column 31 to
+  // its end (the rewriters of the Z-matrix, geometry and editing code); otherwise columns 31-70
+  // (the model build).
   void SetAtomCoords(int i, double x, double y, double z, bool keepToEnd = true);
 
   // Bond k (1-based) on line n + k + 3, n = AtomCount().
@@ -139,6 +139,10 @@ class MoleculeText {
  private:
   std::vector<std::string> lines_;
 };
+
+// The bond lines among bonds 1..b of a text with n atoms whose code (columns 7-9) is `code`.
+// Throws zx::ConversionError for a code that is no number.
+int CountBondLinesWithCode(const MoleculeText& text, int n, int b, int code);
 
 // Reads every field that the viewer reads of a molecule text (counts, coordinates, symbols,
 // bond atoms and codes, the ExtrasBlock) and checks that bonds name atoms that exist. Returns

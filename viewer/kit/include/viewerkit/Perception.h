@@ -24,7 +24,7 @@ std::vector<std::string> AssignOrbitalTypes(TMoleculeModel& model, const Molecul
 
 // ComputeOutOfPlaneAngle: OutOfPlaneAngle[atom] from the atom line positions
 // relative to the view centre (CentreX/Y/Z of the model) times the view scale. A missing
-// neighbour is taken as atom n (the scan's rule).
+// neighbour is taken as atom n.
 void ComputeOutOfPlaneAngle(TMoleculeModel& model, const MoleculeText& text, int atom,
                             double viewScale = 1.0);
 

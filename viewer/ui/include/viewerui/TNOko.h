@@ -61,18 +61,9 @@ class TNOko : public QDialog {
   bool PixelFormatFound = false;
   bool Draw3D = true;
   bool MoleculeChanged = false;
-  bool ClipboardImportEnabled = false;
   bool ModelBuilt = false;
-  bool ChemSketchRunning = false, ChemSketchLeftOpen = false;
   std::array<std::int8_t, 3> Highlight{91, 44, 12};
   double PrecisionFactor = 1.0;
-  bool OffscreenRendering = false;
-  // The sketch slot of the structure search window.
-  struct SketchSlot {
-    int atomCount = 0;
-    std::vector<int> x, y;
-    std::vector<std::uint8_t> bonds;  // 1000 x 1000, made when first used
-  } Sketch;
 
   // ---- text buffers
   kit::MoleculeText SynMemo2;  // the molecule
@@ -175,6 +166,10 @@ class TNOko : public QDialog {
   SceneInput MakeSceneInput(int width, int height) const;
   void ReportSceneError(const std::string& message);
   void CloseAfterSetupError(const char* message);
+  // The caption with the current file name, when there is one.
+  void ShowCaption();
+  // The size sliders at their start positions (no change signals).
+  void ResetSizeSliders();
 
   QMetaObject::Connection contextGone_;
   std::map<int, QToolButton*> buttons_;
@@ -191,11 +186,8 @@ class TNOko : public QDialog {
   bool glReady_ = false;
   bool activated_ = false;
   bool closing_ = false;
-  bool closed_ = false;
   bool setupFailed_ = false;
-  bool drawPending_ = true;
   std::string lastSceneError_;
-  std::array<std::vector<std::uint8_t>, 2> labelPictures_;  // the two 128 x 128 scratch pictures
 };
 
 }  // namespace zx

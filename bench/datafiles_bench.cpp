@@ -2,7 +2,7 @@
 // compare_loadtxt.py times numpy.loadtxt on the same values for comparison.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 

@@ -52,7 +52,7 @@ void FirstCommaToPoint(std::string& s) {
     }
 }
 
-// "The integer of a line", as a formatted read takes it: the first blank-delimited word.
+// The count on a line: its first blank-delimited word as an integer.
 int LeadingInteger(std::string_view line) {
   std::size_t b = line.find_first_not_of(' ');
   if (b == std::string_view::npos) throw IntConversionError(line);

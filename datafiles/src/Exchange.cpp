@@ -16,8 +16,12 @@ namespace zx {
 
 namespace {
 
+// The clipboard record: the marker, the name padded with '=', the column and row counts in 10
+// characters each, then the values in 10 and the names in 20 characters each.
+constexpr std::size_t kMarkerLength = 6;
 constexpr std::size_t kNameField = 255;
-constexpr std::size_t kValuesStart = 6 + kNameField + 20;  // 0-based position of the first value
+constexpr std::size_t kCountsStart = kMarkerLength + kNameField;
+constexpr std::size_t kValuesStart = kCountsStart + 20;  // 0-based position of the first value
 
 std::string_view Field(std::string_view text, std::size_t pos, std::size_t len) {
   if (pos >= text.size()) return {};
@@ -71,10 +75,10 @@ std::string ExchangeOverflowText(const std::string& name, const TDataMatrix& m) 
 
 std::string ParseExchangeClipboardText(std::string_view text, TDataMatrix& grid) {
   std::string name;
-  for (char ch : Field(text, 6, kNameField))
+  for (char ch : Field(text, kMarkerLength, kNameField))
     if (ch != '=') name.push_back(ch);
-  const int cols = TextToInt(RemoveBlanks(Field(text, 261, 10)));
-  const int rows = TextToInt(RemoveBlanks(Field(text, 271, 10)));
+  const int cols = TextToInt(RemoveBlanks(Field(text, kCountsStart, 10)));
+  const int rows = TextToInt(RemoveBlanks(Field(text, kCountsStart + 10, 10)));
   if (!MatrixCountsAcceptable(cols, rows)) {
     RefuseCounts(cols, rows);
     return {};
@@ -139,7 +143,7 @@ std::string ReadExchange(const std::string& dataRoot, TDataMatrix& grid) {
   if (Clipboard().HasText()) {
     const std::string text = Clipboard().Text();
     Clipboard().Clear();
-    if (text.compare(0, 6, kExchangeMarker) == 0) name = ParseExchangeClipboardText(text, grid);
+    if (text.compare(0, kMarkerLength, kExchangeMarker) == 0) name = ParseExchangeClipboardText(text, grid);
   }
   const std::string path = OverflowFilePath(dataRoot);
   std::error_code ec;

@@ -20,17 +20,13 @@ class LineReader {
     std::size_t end = pos_;
     while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
     line = text_.substr(pos_, end - pos_);
-    if (end < text_.size()) {
-      const bool atCr = text_[end] == '\r';
-      ++end;
-      if (atCr && end < text_.size() && text_[end] == '\n') ++end;
-    }
     pos_ = end;
+    SkipLineEnd();
     return true;
   }
 
   // Next() for a line that is most likely `width` characters and a '#' (a value line of the
-  // data files): taken without scanning when it is exactly that.
+  // data files): taken by that length when it is exactly that.
   bool NextField(std::string_view& line, std::size_t width) {
     const std::size_t after = pos_ + width + 1;
     if (after <= text_.size() && text_[after - 1] == '#' &&
@@ -41,11 +37,7 @@ class LineReader {
       if (plain) {
         line = text_.substr(pos_, width + 1);
         pos_ = after;
-        if (pos_ < text_.size()) {
-          const bool atCr = text_[pos_] == '\r';
-          ++pos_;
-          if (atCr && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-        }
+        SkipLineEnd();
         return true;
       }
     }
@@ -53,6 +45,14 @@ class LineReader {
   }
 
  private:
+  // Steps over the line end at pos_ (CR LF, LF or CR), if there is one.
+  void SkipLineEnd() {
+    if (pos_ >= text_.size()) return;
+    const bool atCr = text_[pos_] == '\r';
+    ++pos_;
+    if (atCr && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  }
+
   std::string_view text_;
   std::size_t pos_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "datafiles/TextHelpers.h"
 #include "platform/Errors.h"
 
 namespace zx {

@@ -13,7 +13,6 @@
 #include <QNetworkReply>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 

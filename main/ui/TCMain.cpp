@@ -1,8 +1,8 @@
 #include "mainui/TCMain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,25 +11,25 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <clocale>
 #include <cmath>
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include "datafiles/DataFile.h"
+#include "datafiles/TextHelpers.h"
 #include "maincore/SheetCsv.h"
-#include "platform/BusyCursor.h"
-#include "platform/qt/SpreadsheetSession.h"
 #include "mainui/TCharTab.h"
 #include "mainui/TOpeningScreen.h"
+#include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/SpreadsheetSession.h"
 
 namespace zx {
 
@@ -505,7 +505,8 @@ void TCMain::FormActivate() {
   if (startupStopped()) return;
   if (!panelGone_) DrawSidePanel();
   if (!hiddenForTool_) timer_.start();
-  aviReported_ = !EnsureAviFolder(state_, !aviReported_) || aviReported_;
+  // A folder that cannot be made is reported once.
+  if (!EnsureAviFolder(state_, !aviReported_)) aviReported_ = true;
   if (!state_.HelpFileName.empty()) SetApplicationHelpFile(state_.HelpFileName);
 }
 

@@ -1,13 +1,14 @@
 #include "mainui/TOpeningScreen.h"
 
 #include <QOpenGLContext>
-#include <QSurfaceFormat>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "platform/qt/GLSurface.h"
 
 namespace zx {
 
@@ -29,18 +30,7 @@ void TurnOnto(const std::array<double, 3>& d) {
 TOpeningScreen::TOpeningScreen(const OpeningMolecule& molecule, const OpeningAnimation& animation,
                                FrameMeter& meter, QWidget* parent)
     : QOpenGLWidget(parent), molecule_(molecule), animation_(animation), meter_(meter) {
-  QSurfaceFormat f;
-  f.setRenderableType(QSurfaceFormat::OpenGL);
-  f.setProfile(QSurfaceFormat::CompatibilityProfile);
-  f.setVersion(2, 1);
-  f.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-  f.setRedBufferSize(8);
-  f.setGreenBufferSize(8);
-  f.setBlueBufferSize(8);
-  f.setAlphaBufferSize(0);
-  f.setDepthBufferSize(24);
-  f.setStencilBufferSize(0);
-  setFormat(f);
+  setFormat(CompatibilitySurfaceFormat(true, 24, 0));
   setMinimumSize(64, 64);
 }
 

@@ -24,11 +24,7 @@ QString FileText(const zx::ShortString& fileName) {
 }
 
 void Prepare(const zx::ShortString& helpFile) {
-  static bool installed = false;
-  if (!installed) {
-    installed = true;
-    zx::InstallQtPlatform();
-  }
+  zx::InstallQtPlatform();
   zx::SetApplicationHelpFile(helpFile.str());
 }
 

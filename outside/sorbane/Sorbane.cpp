@@ -1,12 +1,10 @@
 #include "sorbane/Sorbane.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -109,11 +107,7 @@ class TUvisSim : public QDialog {
 extern "C" void UvisSim(zx::ShortString& result, zx::ShortString& helpFile,
                         zx::ShortString& dataRoot, zx::ShortString& waves, zx::ShortString&,
                         zx::ShortString&, std::uint8_t) {
-  static bool installed = false;
-  if (!installed) {
-    installed = true;
-    zx::InstallQtPlatform();
-  }
+  zx::InstallQtPlatform();
   zx::SetApplicationHelpFile(helpFile.str());
   result.clear();
   zx::TUvisSim window(dataRoot.str(), waves.str());

@@ -48,20 +48,33 @@ QString StartPath(const FileDialogRequest& r) {
   return name.isEmpty() ? dir : QDir(dir).filePath(name);
 }
 
+// A box's icon and the title it has without a caption.
+struct IconLook {
+  QMessageBox::Icon icon;
+  const char* title;
+};
+
+IconLook LookOf(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::Error: return {QMessageBox::Critical, "Error"};
+    case MsgIcon::Warning: return {QMessageBox::Warning, "Warning"};
+    case MsgIcon::Information: return {QMessageBox::Information, "Information"};
+    case MsgIcon::Question: return {QMessageBox::Question, "Confirm"};
+    case MsgIcon::None: break;
+  }
+  return {QMessageBox::NoIcon, ""};
+}
+
 }  // namespace
 
 MsgAnswer QtMessages::Show(MsgIcon icon, std::string_view text, MsgButtons buttons,
                            std::string_view caption) {
   QMessageBox box(QApplication::activeWindow());
   box.setText(FromCp1250(text).replace('\r', '\n'));
+  const IconLook look = LookOf(icon);
+  box.setIcon(look.icon);
   QString title = FromCp1250(caption);
-  switch (icon) {
-    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); if (title.isEmpty()) title = "Error"; break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); if (title.isEmpty()) title = "Warning"; break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); if (title.isEmpty()) title = "Information"; break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); if (title.isEmpty()) title = "Confirm"; break;
-    case MsgIcon::None: break;
-  }
+  if (title.isEmpty()) title = QString::fromLatin1(look.title);
   box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
   switch (buttons) {
     case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
@@ -147,20 +160,15 @@ void QtClipboard::Clear() { QGuiApplication::clipboard()->clear(); }
 
 namespace {
 
-struct SettingsPath {
-  QString organisation, application, group;
-  bool valid = false;
-};
-
-SettingsPath ParseKey(std::string_view key) {
-  QStringList parts = QString::fromStdString(std::string(key)).split('\\', Qt::SkipEmptyParts);
-  SettingsPath p;
-  if (parts.size() < 2 || parts[0].compare("Software", Qt::CaseInsensitive) != 0) return p;
-  p.organisation = parts[1];
-  if (parts.size() > 2) p.application = parts[2];
-  p.group = parts.mid(3).join('/');
-  p.valid = true;
-  return p;
+// The settings file and group of a registry key; null when the key is no "\Software\..." path.
+std::unique_ptr<QSettings> OpenKey(std::string_view key) {
+  const QStringList parts =
+      QString::fromStdString(std::string(key)).split('\\', Qt::SkipEmptyParts);
+  if (parts.size() < 2 || parts[0].compare("Software", Qt::CaseInsensitive) != 0) return nullptr;
+  auto s = std::make_unique<QSettings>(parts[1], parts.size() > 2 ? parts[2] : QString());
+  const QString group = parts.mid(3).join('/');
+  if (!group.isEmpty()) s->beginGroup(group);
+  return s;
 }
 
 QString ValueName(std::string_view name) {
@@ -170,43 +178,35 @@ QString ValueName(std::string_view name) {
 }  // namespace
 
 bool QtSettingsStore::KeyExists(std::string_view key) {
-  SettingsPath p = ParseKey(key);
-  if (!p.valid) return false;
-  QSettings s(p.organisation, p.application);
-  if (!p.group.isEmpty()) s.beginGroup(p.group);
-  return !s.childKeys().isEmpty() || s.contains("Key/Created") || QFileInfo::exists(s.fileName());
+  const auto s = OpenKey(key);
+  return s && (!s->childKeys().isEmpty() || s->contains("Key/Created") ||
+               QFileInfo::exists(s->fileName()));
 }
 
 bool QtSettingsStore::CreateKey(std::string_view key) {
-  SettingsPath p = ParseKey(key);
-  if (!p.valid) return false;
-  QSettings s(p.organisation, p.application);
-  if (!p.group.isEmpty()) s.beginGroup(p.group);
-  if (s.childKeys().isEmpty()) s.setValue("Default", QString());
-  s.sync();
-  return s.status() == QSettings::NoError;
+  const auto s = OpenKey(key);
+  if (!s) return false;
+  if (s->childKeys().isEmpty()) s->setValue("Default", QString());
+  s->sync();
+  return s->status() == QSettings::NoError;
 }
 
 std::optional<std::string> QtSettingsStore::ReadString(std::string_view key,
                                                        std::string_view name) {
-  SettingsPath p = ParseKey(key);
-  if (!p.valid) return std::nullopt;
-  QSettings s(p.organisation, p.application);
-  if (!p.group.isEmpty()) s.beginGroup(p.group);
-  QVariant v = s.value(ValueName(name));
+  const auto s = OpenKey(key);
+  if (!s) return std::nullopt;
+  const QVariant v = s->value(ValueName(name));
   if (!v.isValid()) return std::nullopt;
   return v.toString().toStdString();
 }
 
 bool QtSettingsStore::WriteString(std::string_view key, std::string_view name,
                                   std::string_view value) {
-  SettingsPath p = ParseKey(key);
-  if (!p.valid) return false;
-  QSettings s(p.organisation, p.application);
-  if (!p.group.isEmpty()) s.beginGroup(p.group);
-  s.setValue(ValueName(name), QString::fromStdString(std::string(value)));
-  s.sync();
-  return s.status() == QSettings::NoError;
+  const auto s = OpenKey(key);
+  if (!s) return false;
+  s->setValue(ValueName(name), QString::fromStdString(std::string(value)));
+  s->sync();
+  return s->status() == QSettings::NoError;
 }
 
 QString HelpPageFor(const std::string& helpFile, std::int32_t context) {
@@ -253,13 +253,15 @@ void EndBusy() { QApplication::restoreOverrideCursor(); }
 void InstallQtPlatform() {
   SetMessages(&gQtMessages);
   SetClipboard(&gQtClipboard);
-  if (!gQtHelp) gQtHelp = std::make_unique<QtHelpViewer>();
+  if (!gQtHelp) {
+    gQtHelp = std::make_unique<QtHelpViewer>();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+      SetHelpViewer(nullptr);
+      gQtHelp.reset();
+    });
+  }
   SetHelpViewer(gQtHelp.get());
   SetBusyCursorHooks({&BeginBusy, &EndBusy});
-  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-    SetHelpViewer(nullptr);
-    gQtHelp.reset();
-  });
 }
 
 }  // namespace zx

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zx {
@@ -19,23 +20,21 @@ std::string Convert(const char* to, const char* from, std::string_view in, bool 
   std::size_t dstLeft = out.size();
   while (srcLeft > 0) {
     if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) {
+    if (errno == E2BIG || dstLeft == 0) {
       const std::size_t used = static_cast<std::size_t>(dst - out.data());
       out.resize(out.size() * 2);
       dst = out.data() + used;
       dstLeft = out.size() - used;
       continue;
     }
-    // An unconvertible or broken sequence: write '?' and skip one input character.
-    if (dstLeft == 0) continue;
+    // An unconvertible or broken sequence: write '?' and skip one input character (a cp1250
+    // byte, or the bytes a UTF-8 lead byte announces).
     *dst++ = '?';
     --dstLeft;
     std::size_t skip = 1;
-    if (!toCp1250) skip = 1;
-    else {
+    if (toCp1250) {
       const unsigned char c = static_cast<unsigned char>(*src);
-      skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-      if (skip > srcLeft) skip = srcLeft;
+      skip = std::min<std::size_t>(c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1, srcLeft);
     }
     src += skip;
     srcLeft -= skip;

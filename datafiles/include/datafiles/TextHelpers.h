@@ -2,6 +2,7 @@
 // Helpers for fixed-width text fields. Only the blank (character 32) counts as a blank.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zx {
 
@@ -14,6 +15,9 @@ std::string PadRight10(std::string_view text);
 std::string PadRight20(std::string_view text);
 // Exactly `width` characters, padded with blanks on the right or cut.
 std::string PadRight(std::string_view text, std::size_t width);
+
+// Lines of a text; CR LF, LF or CR end a line. A final line end adds no empty line.
+std::vector<std::string> SplitTextLines(std::string_view text);
 
 // Error box of the data readers, kinds 1..6:
 // 1 "Column <name>    Row <number> ><content><", 2 "Row <number>   ><content><",

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-
 #include <filesystem>
 #include <optional>
 
@@ -156,10 +154,6 @@ bool ParseClipboardGrid(std::string_view text, TDataMatrix& grid) {
   return true;
 }
 
-}  // namespace zx
-
-namespace zx {
-
 namespace {
 
 std::string Caption(const TMainState& state) { return "Zelvix, File: " + state.CurrentFileName; }
@@ -217,8 +211,7 @@ void SaveAs(TMainState& state, DataDialogState& d, IMainWindowHooks& window) {
 }
 
 bool ReadChosenFile(TMainState& state, IMainWindowHooks& window, bool refuseMol) {
-  std::string upper = SplitPath(state.CurrentFileName).name;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = Upper(SplitPath(state.CurrentFileName).name);
   if (refuseMol && upper.find(".MOL") != std::string::npos) {
     ShowError("This is .mol format. You must use modul Visualizations");
     return false;
@@ -298,8 +291,7 @@ void OpenFileEdit(TMainState& state, DataDialogState& d, const ToolExports& expo
   r.defaultExt = "*.dat";
   if (auto chosen = Messages().SaveFileName(r)) {
     Chosen(*chosen, d, state);
-    std::string upper = SplitPath(state.CurrentFileName).name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = Upper(SplitPath(state.CurrentFileName).name);
     if (upper.find(".CSV") != std::string::npos) {
       state.CurrentFileName = ReplaceExtension(state.CurrentFileName, ".csv");
       if (!WriteCsvDataFile(state.CurrentFileName, window.Grid()))

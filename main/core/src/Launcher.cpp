@@ -95,10 +95,8 @@ struct Args {
 
 void CallKonst(ToolExports::KonstFn fn, const char* mode, TMainState& s, Args& a) {
   ShortString m(mode);
-  std::int32_t row = s.CursorRow, col = s.CursorCol;
-  fn(m, a.help, a.dataRoot, a.results, a.equil, a.presentation, 1, row, col, a.print);
-  s.CursorRow = row;
-  s.CursorCol = col;
+  fn(m, a.help, a.dataRoot, a.results, a.equil, a.presentation, 1, s.CursorRow, s.CursorCol,
+     a.print);
 }
 
 }  // namespace
@@ -126,11 +124,8 @@ void RunLauncher(LauncherId id, TMainState& s, const ToolExports& x, IMainWindow
     case LauncherId::Plots: {
       if (std::optional<std::string> file = AskPlotFile(s)) {
         ShortString picked(*file);
-        std::int32_t row = s.CursorRow, col = s.CursorCol;
-        x.Ploty(a.result, a.help, a.dataRoot, picked, a.results, a.presentation, row, col, 1,
-                a.print);
-        s.CursorRow = row;
-        s.CursorCol = col;
+        x.Ploty(a.result, a.help, a.dataRoot, picked, a.results, a.presentation, s.CursorRow,
+                s.CursorCol, 1, a.print);
         s.LastPlotFile = a.result.str();
         s.CurrentFileName = a.result.str();
       }

@@ -33,20 +33,6 @@ const std::string* TableLine(const std::vector<std::string>& table, int number) 
 
 }  // namespace
 
-std::vector<std::string> SplitTextLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(pos, end - pos));
-    pos = end;
-    if (pos < text.size() && text[pos] == '\r') ++pos;
-    if (pos < text.size() && text[pos] == '\n') ++pos;
-  }
-  return lines;
-}
-
 int ElementIndexOfSymbol(const std::vector<std::string>& table, std::string_view symbol) {
   const std::size_t count = std::min<std::size_t>(table.size(), 103);
   for (std::size_t i = 0; i < count; ++i)

@@ -1,18 +1,12 @@
 #include "maincore/ResultsMenu.h"
 
-#include <fstream>
-
 #include "datafiles/DataFile.h"
+#include "datafiles/Paths.h"
 #include "platform/Messages.h"
 
 namespace zx {
 
 namespace {
-
-std::size_t NameStart(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
-}
 
 FileDialogRequest ResultsOpenDialog(const TMainState& s, const char* title) {
   FileDialogRequest r;
@@ -27,10 +21,10 @@ FileDialogRequest ResultsOpenDialog(const TMainState& s, const char* title) {
 }  // namespace
 
 std::string CopyProposal(std::string_view currentFileName) {
-  std::string name(currentFileName);
-  const std::size_t dat = name.find(".dat", NameStart(name));
-  if (dat != std::string::npos) name.erase(dat, 4);
-  return name + ".txt";
+  PathParts p = SplitPath(currentFileName);
+  const std::size_t dat = p.name.find(".dat");
+  if (dat != std::string::npos) p.name.erase(dat, 4);
+  return p.folder + p.name + ".txt";
 }
 
 bool CopyResultsFile(const std::string& source, const std::string& target) {
@@ -54,10 +48,9 @@ ProgramStart NotePadStart(const std::string& editor, const std::string& chosenFi
 }
 
 ProgramStart WordPadStart(const std::string& editor, const std::string& chosenFile) {
-  const std::size_t start = NameStart(chosenFile);
-  std::string folder = chosenFile.substr(0, start);
-  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return {editor, {chosenFile.substr(start)}, folder};
+  PathParts p = SplitPath(chosenFile);
+  if (p.folder.size() > 1) p.folder.pop_back();  // its trailing '/', unless it is the root
+  return {editor, {p.name}, p.folder};
 }
 
 void RunResultsEntry(ResultsEntry entry, TMainState& s, IMainWindowHooks& w,
@@ -82,12 +75,9 @@ void RunResultsEntry(ResultsEntry entry, TMainState& s, IMainWindowHooks& w,
       break;
     case ResultsEntry::Copy: {
       w.SetCaption("Copy Results, File: TempResult.txt");
-      FileDialogRequest r;
-      r.title = "File Copy";
-      r.initialDir = s.DataFolder(s.FolderNames[kResultsSlot]);
+      FileDialogRequest r = ResultsOpenDialog(s, "File Copy");
       r.fileName = CopyProposal(s.CurrentFileName);
       r.filter = "Zuba Results (*.txt)|*.txt";
-      r.defaultExt = "*.txt";
       if (auto f = Messages().SaveFileName(r)) {
         s.ResultsFileName = *f;
         if (!CopyResultsFile(s.ResultsFilePath(), *f)) ShowError("Cannot create " + *f);

@@ -38,27 +38,14 @@ std::vector<SheetBlock> MatrixBlocks(int colCount, int rowCount) {
   return blocks;
 }
 
-namespace {
-
-// The first column and row (0-based) of a range's first cell.
-void RangeStart(const std::string& range, int& col, int& row) {
-  std::size_t i = 0;
-  while (i < range.size() && range[i] >= 'A' && range[i] <= 'Z') ++i;
-  col = ColumnNumber(range.substr(0, i)) - 1;
-  row = std::stoi(range.substr(i)) - 1;
-}
-
-}  // namespace
-
+// A block's range ("U1:AN12") starts in row 1 at the sheet column of its first matrix column,
+// so every block puts its cells at their own places: sheet cell (c, r) is matrix cell (c, r).
 void ExportMatrixToSheet(const TDataMatrix& m, TDataMatrix& sheet) {
   sheet.ClearCells();
   sheet.SetSize(m.ColCount(), m.RowCount());
-  for (const SheetBlock& b : MatrixBlocks(m.ColCount(), m.RowCount())) {
-    int col0 = 0, row0 = 0;
-    RangeStart(b.range, col0, row0);
+  for (const SheetBlock& b : MatrixBlocks(m.ColCount(), m.RowCount()))
     for (int r = 0; r < m.RowCount(); ++r)
-      for (int c = b.first; c <= b.last; ++c) sheet.SetCell(col0 + (c - b.first), row0 + r, m.Cell(c, r));
-  }
+      for (int c = b.first; c <= b.last; ++c) sheet.SetCell(c, r, m.Cell(c, r));
 }
 
 SheetRegion CurrentRegion(const TDataMatrix& sheet) {
@@ -83,12 +70,9 @@ void ReadMatrixFromSheet(const TDataMatrix& sheet, TDataMatrix& m) {
   m.SetSize(region.columns, region.rows);
   if (region.columns <= 2 || region.rows <= 2) return;
   m.ClearCells();
-  for (const SheetBlock& b : MatrixBlocks(region.columns, region.rows)) {
-    int col0 = 0, row0 = 0;
-    RangeStart(b.range, col0, row0);
+  for (const SheetBlock& b : MatrixBlocks(region.columns, region.rows))
     for (int r = 0; r < region.rows; ++r)
-      for (int c = b.first; c <= b.last; ++c) m.SetCell(c, r, sheet.Cell(col0 + (c - b.first), row0 + r));
-  }
+      for (int c = b.first; c <= b.last; ++c) m.SetCell(c, r, sheet.Cell(c, r));
   for (int r = 1; r < region.rows; ++r)
     if (StripBlanks(m.Cell(0, r)).empty()) m.SetCell(0, r, std::to_string(r));
   for (int c = 1; c < region.columns; ++c)

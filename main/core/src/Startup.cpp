@@ -1,39 +1,18 @@
 #include "maincore/Startup.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "datafiles/DataFile.h"
+#include "datafiles/TextHelpers.h"
+#include "maincore/UpdateNotice.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
 
 namespace zx {
 
 namespace {
-
-// Lines of a text as the settings reader sees them: CR LF, LF or CR end a line; each line is
-// kept up to its first 255 characters; reading past the end gives empty lines.
-class LineCursor {
- public:
-  explicit LineCursor(std::string_view text) : text_(text) {}
-  std::string Next() {
-    if (pos_ >= text_.size()) return {};
-    std::size_t end = text_.find_first_of("\r\n", pos_);
-    if (end == std::string_view::npos) end = text_.size();
-    std::string line(text_.substr(pos_, std::min<std::size_t>(end - pos_, 255)));
-    pos_ = end;
-    if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
-    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-    return line;
-  }
-  void Skip(int count) {
-    for (int i = 0; i < count; ++i) Next();
-  }
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
@@ -44,18 +23,22 @@ bool FileExists(const std::string& path) {
 
 SettingsFileContent ReadSettingsFile(std::string_view text) {
   SettingsFileContent out;
-  LineCursor in(text);
+  const std::vector<std::string> lines = SplitTextLines(text);
+  std::size_t at = 0;
+  // The next line up to its first 255 characters; past the end, empty lines.
+  auto next = [&] { return at < lines.size() ? lines[at++].substr(0, 255) : std::string(); };
+  auto skip = [&](std::size_t count) { at = std::min(at + count, lines.size()); };
   auto slot = [&](const char* key, FolderSlot s) {
-    if (in.Next() == key) out.folderNames[s] = in.Next();
+    if (next() == key) out.folderNames[s] = next();
   };
   slot("###Results", kResultsSlot);
-  in.Skip(40);
+  skip(40);
   slot("###3D->2DGraphic", kGraphicSlot);
-  in.Skip(4);
+  skip(4);
   slot("###Presentation", kPresentationSlot);
-  if (in.Next() == "###Printer" && in.Next() == "No") out.printAllowed = false;
+  if (next() == "###Printer" && next() == "No") out.printAllowed = false;
   slot("###3R-Adododer", kAdododerSlot);
-  in.Skip(2);
+  skip(2);
   slot("###Equil", kEquilSlot);
   slot("###Kinet", kKinetSlot);
   slot("###Waves", kWavesSlot);
@@ -129,7 +112,7 @@ StartupStop PrepareMainState(TMainState& state, ISettingsStore& store, std::stri
   state.PrintEnabled = state.PrintAllowed && printerInstalled;
 
   std::error_code ec;
-  std::filesystem::remove(state.DataRoot + "ZubaInfo.txt", ec);
+  std::filesystem::remove(state.DataRoot + kUpdateInfoFile, ec);
 
   state.ResultsFileName = state.ResultsFilePath();
   state.CursorRow = 1;

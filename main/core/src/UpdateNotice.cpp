@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "datafiles/DataFile.h"
+#include "datafiles/TextHelpers.h"
 #include "platform/BusyCursor.h"
 #include "platform/Messages.h"
 
@@ -12,23 +13,17 @@ namespace zx {
 std::optional<std::string> ActualizationDateOf(std::string_view page) {
   constexpr std::string_view kPhrase = "Zelvix byla provedena";
   constexpr std::string_view kWord = "provedena";
-  std::size_t pos = 0;
-  while (pos <= page.size()) {
-    std::size_t end = page.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = page.size();
-    const std::string_view line = page.substr(pos, end - pos);
+  for (const std::string& text : SplitTextLines(page)) {
+    const std::string_view line = text;
     const std::size_t at = line.find(kPhrase);
-    if (at != std::string_view::npos) {
-      const std::size_t from = line.find(kWord, at) + kWord.size();
-      std::string_view date = line.substr(from, 17);
-      const std::size_t close = date.find("</");
-      if (close != std::string_view::npos) date = date.substr(0, close);
-      while (!date.empty() && date.front() == ' ') date.remove_prefix(1);
-      while (!date.empty() && date.back() == ' ') date.remove_suffix(1);
-      return std::string(date);
-    }
-    if (end == page.size()) break;
-    pos = end + 1;
+    if (at == std::string_view::npos) continue;
+    const std::size_t from = line.find(kWord, at) + kWord.size();
+    std::string_view date = line.substr(from, 17);
+    const std::size_t close = date.find("</");
+    if (close != std::string_view::npos) date = date.substr(0, close);
+    while (!date.empty() && date.front() == ' ') date.remove_prefix(1);
+    while (!date.empty() && date.back() == ' ') date.remove_suffix(1);
+    return std::string(date);
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's state that every launcher, data menu entry and importer reads.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,8 @@ struct TMainState {
   bool PrintAllowed = true;
   bool PrintEnabled = false;
   std::string CurrentFileName;
-  int CursorRow = 1;
-  int CursorCol = 1;
+  std::int32_t CursorRow = 1;  // the tools take the cursor by reference
+  std::int32_t CursorCol = 1;
   std::string ResultsFileName;
   std::string LastPlotFile;
   std::string DriveVectorFileName;

@@ -11,9 +11,6 @@
 
 namespace zx {
 
-// Lines of a text; CR LF, LF or CR end a line. A final line end adds no empty line.
-std::vector<std::string> SplitTextLines(std::string_view text);
-
 struct OpeningAtom {
   double x = 0, y = 0, z = 0;
   std::string symbol;  // characters 32-33 of the atom line

@@ -2,7 +2,6 @@
 // The main window: menus, the opening screen with its side panel, and the state every
 // launcher reads.
 #include <QMainWindow>
-#include <QPixmap>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -149,14 +148,15 @@ class TCMain : public QMainWindow, public IMainWindowHooks {
   };
   std::vector<Entry> actions_;
   std::map<QString, QMenu*> menus_;
-  // The five matrix entries and whether their handler exists yet.
+  // The matrix entries: the four that follow the data and Print; their "handled" property
+  // tells whether their handler exists yet.
   std::vector<QAction*> matrixData_;
+  QAction* matrixPrint_ = nullptr;
   DataDialogState dialogs_;
   SheetSessionState sheet_;
   std::unique_ptr<SpreadsheetSession> session_;
   std::unique_ptr<QTemporaryDir> sheetDir_;
   QString sheetFile_;
-  QAction* matrixPrint_ = nullptr;
 };
 
 }  // namespace zx

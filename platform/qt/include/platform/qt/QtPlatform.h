@@ -64,7 +64,9 @@ class QtHelpViewer : public IHelpViewer {
 // The help page for a help file and context; empty when neither it nor index.html exists.
 QString HelpPageFor(const std::string& helpFile, std::int32_t context);
 
-// Installs the Qt messages, clipboard, help viewer and busy cursor for the process.
+// Installs the Qt messages, clipboard, help viewer and busy cursor for the process (for the
+// library that calls it, in a tool library with platform services of its own). Calling it
+// again installs them again; the help viewer is made once.
 void InstallQtPlatform();
 
 }  // namespace zx

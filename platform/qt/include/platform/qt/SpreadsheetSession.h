@@ -2,7 +2,6 @@
 // A spreadsheet program in place of Excel automation: it opens a workbook file for the user to
 // edit, tells when the user saved it and when the program was closed, and converts workbooks
 // (.xlsx, .xls, .ods) to the ';' UTF-8 text the session reads.
-#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QProcess>

@@ -247,7 +247,7 @@ void ReadCsvDataText(std::string_view text, TDataMatrix& data) {
   }
   data.SetSize(widest, row);
   data.SetCell(0, 0, kFamilyWord);
-  if (NormalizeCsvCells(data)) ShowWarning("Text in data area,\ris not Zuba format");
+  if (NormalizeCsvCells(data)) ShowWarning(kTextInDataArea);
 }
 
 bool ReadCsvDataFile(const std::string& fileName, TDataMatrix& data, IoErrors io) {

@@ -202,7 +202,7 @@ bool IsNumericCellText(std::string_view text) {
 
 bool NormalizeMatrixCells(TDataMatrix& matrix) {
   const bool textFound = NormalizePass(matrix, false);
-  if (textFound) ShowWarning("Text in data area,\ris not Zuba format");
+  if (textFound) ShowWarning(kTextInDataArea);
   return textFound;
 }
 

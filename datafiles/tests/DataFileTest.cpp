@@ -6,6 +6,7 @@
 #include "datafiles/DataFile.h"
 #include "platform/Errors.h"
 #include "platform/ScriptedMessages.h"
+#include "testsupport/Matrices.h"
 
 namespace zx {
 namespace {
@@ -186,18 +187,12 @@ TEST(ReadDataFile, LineBlockErrors) {
 
 TEST(DataFile, WriteThenReadGivesBackEveryCell) {
   ScriptedMessages script;
-  TDataMatrix m(4, 3);
-  m.SetCell(0, 0, "Zuba");
-  const char* names[] = {"pH", "A400 nm", "a name longer than twenty"};
-  for (int c = 1; c < 4; ++c) m.SetCell(c, 0, names[c - 1]);
-  m.SetCell(0, 1, "first");
-  m.SetCell(0, 2, "second");
-  m.SetCell(1, 1, "7.25");
-  m.SetCell(1, 2, "1,25");
-  m.SetCell(2, 1, "1.235E+04");
-  m.SetCell(2, 2, " 1 000");
-  m.SetCell(3, 1, "123456789012");      // longer than the field: written as number text
-  m.SetCell(3, 2, "3.14159265358979");  // cut to the field's precision
+  // Column 3 is longer than its field: written as number text, or cut to its precision.
+  const TDataMatrix m = test::MatrixOf({
+      {"Zuba", "pH", "A400 nm", "a name longer than twenty"},
+      {"first", "7.25", "1.235E+04", "123456789012"},
+      {"second", "1,25", " 1 000", "3.14159265358979"},
+  });
 
   const std::string path = std::string(ZX_TEST_TMP) + "/datafile-roundtrip.dat";
   ASSERT_TRUE(WriteDataFile(path, m));
@@ -263,13 +258,10 @@ TEST(CsvDataFile, NormalisesValuesAndWarnsAboutText) {
 
 TEST(CsvDataFile, WriteThenRead) {
   ScriptedMessages script;
-  TDataMatrix m(3, 2);
-  m.SetCell(0, 0, "corner");
-  m.SetCell(1, 0, "a name longer than twenty characters");
-  m.SetCell(2, 0, "b");
-  m.SetCell(0, 1, "row");
-  m.SetCell(1, 1, "1.5");
-  m.SetCell(2, 1, "12345.678");
+  const TDataMatrix m = test::MatrixOf({
+      {"corner", "a name longer than twenty characters", "b"},
+      {"row", "1.5", "12345.678"},
+  });
   const std::string path = std::string(ZX_TEST_TMP) + "/csv-roundtrip.csv";
   ASSERT_TRUE(WriteCsvDataFile(path, m));
   EXPECT_EQ(ReadWholeFile(path),

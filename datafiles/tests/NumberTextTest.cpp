@@ -8,6 +8,7 @@
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/ScriptedMessages.h"
+#include "testsupport/Matrices.h"
 
 namespace zx {
 namespace {
@@ -53,14 +54,11 @@ TEST(IsNumericCellText, AcceptsOnlyNumberCharacters) {
 
 TEST(NormalizeMatrixCells, RewritesNumbersAndWarnsOnceAboutText) {
   ScriptedMessages script;
-  TDataMatrix m(4, 3);
-  m.SetCell(0, 1, "row");  // names are not touched
-  m.SetCell(1, 1, "12345.678");
-  m.SetCell(2, 1, "1e-31");
-  m.SetCell(3, 1, "   ");
-  m.SetCell(1, 2, "n.d.");
-  m.SetCell(2, 2, "x");
-  m.SetCell(3, 2, "1e-30");
+  TDataMatrix m = test::MatrixOf({
+      {"", "", "", ""},
+      {"row", "12345.678", "1e-31", "   "},  // names are not touched
+      {"", "n.d.", "x", "1e-30"},
+  });
   EXPECT_TRUE(NormalizeMatrixCells(m));
   EXPECT_EQ(m.Cell(1, 1), "1.235E+04");
   EXPECT_EQ(m.Cell(2, 1), "0");

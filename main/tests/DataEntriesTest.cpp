@@ -8,6 +8,7 @@
 #include "maincore/DataMenu.h"
 #include "platform/Clipboard.h"
 #include "platform/ScriptedMessages.h"
+#include "testsupport/Matrices.h"
 
 namespace zx {
 namespace {
@@ -50,16 +51,7 @@ class DataEntriesTest : public ::testing::Test {
   }
   void TearDown() override { SetClipboard(nullptr); }
 
-  static TDataMatrix Small() {
-    TDataMatrix m(3, 2);
-    m.SetCell(0, 0, "Zuba");
-    m.SetCell(1, 0, "pH");
-    m.SetCell(2, 0, "A");
-    m.SetCell(0, 1, "s1");
-    m.SetCell(1, 1, "7.25");
-    m.SetCell(2, 1, "0.5");
-    return m;
-  }
+  static TDataMatrix Small() { return test::MatrixOf({{"Zuba", "pH", "A"}, {"s1", "7.25", "0.5"}}); }
   void Run(DataEntry e) { RunDataEntry(e, state_, dialogs_, exports_, window_, services_); }
   std::string Path(const std::string& name) const { return root_ + "Data/" + name; }
 

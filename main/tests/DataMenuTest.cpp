@@ -7,6 +7,7 @@
 #include "maincore/SheetCsv.h"
 #include "maincore/SheetExchange.h"
 #include "platform/ScriptedMessages.h"
+#include "testsupport/Matrices.h"
 
 namespace zx {
 namespace {
@@ -49,11 +50,7 @@ TEST(DataMenuNames, WritersByName) {
 
 TEST(DataMenuNames, SaveWritesTheLayoutOfTheName) {
   ScriptedMessages script;
-  TDataMatrix m(2, 2);
-  m.SetCell(0, 0, "Zuba");
-  m.SetCell(1, 0, "x");
-  m.SetCell(0, 1, "1");
-  m.SetCell(1, 1, "1.5");
+  const TDataMatrix m = test::MatrixOf({{"Zuba", "x"}, {"1", "1.5"}});
   const std::string dir = std::string(ZX_TEST_TMP) + "/My.Data";
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(WriteByName(dir + "/x.csv", m));
@@ -92,11 +89,7 @@ TEST(DataListing, LaysOutNamesAndBlocksOfFiveColumns) {
 }
 
 TEST(ClipboardGrid, CopyLeavesTheMatrixAlone) {
-  TDataMatrix m(2, 2);
-  m.SetCell(0, 0, "Zuba");
-  m.SetCell(1, 0, "x");
-  m.SetCell(0, 1, "1");
-  m.SetCell(1, 1, "1.5");
+  const TDataMatrix m = test::MatrixOf({{"Zuba", "x"}, {"1", "1.5"}});
   EXPECT_EQ(ClipboardGridText(m), "Zuba\tx\r1\t1,5\r");
   EXPECT_EQ(m.Cell(1, 1), "1.5");
 }
@@ -181,12 +174,8 @@ TEST(SheetExchange, RoundTripAndDeletedNamesComeBackAsNumbers) {
 }
 
 TEST(SheetCsv, QuotesWhatNeedsItAndKeepsCp1250Text) {
-  TDataMatrix sheet(3, 2);
-  sheet.SetCell(0, 0, "Zuba");
-  sheet.SetCell(1, 0, "a;b");
-  sheet.SetCell(2, 0, "say \"hi\"");
-  sheet.SetCell(0, 1, "\x9A\xE8");  // cp1250
-  sheet.SetCell(1, 1, "1.5");
+  const TDataMatrix sheet =
+      test::MatrixOf({{"Zuba", "a;b", "say \"hi\""}, {"\x9A\xE8" /* cp1250 */, "1.5"}});
   const std::string text = SheetCsvText(sheet);
   EXPECT_EQ(text, "Zuba;\"a;b\";\"say \"\"hi\"\"\"\n\xC5\xA1\xC4\x8D;1.5;\n");
   TDataMatrix back;

@@ -17,6 +17,7 @@
 #include "platform/Clipboard.h"
 #include "platform/ScriptedMessages.h"
 #include "platform/qt/SpreadsheetSession.h"
+#include "testsupport/Matrices.h"
 
 namespace zx {
 namespace {
@@ -31,17 +32,7 @@ class DataMenuWindow : public ::testing::Test {
   void TearDown() override { SetClipboard(nullptr); }
 
   static TDataMatrix Matrix() {
-    TDataMatrix m(3, 3);
-    m.SetCell(0, 0, "Zuba");
-    m.SetCell(1, 0, "pH");
-    m.SetCell(2, 0, "A400");
-    m.SetCell(0, 1, "s1");
-    m.SetCell(0, 2, "s2");
-    m.SetCell(1, 1, "7.25");
-    m.SetCell(2, 1, "0.125");
-    m.SetCell(1, 2, "8.5");
-    m.SetCell(2, 2, "1.25");
-    return m;
+    return test::MatrixOf({{"Zuba", "pH", "A400"}, {"s1", "7.25", "0.125"}, {"s2", "8.5", "1.25"}});
   }
   static void WaitForSpreadsheet(TCMain& w) {
     ASSERT_NE(w.sheetSession(), nullptr);

@@ -8,6 +8,7 @@
 #include "datafiles/Exchange.h"
 #include "platform/Clipboard.h"
 #include "platform/ScriptedMessages.h"
+#include "testsupport/Matrices.h"
 
 namespace zx {
 namespace {
@@ -52,12 +53,7 @@ void FakeUvisSim(ShortString& result, ShortString& help, ShortString& root, Shor
   gArgs = Texts({&help, &root, &waves, &results, &presentation});
   gArgs.push_back(std::to_string(print));
   result.assign("last");
-  TDataMatrix m(2, 2);
-  m.SetCell(0, 0, "Zuba");
-  m.SetCell(1, 0, "r");
-  m.SetCell(0, 1, "a");
-  m.SetCell(1, 1, "1");
-  WriteExchange(root.str(), "Similarity", m);
+  WriteExchange(root.str(), "Similarity", test::MatrixOf({{"Zuba", "r"}, {"a", "1"}}));
 }
 
 void FakePloty(ShortString& result, ShortString& help, ShortString& root, ShortString& file,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "maincore/Startup.h"
 #include "mainui/TCMain.h"
 #include "platform/SettingsStore.h"
 
@@ -46,8 +47,8 @@ struct MainFixture {
     fs::copy_file(install / "OpenScreen.mol", root / "OpenScreen.mol");
     fs::copy_file(fs::path(ZX_TEST_DATA) / "PeriodicTable.txt", root / "PeriodicTable.txt");
     const std::string r = root.string() + "/";
-    settings.WriteString("\\Software\\Program Zuba\\Zelvix", "ExeC", r);
-    settings.WriteString("\\Software\\Program Zuba\\Zelvix", "Data", r);
+    settings.WriteString(kProgramKey, "ExeC", r);
+    settings.WriteString(kProgramKey, "Data", r);
     options.settings = &settings;
     options.currentDir = r;
     options.printerInstalled = false;

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -9,16 +8,12 @@
 #include "MainFixture.h"
 #include "mainui/TOpeningScreen.h"
 #include "platform/ScriptedMessages.h"
+#include "testsupport/QtWait.h"
 
 namespace zx {
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
+using test::WaitFor;
 
 bool NearClearColour(QRgb p) {
   return std::abs(qRed(p) - 74) < 12 && std::abs(qGreen(p) - 153) < 12 &&

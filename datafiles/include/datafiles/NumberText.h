@@ -24,6 +24,9 @@ std::string NormalizeCellNumber(std::string_view text);
 // True when every character is a blank, a digit, 'E', 'e', '+', ',', '-' or '.'.
 bool IsNumericCellText(std::string_view text);
 
+// The warning of the normalising passes when a data cell held text.
+inline constexpr const char* kTextInDataArea = "Text in data area,\ris not Zuba format";
+
 // Rewrites every numeric data cell (rows 1.., columns 1..) as number text; magnitudes below
 // 1e-30 become "0". Returns true (after one warning box) when some cell held other text.
 // Throws ConversionError at a numeric-looking cell that is no number.

@@ -47,31 +47,22 @@ TEST(ShippedTable, RadiiAreLargeEnoughForTheXyzBondRule) {
   EXPECT_DOUBLE_EQ(UnchangedTable().PrecisionFactor(), 1.0);
 }
 
-TEST(ElementIndex, ViewerForm) {
-  const ElementTable& t = ViewerTable();
-  EXPECT_EQ(t.lines()[0], ElementTable::kDummyLine);
-  EXPECT_EQ(t.Index("CL"), 17);
-  EXPECT_EQ(t.Index("cl"), 17);
-  EXPECT_EQ(t.Index("Cl"), 17);
-  EXPECT_EQ(t.Index("C "), 6);
-  EXPECT_EQ(t.Index("C"), 103);
-  EXPECT_EQ(t.Index("_ "), 0);
-  EXPECT_EQ(t.Index("Xx"), 103);
-  EXPECT_EQ(t.Index("H "), 1);
-  EXPECT_EQ(t.Index("Lr"), 103);
-  EXPECT_EQ(t.Index("No"), 102);
-  EXPECT_EQ(t.Index("Clx"), 17);  // only two characters count
-}
+TEST(ElementIndex, BothForms) {
+  struct Case {
+    const char* symbol;
+    int index;
+  };
+  const Case viewer[] = {{"CL", 17}, {"cl", 17}, {"Cl", 17}, {"C ", 6},   {"C", 103},
+                         {"_ ", 0},  {"Xx", 103}, {"H ", 1},  {"Lr", 103}, {"No", 102},
+                         {"Clx", 17}};  // only two characters count
+  const Case unchanged[] = {{"CL", 17}, {"cl", 17}, {"C ", 6},  {"C", 103},
+                            {"Xx", 103}, {"H ", 1},  {"No", 102}};
+  for (const Case& c : viewer) EXPECT_EQ(ViewerTable().Index(c.symbol), c.index) << c.symbol;
+  for (const Case& c : unchanged)
+    EXPECT_EQ(UnchangedTable().Index(c.symbol), c.index) << c.symbol;
+  EXPECT_EQ(ViewerTable().lines()[0], ElementTable::kDummyLine);
 
-TEST(ElementIndex, UnchangedForm) {
   const ElementTable& t = UnchangedTable();
-  EXPECT_EQ(t.Index("CL"), 17);
-  EXPECT_EQ(t.Index("cl"), 17);
-  EXPECT_EQ(t.Index("C "), 6);
-  EXPECT_EQ(t.Index("C"), 103);
-  EXPECT_EQ(t.Index("Xx"), 103);
-  EXPECT_EQ(t.Index("H "), 1);
-  EXPECT_EQ(t.Index("No"), 102);
   EXPECT_EQ(t.Radius(6), ViewerTable().Radius(6));
   EXPECT_EQ(t.Valence(8), 2);
   EXPECT_EQ(t.Colour(17), ViewerTable().Colour(17));

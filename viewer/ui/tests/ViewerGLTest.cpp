@@ -1,7 +1,6 @@
 // The viewer window under X: molecules opened from .mol files, drawn, grabbed and checked
 // pixel by pixel where the projection puts the atoms.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -10,23 +9,18 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/ScriptedMessages.h"
 #include "viewerui/TNOko.h"
+#include "testsupport/QtWait.h"
 
 namespace zx {
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
+using test::WaitFor;
 
 TNOkoArgs Args() {
   TNOkoArgs a;

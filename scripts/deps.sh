@@ -10,7 +10,8 @@ packages=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libjpeg-dev libgif-dev libeigen3-dev libboost-math-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-liberation poppler-utils
+  xvfb xauth fonts-liberation poppler-utils openbox libxcb1-dev
+  xdg-utils
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "datafiles/Exchange.h"
 #include "maincore/DataMenu.h"
 #include "platform/Clipboard.h"
+#include "datafiles/TextHelpers.h"
 #include "platform/ScriptedMessages.h"
 #include "testsupport/Matrices.h"
 
@@ -208,6 +209,49 @@ TEST_F(DataEntriesTest, ClipboardCopyAndPaste) {
   EXPECT_EQ(state_.CurrentFileName, Path("pasted.dat"));
   EXPECT_FALSE(clipboard_.HasText());
   EXPECT_EQ(window_.calls.back(), "ShowAfterTool");
+}
+
+// Open, copy, save, paste, save: the saved file holds the opened matrix, whatever the last
+// writer left on the clipboard.
+TEST_F(DataEntriesTest, PasteAfterASaveReadsTheRecordAsItsMatrix) {
+  const TDataMatrix opened =
+      test::MatrixOf({{"Zuba", "A400", "A480"}, {"s1", "0.12", "0.5"}, {"s2", "0.3", "1.25"}});
+  ASSERT_TRUE(WriteDataFile(Path("x.dat"), opened));
+  script_.FileNext(Path("x.dat"));
+  Run(DataEntry::OpenFile);
+  Run(DataEntry::CopyToClipboard);
+  Run(DataEntry::SaveToFile);
+  ASSERT_EQ(clipboard_.Text().rfind("#Zuba#", 0), 0u);
+  script_.FileNext(Path("pasted.dat"));
+  Run(DataEntry::CopyFromClipboard);
+  EXPECT_TRUE(script_.boxes().empty()) << script_.texts().front();
+  Run(DataEntry::SaveToFile);
+  TDataMatrix back, lines;
+  int c = 0, r = 0;
+  ASSERT_TRUE(ReadDataFile(Path("pasted.dat"), c, r, back, lines));
+  ASSERT_EQ(c, 3);
+  ASSERT_EQ(r, 3);
+  for (int row = 1; row < 3; ++row)
+    for (int col = 1; col < 3; ++col) EXPECT_EQ(back.Cell(col, row), opened.Cell(col, row));
+  EXPECT_EQ(RemoveBlanks(back.Cell(2, 0)), "A480");
+}
+
+// Text that holds no matrix leaves the matrix as it was.
+TEST_F(DataEntriesTest, PasteOfTextWithoutAMatrixChangesNothing) {
+  const char* texts[] = {"one cell only", "a\tb\tc", "#Zuba#damaged record", "   \r\n"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    script_.clear();
+    window_.grid = Small();
+    clipboard_.SetText(text);
+    Run(DataEntry::CopyFromClipboard);
+    ASSERT_FALSE(script_.boxes().empty());
+    EXPECT_EQ(script_.boxes().back().text, "No data in Clipboard");
+    EXPECT_TRUE(script_.dialogs().empty());
+    EXPECT_EQ(window_.grid.ColCount(), 3);
+    EXPECT_EQ(window_.grid.Cell(1, 1), "7.25");
+    EXPECT_FALSE(clipboard_.HasText());
+  }
 }
 
 TEST_F(DataEntriesTest, EditorEntriesNeedTheEditor) {

@@ -24,8 +24,9 @@ class FakeServices : public IResultsServices {
   }
   bool StartProgram(const ProgramStart& s) override {
     started.push_back(s);
-    return true;
+    return startable;
   }
+  bool startable = true;
   std::string TextEditor() override { return "editor"; }
   std::vector<std::string> calls;
   std::vector<ProgramStart> started;
@@ -52,9 +53,8 @@ TEST(ResultsCopy, EveryLineIsCutToEightyCharacters) {
   EXPECT_EQ(ReadWholeFile(dir + "/out.txt"),
             line80 + "\r\nshort\r\n\r\n" + std::string(79, 'b') + "\r\n");
 
-  ASSERT_TRUE(CopyResultsFile(dir + "/missing.txt", dir + "/empty.txt"));
-  EXPECT_TRUE(fs::exists(dir + "/empty.txt"));
-  EXPECT_EQ(ReadWholeFile(dir + "/empty.txt"), "");
+  EXPECT_FALSE(CopyResultsFile(dir + "/missing.txt", dir + "/empty.txt"));
+  EXPECT_FALSE(fs::exists(dir + "/empty.txt"));
 }
 
 class ResultsMenu : public ::testing::Test {
@@ -131,6 +131,30 @@ TEST_F(ResultsMenu, CopyWritesTheResultsFileCut) {
   EXPECT_EQ(ReadWholeFile(target), std::string(80, 'r') + "\r\n");
   EXPECT_EQ(w_.calls[1], "Caption Copy Results, File: TempResult.txt");
   EXPECT_EQ(w_.caption, "");
+}
+
+TEST_F(ResultsMenu, CopyWithoutResultsSaysSoAndWritesNothing) {
+  fs::remove(s_.ResultsFilePath());
+  messages_.FileNext(root_ + "Data/Res/x.txt");
+  RunResultsEntry(ResultsEntry::Copy, s_, w_, services_);
+  EXPECT_TRUE(messages_.dialogs().empty());
+  EXPECT_FALSE(fs::exists(root_ + "Data/Res/x.txt"));
+  ASSERT_EQ(messages_.boxes().size(), 1u);
+  EXPECT_EQ(messages_.boxes()[0].icon, MsgIcon::Information);
+  EXPECT_EQ(messages_.boxes()[0].text,
+            "There is no result to copy: " + s_.ResultsFilePath() + " does not exist");
+  EXPECT_EQ(w_.caption, "");
+  EXPECT_EQ(w_.calls.back(), "ShowAfterTool");
+}
+
+TEST_F(ResultsMenu, AMissingEditorNamesTheSetting) {
+  services_.startable = false;
+  messages_.FileNext(s_.ResultsFilePath());
+  RunResultsEntry(ResultsEntry::NotePad, s_, w_, services_);
+  ASSERT_EQ(messages_.boxes().size(), 1u);
+  EXPECT_EQ(messages_.boxes()[0].icon, MsgIcon::Error);
+  EXPECT_NE(messages_.boxes()[0].text.find("\"editor\""), std::string::npos);
+  EXPECT_NE(messages_.boxes()[0].text.find("\"TextEditor\""), std::string::npos);
 }
 
 TEST_F(ResultsMenu, EditorsGetAnArgumentList) {

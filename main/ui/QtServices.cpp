@@ -99,8 +99,9 @@ int HelpKeyFilter::ContextOf(QObject* target) {
     if (QAction* a = menu->activeAction(); a && a->property("helpContext").isValid())
       return a->property("helpContext").toInt();
   }
+  // A control without a page of its own (context 0) shows the page of the window around it.
   for (QObject* o = target; o; o = o->parent())
-    if (o->property("helpContext").isValid()) return o->property("helpContext").toInt();
+    if (const int context = o->property("helpContext").toInt(); context != 0) return context;
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QShortcut>
 #include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
@@ -219,9 +220,9 @@ QString HelpPageFor(const std::string& helpFile, std::int32_t context) {
 }
 
 QtHelpViewer::QtHelpViewer() = default;
-QtHelpViewer::~QtHelpViewer() = default;
+QtHelpViewer::~QtHelpViewer() { delete browser_.data(); }
 
-QWidget* QtHelpViewer::window() const { return browser_.get(); }
+QWidget* QtHelpViewer::window() const { return browser_.data(); }
 
 void QtHelpViewer::HtmlHelp(const std::string& helpFile, unsigned command, std::int32_t data) {
   if (command != kHhHelpContext) return;
@@ -230,15 +231,29 @@ void QtHelpViewer::HtmlHelp(const std::string& helpFile, unsigned command, std::
     ShowWarning("No help is found for topic " + std::to_string(data) + ".");
     return;
   }
+  // The help belongs to the window it was asked from: above it, and not blocked while that
+  // window is modal. F1 in the help window itself keeps its owner.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!owner) owner = QApplication::activeWindow();
+  if (browser_ && owner && owner->window() == browser_.data()) owner = browser_->parentWidget();
   if (!browser_) {
-    browser_ = std::make_unique<QTextBrowser>();
+    browser_ = new QTextBrowser(owner);
+    browser_->setWindowFlags(Qt::Window);
+    browser_->setObjectName(QStringLiteral("HelpWindow"));
     browser_->setWindowTitle(QStringLiteral("Zelvix Help"));
     browser_->setOpenLinks(true);
     browser_->resize(720, 560);
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), browser_.data());
+    QObject::connect(close, &QShortcut::activated, browser_.data(), &QWidget::close);
+  } else if (browser_->parentWidget() != owner) {
+    const QRect place = browser_->geometry();
+    browser_->setParent(owner, Qt::Window);
+    browser_->setGeometry(place);
   }
   browser_->setSource(QUrl::fromLocalFile(lastPage_));
   browser_->show();
   browser_->raise();
+  browser_->activateWindow();
 }
 
 namespace {

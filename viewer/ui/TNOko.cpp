@@ -171,13 +171,8 @@ void TNOko::MakeToolBar() {
   connect(buttons_[26], &QToolButton::clicked, this, [this] { ToolButton26Click(); });
   connect(buttons_[65], &QToolButton::clicked, this, [this] { ToolButton65Click(); });
   connect(buttons_[66], &QToolButton::clicked, this, [this] { ToolButton66Click(); });
-  for (int n : {30, 61}) connect(buttons_[n], &QToolButton::clicked, this, [this] { RenderScene(true); });
-  for (int n : {39, 57})
-    connect(buttons_[n], &QToolButton::clicked, this, [this] {
-      // The clear colour takes effect at the next frame: draw twice.
-      RenderScene(true);
-      RenderScene(true);
-    });
+  for (int n : {30, 39, 57, 61})
+    connect(buttons_[n], &QToolButton::clicked, this, [this] { RenderScene(true); });
   connect(buttons_[42], &QToolButton::clicked, this, [this] {
     if (Down(42)) {
       View.NearPlane = 9;
@@ -688,6 +683,8 @@ bool TNOko::BuildMoleculeModel() {
   View.TransX = static_cast<float>(View.DefaultTransX);
   View.TransY = static_cast<float>(View.DefaultTransY);
   ApplyViewScale();
+  // Labels shown stay shown, made from this molecule's atoms.
+  if (Down(27) || Down(35)) MakeLabelPictures(Down(35));
   RenderScene(true);
   return true;
 }
@@ -759,9 +756,10 @@ void TNOko::ToolButton27Click() { MakeLabelPictures(false); }
 void TNOko::ToolButton60Click() {
   if (!CrystalMode) {
     if (Down(60)) {
-      ShowError("No crystal structure data");
+      ShowInformation("No crystal structure data");
       SetDown(60, false);
     }
+    RenderScene(true);
     return;
   }
   if (Down(60)) {
@@ -995,8 +993,6 @@ QImage TNOko::RenderPicture(int width, int height) {
     SceneRenderer renderer;
     renderer.InitGLContext(View, width, height);
     const SceneInput in = MakeSceneInput(width, height);
-    // The clear colour of the frame is chosen by the frame before it.
-    renderer.RenderScene(in, true);
     renderer.RenderScene(in, true);
     glFinish();
     renderer.ReleaseGL();

@@ -11,6 +11,7 @@
 #include "datafiles/TextHelpers.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
+#include "platform/Errors.h"
 #include "platform/Messages.h"
 
 namespace zx {
@@ -151,6 +152,25 @@ bool ParseClipboardGrid(std::string_view text, TDataMatrix& grid) {
       if (p != std::string::npos) v[p] = '.';
       grid.SetCell(static_cast<int>(c), static_cast<int>(r), std::move(v));
     }
+  return true;
+}
+
+bool PasteGrid(std::string_view text, TDataMatrix& grid) {
+  if (RemoveBlanks(text.substr(0, 255)).empty()) return false;
+  TDataMatrix pasted;
+  if (text.substr(0, std::char_traits<char>::length(kExchangeMarker)) == kExchangeMarker) {
+    // The record the program itself leaves on the clipboard: the matrix it carries.
+    try {
+      ParseExchangeClipboardText(text, pasted);
+    } catch (const ConversionError&) {
+      return false;
+    }
+  } else if (!ParseClipboardGrid(text, pasted)) {
+    return false;
+  }
+  // A matrix has a name row and column and at least one value.
+  if (pasted.ColCount() < 2 || pasted.RowCount() < 2) return false;
+  grid = std::move(pasted);
   return true;
 }
 
@@ -308,8 +328,7 @@ void CopyFromClipboard(TMainState& state, DataDialogState& d, IMainWindowHooks& 
   window.HideForTool();
   const std::string text = Clipboard().HasText() ? Clipboard().Text() : std::string();
   TDataMatrix pasted;
-  if (RemoveBlanks(std::string_view(text).substr(0, 255)).empty() ||
-      !ParseClipboardGrid(text, pasted)) {
+  if (!PasteGrid(text, pasted)) {
     ShowMessage("No data in Clipboard");
   } else {
     window.Grid() = std::move(pasted);

@@ -1,5 +1,7 @@
 #include "maincore/ResultsMenu.h"
 
+#include <filesystem>
+
 #include "datafiles/DataFile.h"
 #include "datafiles/Paths.h"
 #include "platform/Messages.h"
@@ -28,6 +30,8 @@ std::string CopyProposal(std::string_view currentFileName) {
 }
 
 bool CopyResultsFile(const std::string& source, const std::string& target) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(source, ec)) return false;
   const std::string text = ReadWholeFile(source);
   std::string out;
   std::size_t pos = 0;
@@ -75,6 +79,12 @@ void RunResultsEntry(ResultsEntry entry, TMainState& s, IMainWindowHooks& w,
       break;
     case ResultsEntry::Copy: {
       w.SetCaption("Copy Results, File: TempResult.txt");
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(s.ResultsFilePath(), ec)) {
+        ShowInformation("There is no result to copy: " + s.ResultsFilePath() + " does not exist");
+        w.SetCaption("");
+        break;
+      }
       FileDialogRequest r = ResultsOpenDialog(s, "File Copy");
       r.fileName = CopyProposal(s.CurrentFileName);
       r.filter = "Zuba Results (*.txt)|*.txt";
@@ -93,7 +103,9 @@ void RunResultsEntry(ResultsEntry entry, TMainState& s, IMainWindowHooks& w,
         const std::string editor = services.TextEditor();
         const ProgramStart start = entry == ResultsEntry::NotePad ? NotePadStart(editor, *f)
                                                                   : WordPadStart(editor, *f);
-        if (!services.StartProgram(start)) ShowError("Cannot start " + editor);
+        if (!services.StartProgram(start))
+          ShowError("Cannot start the text editor \"" + editor +
+                    "\": set the value \"TextEditor\" of the settings to a text editor installed here");
       }
       w.SetCaption("");
       break;

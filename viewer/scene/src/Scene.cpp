@@ -304,6 +304,19 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
                                         ? double(in.viewportWidth) / in.viewportHeight
                                         : 1.0)
                     .data());
+  // The background of this frame: fog, or the black or white clear colour, chosen before the
+  // clear so that a switch shows in the frame it asks for.
+  const SceneSwitches& sw = in.switches;
+  if (sw.fog) {
+    glEnable(GL_FOG);
+    glClearColor(0.5f, 0.5f, 0.5f, 1);
+  } else {
+    glDisable(GL_FOG);
+    if (sw.blackBackground)
+      glClearColor(0, 0, 0, 1);
+    else
+      glClearColor(1, 1, 1, 1);
+  }
   // The targets have no alpha planes: alpha stays opaque, whatever the colours say.
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -323,17 +336,6 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 128);
   glEnable(GL_COLOR_MATERIAL);
 
-  const SceneSwitches& sw = in.switches;
-  if (sw.fog) {
-    glEnable(GL_FOG);
-    glClearColor(0.5f, 0.5f, 0.5f, 1);
-  } else {
-    glDisable(GL_FOG);
-    if (sw.blackBackground)
-      glClearColor(0, 0, 0, 1);
-    else
-      glClearColor(1, 1, 1, 1);
-  }
   if (sw.blackBackground) {
     glDisable(GL_LIGHT0);
     glEnable(GL_LIGHT4);

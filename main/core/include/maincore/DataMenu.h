@@ -39,6 +39,11 @@ std::string ClipboardGridText(const TDataMatrix& matrix);
 // grid is cleared and sized to the text; each cell's first ',' becomes '.'.
 bool ParseClipboardGrid(std::string_view text, TDataMatrix& grid);
 
+// The clipboard text as a matrix: the exchange record ("#Zuba#...") as the matrix it carries,
+// any other text as a tab-separated table. False, and the grid untouched, when the text holds
+// no matrix of at least one value with its names.
+bool PasteGrid(std::string_view text, TDataMatrix& grid);
+
 // The data menu's entries.
 enum class DataEntry {
   NewData,

@@ -37,8 +37,8 @@ class IResultsServices {
 // appended; only the file name is looked at, never its folders.
 std::string CopyProposal(std::string_view currentFileName);
 
-// The results file copied line by line, each line cut to its first 80 characters. A missing
-// source gives an empty copy. False when the copy cannot be written.
+// The results file copied line by line, each line cut to its first 80 characters. False, and
+// nothing written, when there is no source; false when the copy cannot be written.
 bool CopyResultsFile(const std::string& source, const std::string& target);
 
 // The start of the text editor for NotePad (the full path) and WordPad (the name in its folder).

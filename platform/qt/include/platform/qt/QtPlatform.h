@@ -1,6 +1,8 @@
 #pragma once
 // Qt implementations of the platform interfaces.
+#include <QPointer>
 #include <QString>
+#include <QTextBrowser>
 
 #include <memory>
 #include <string_view>
@@ -46,7 +48,9 @@ class QtSettingsStore : public ISettingsStore {
 };
 
 // Shows our own HTML help: for the help file ".../ExeC/Zelvix.chm" and context N the page
-// ".../ExeC/help/N.html" (or "index.html" when there is no page for N) in a help window.
+// ".../ExeC/help/N.html" (or "index.html" when there is no page for N) in a help window. The
+// window is owned by the window the help was asked from (the modal one, when there is one), so
+// it stands above it and takes input while it is open; Esc closes it.
 class QtHelpViewer : public IHelpViewer {
  public:
   QtHelpViewer();
@@ -57,7 +61,7 @@ class QtHelpViewer : public IHelpViewer {
   QWidget* window() const;
 
  private:
-  std::unique_ptr<QTextBrowser> browser_;
+  QPointer<QTextBrowser> browser_;  // gone with the window that owned it
   QString lastPage_;
 };
 

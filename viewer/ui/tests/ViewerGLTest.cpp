@@ -44,10 +44,8 @@ struct Viewer {
     EXPECT_TRUE(WaitFor([&] { return w.contextReady() && w.framesDrawn() > 0; }));
   }
   ~Viewer() { w.close(); }
-  // Draws the scene now and grabs it (twice: a background change shows from the next frame).
+  // Draws one frame and grabs it.
   QImage Shot(const char* png) {
-    w.RenderScene(true);
-    w.GrabScene();
     QImage shot = w.GrabScene().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(shot.save(QString::fromLatin1(ZX_TEST_TMP "/") + QString::fromLatin1(png)));
     return shot;
@@ -165,8 +163,9 @@ TEST(ViewerScene, CrystalFacesNeedACrystal) {
   ASSERT_TRUE(v.w.ToolButton(60)->isEnabled());
   v.Press(60);
   EXPECT_FALSE(v.w.ToolButton(60)->isChecked());
-  ASSERT_EQ(v.messages.texts().size(), 1u);
-  EXPECT_EQ(v.messages.texts()[0], "No crystal structure data");
+  ASSERT_EQ(v.messages.boxes().size(), 1u);
+  EXPECT_EQ(v.messages.boxes()[0].text, "No crystal structure data");
+  EXPECT_EQ(v.messages.boxes()[0].icon, MsgIcon::Information);
 
   ASSERT_TRUE(v.w.OpenMoleculeFile(Data("nacl_cell.mol")));
   EXPECT_TRUE(v.w.CrystalMode);
@@ -344,6 +343,94 @@ TEST(ViewerWindow, ClosingAsksAboutAChangedMolecule) {
   EXPECT_TRUE(std::filesystem::exists(saved));
   EXPECT_FALSE(w.MoleculeChanged);
   EXPECT_FALSE(w.contextReady());
+}
+
+// Symbols on, one molecule and then another: the second shows its own symbols on every atom,
+// exactly as when it is the first one opened.
+TEST(ViewerScene, LabelsFollowTheMoleculeOpened) {
+  const std::string first = ZX_SOURCE_ROOT "/install/Data/3ROdur/water.mol";
+  const std::string second = ZX_SOURCE_ROOT "/install/Data/3ROdur/pyridine.mol";
+  auto labelled = [](Viewer& v, const std::string& file) {
+    EXPECT_TRUE(v.w.OpenMoleculeFile(file));
+    v.w.View.AngleX = 20;
+    v.w.View.AngleY = 30;
+    v.w.View.AngleZ = 0;
+  };
+  Viewer fresh;
+  labelled(fresh, second);
+  fresh.Press(27);
+  const QImage expected = fresh.Shot("pyridine_symbols.png");
+
+  Viewer v;
+  labelled(v, first);
+  v.Press(27);
+  EXPECT_EQ(v.w.Labels.pictures.size(), 3u);
+  labelled(v, second);
+  ASSERT_TRUE(v.w.ToolButton(27)->isChecked());
+  ASSERT_EQ(v.w.AtomCount, 11);
+  EXPECT_EQ(v.w.Labels.pictures, fresh.w.Labels.pictures);
+  const QImage shot = v.Shot("pyridine_symbols_after_water.png");
+  ASSERT_EQ(shot.size(), expected.size());
+  // Around every atom's centre the picture is the one of the fresh window.
+  for (int i = 1; i <= v.w.AtomCount; ++i) {
+    const kit::AtomXyz c = v.w.SynMemo2.AtomCoords(i);
+    double x = 0, y = 0;
+    ASSERT_TRUE(ProjectModelPoint(v.w.View, shot.width(), shot.height(), c.x, c.y, c.z, x, y));
+    int differing = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+      for (int dx = -6; dx <= 6; ++dx) {
+        const QPoint p(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
+        if (shot.valid(p) && shot.pixel(p) != expected.pixel(p)) ++differing;
+      }
+    EXPECT_EQ(differing, 0) << "atom " << i << " " << v.w.SynMemo2.AtomSymbol(i);
+  }
+  // Numbers after symbols, then a molecule again: numbers for every atom of it.
+  v.Press(35);
+  labelled(v, first);
+  EXPECT_TRUE(v.w.ToolButton(35)->isChecked());
+  EXPECT_EQ(v.w.Labels.pictures.size(), 3u);
+}
+
+// Each display switch shows in the one frame drawn after its press.
+TEST(ViewerScene, DisplaySwitchesShowInTheNextFrame) {
+  Viewer v;
+  ASSERT_TRUE(v.w.OpenMoleculeFile(Data("benzene.mol")));
+  const kit::AtomXyz h = v.w.SynMemo2.AtomCoords(7);
+  // Hydrogens are white: they are looked at on the black background only.
+  enum Hydrogen { Hidden, Shown, WhiteOnWhite };
+  const struct {
+    int button;
+    QRgb corner;  // the background after the press
+    Hydrogen hydrogen;
+  } presses[] = {
+      {57, qRgb(0, 0, 0), Shown},                // Bk down
+      {39, qRgb(128, 128, 128), Shown},          // Fg down: fog wins over black
+      {57, qRgb(128, 128, 128), Shown},          // Bk up under fog
+      {39, qRgb(255, 255, 255), WhiteOnWhite},   // Fg up
+      {57, qRgb(0, 0, 0), Shown},                // Bk down
+      {42, qRgb(0, 0, 0), Shown},                // Pe down
+      {30, qRgb(0, 0, 0), Hidden},               // H hidden
+      {30, qRgb(0, 0, 0), Shown},                // H shown
+      {57, qRgb(255, 255, 255), WhiteOnWhite},   // Bk up: white at once
+      {42, qRgb(255, 255, 255), WhiteOnWhite},   // Pe up
+  };
+  int step = 0;
+  for (const auto& p : presses) {
+    SCOPED_TRACE(::testing::Message() << "press " << ++step << " of ToolButton" << p.button);
+    v.Press(p.button);
+    const int before = v.w.framesDrawn();
+    const QImage shot = v.w.GrabScene().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(v.w.framesDrawn(), before + 1);
+    const QRgb corner = shot.pixel(2, 2);
+    EXPECT_LE(std::abs(qRed(corner) - qRed(p.corner)), 2) << std::hex << corner;
+    EXPECT_LE(std::abs(qGreen(corner) - qGreen(p.corner)), 2) << std::hex << corner;
+    double x = 0, y = 0;
+    ASSERT_TRUE(ProjectModelPoint(v.w.View, shot.width(), shot.height(), h.x, h.y, h.z, x, y));
+    const QRgb atom = shot.pixel(static_cast<int>(x), static_cast<int>(y));
+    if (p.hydrogen != WhiteOnWhite) {
+      EXPECT_EQ(atom == corner, p.hydrogen == Hidden) << std::hex << atom;
+    }
+  }
 }
 
 }  // namespace

@@ -29,12 +29,13 @@ endfunction()
 #   KIND CORE   plain C++ (default), leak detection on
 #   KIND WIDGET Qt widgets on the offscreen platform
 #   KIND GL     OpenGL windows on the X server that scripts/test starts (xvfb-run)
+#   PROPERTIES  further ctest properties of its cases (RUN_SERIAL TRUE: alone on the X server)
 # ZX_TEST_DATA is the folder's tests/data, ZX_TEST_TMP a scratch folder of the test's own.
 function(zx_gtest name)
   if(NOT ZX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "KIND" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "KIND" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   if(NOT ARG_KIND)
     set(ARG_KIND CORE)
   endif()
@@ -53,5 +54,5 @@ function(zx_gtest name)
                                              ZX_SOURCE_ROOT="${PROJECT_SOURCE_DIR}"
                                              ZX_TEST_TMP="${tmp}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS ${ARG_KIND})
+                       PROPERTIES LABELS ${ARG_KIND} ${ARG_PROPERTIES})
 endfunction()

@@ -33,6 +33,7 @@ void Prepare(const zx::ShortString& helpFile) {
 extern "C" void VyslMan(zx::ShortString& helpFile, zx::ShortString&, zx::ShortString& fileName) {
   Prepare(helpFile);
   QDialog window(QApplication::activeWindow());
+  window.setProperty("helpContext", 1200);
   window.setWindowTitle(QStringLiteral("Results, File: ") +
                         QFileInfo(zx::FromCp1250(fileName.view())).fileName());
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -28,6 +28,7 @@ class TUvisSim : public QDialog {
  public:
   TUvisSim(const std::string& dataRoot, const std::string& waves) : dataRoot_(dataRoot) {
     setWindowTitle(QStringLiteral("UV VIS Spectra Similarity"));
+    setProperty("helpContext", 1100);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double scale = (screen ? screen->size().height() : 600) / 600.0;
     resize(static_cast<int>(760 * scale), static_cast<int>(460 * scale));

@@ -220,7 +220,10 @@ QString HelpPageFor(const std::string& helpFile, std::int32_t context) {
 }
 
 QtHelpViewer::QtHelpViewer() = default;
-QtHelpViewer::~QtHelpViewer() { delete browser_.data(); }
+QtHelpViewer::~QtHelpViewer() {
+  // Widgets go only while the application is there (a viewer made for the process outlives it).
+  if (QCoreApplication::instance()) delete browser_.data();
+}
 
 QWidget* QtHelpViewer::window() const { return browser_.data(); }
 

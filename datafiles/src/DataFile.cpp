@@ -16,15 +16,35 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-// Counts the errors of one file and shows the first two.
+// Where a read went wrong: the file, when it is known, and the line.
+std::string Place(std::string_view source, long long line) {
+  const std::string n = std::to_string(line);
+  return source.empty() ? "\rLine " + n : "\rFile " + std::string(source) + ", line " + n;
+}
+
+// A conversion of the text at `line` whose error says where it happened.
+template <typename F>
+auto AtLine(std::string_view source, long long line, F&& convert) {
+  try {
+    return convert();
+  } catch (const ConversionError& e) {
+    throw ConversionError(e.what() + Place(source, line));
+  }
+}
+
+// Counts the errors of one file and shows the first two, with the place of each.
 class ReadErrors {
  public:
-  void Report(int kind, std::string_view name, long long number, std::string_view content) {
-    if (++count_ <= 2) ShowReadError(kind, name, number, content);
+  explicit ReadErrors(std::string_view source) : source_(source) {}
+  void Report(int kind, std::string_view name, long long number, std::string_view content,
+              long long line) {
+    if (++count_ <= 2) ShowError(ReadErrorText(kind, name, number, content) + Place(source_, line));
   }
   bool any() const { return count_ > 0; }
+  std::string_view source() const { return source_; }
 
  private:
+  std::string_view source_;
   int count_ = 0;
 };
 
@@ -71,19 +91,19 @@ void ReadLineBlock(LineReader& in, TDataMatrix& lines, ReadErrors& errors) {
     const bool at11 = header.size() >= 11 && header[10] == '#';
     const bool at21 = header.size() >= 21 && header[20] == '#';
     if (!at11 && !at21) {
-      errors.Report(2, "", 1, header.substr(0, 10));
+      errors.Report(2, "", 1, header.substr(0, 10), in.LineNumber());
       continue;
     }
     const std::string key = RemoveBlanks(header.substr(0, 10));
     if (key.compare(0, 7, "NewLine") == 0) continue;
-    const int k = TextToInt(key);
+    const int k = AtLine(errors.source(), in.LineNumber(), [&] { return TextToInt(key); });
     lines.SetCell(g, 0, key);
     int read = 0;
     std::string_view data;
     for (int i = 1; i <= k && in.Next(data); ++i, ++read) {
       const auto hash = data.find('#');
       if (hash == std::string_view::npos) {
-        errors.Report(1, std::to_string(g), i, data);
+        errors.Report(1, std::to_string(g), i, data, in.LineNumber());
         continue;
       }
       std::string value(data.substr(0, hash));
@@ -128,17 +148,18 @@ bool WriteWholeFile(const std::string& fileName, std::string_view bytes) {
 }
 
 bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TDataMatrix& data,
-                      TDataMatrix& lines) {
+                      TDataMatrix& lines, std::string_view source) {
   LineReader in(text);
-  ReadErrors errors;
+  ReadErrors errors(source);
   std::string_view line;
   in.Next(line);  // the file's own name
   long long n = 5, m = 5;
-  if (in.Next(line)) n = TextToInt(RemoveBlanks(line.substr(0, 10)));
-  if (in.Next(line)) m = LeadingInteger(line);
+  if (in.Next(line))
+    n = AtLine(source, in.LineNumber(), [&] { return TextToInt(RemoveBlanks(line.substr(0, 10))); });
+  if (in.Next(line)) m = AtLine(source, in.LineNumber(), [&] { return LeadingInteger(line); });
   if (n < 0 || m < 0 || !MatrixCountsAcceptable(n + 1, m + 1)) {
     ShowError("The data file holds " + std::to_string(n) + " columns and " + std::to_string(m) +
-              " rows, which cannot be read");
+              " rows, which cannot be read" + Place(source, 2));
     return false;
   }
   const int cols = static_cast<int>(n) + 1, rows = static_cast<int>(m) + 1;
@@ -158,7 +179,7 @@ bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TData
     for (int r = 1; r < rows; ++r) {
       if (!in.NextField(line, 10)) break;
       if (line.size() < 11 || line[10] != '#') {
-        errors.Report(1, name, r, line.substr(0, 10));
+        errors.Report(1, name, r, line.substr(0, 10), in.LineNumber());
         continue;
       }
       std::string& value = data.CellRef(j, r);
@@ -171,9 +192,9 @@ bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TData
     for (int r = 1; r < rows; ++r) data.SetCell(0, r, std::to_string(r));
   } else {
     for (int r = 1; r < rows; ++r) {
-      in.Next(line);
+      const bool read = in.Next(line);
       if (line.size() >= 21 && line[20] == '#') data.SetCell(0, r, std::string(line.substr(0, 20)));
-      else errors.Report(2, "", r, line.substr(0, 20));
+      else errors.Report(2, "", r, line.substr(0, 20), in.LineNumber() + (read ? 0 : 1));
     }
   }
 
@@ -184,7 +205,7 @@ bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TData
 bool ReadDataFile(const std::string& fileName, int& colCount, int& rowCount, TDataMatrix& data,
                   TDataMatrix& lines, IoErrors io) {
   const std::string text = ReadWholeFile(fileName, io);
-  return ReadDataFileText(text, colCount, rowCount, data, lines);
+  return ReadDataFileText(text, colCount, rowCount, data, lines, fileName);
 }
 
 std::string DataFileText(const std::string& fileName, const TDataMatrix& m) {
@@ -219,7 +240,7 @@ bool WriteDataFile(const std::string& fileName, const TDataMatrix& matrix) {
   return WriteWholeFile(fileName, DataFileText(fileName, matrix));
 }
 
-void ReadCsvDataText(std::string_view text, TDataMatrix& data) {
+void ReadCsvDataText(std::string_view text, TDataMatrix& data, std::string_view source) {
   data.ClearCells();
   int row = 0, widest = 0;
   std::size_t pos = 0;
@@ -247,11 +268,22 @@ void ReadCsvDataText(std::string_view text, TDataMatrix& data) {
   }
   data.SetSize(widest, row);
   data.SetCell(0, 0, kFamilyWord);
-  if (NormalizeCsvCells(data)) ShowWarning(kTextInDataArea);
+  try {
+    if (NormalizeCsvCells(data)) ShowWarning(kTextInDataArea);
+  } catch (const ConversionError& e) {
+    // The first cell that looks like a number and is none: row r is line r + 1.
+    long long at = 0;
+    for (int r = 1; r < data.RowCount() && at == 0; ++r)
+      for (int c = 1; c < data.ColCount() && at == 0; ++c)
+        if (IsNumericCellText(data.Cell(c, r)) && !RemoveBlanks(data.Cell(c, r)).empty() &&
+            !TryTextToFloat(data.Cell(c, r)))
+          at = r + 1;
+    throw ConversionError(e.what() + Place(source, at));
+  }
 }
 
 bool ReadCsvDataFile(const std::string& fileName, TDataMatrix& data, IoErrors io) {
-  ReadCsvDataText(ReadWholeFile(fileName, io), data);
+  ReadCsvDataText(ReadWholeFile(fileName, io), data, fileName);
   return true;
 }
 

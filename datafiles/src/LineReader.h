@@ -10,6 +10,8 @@ class LineReader {
   explicit LineReader(std::string_view text) : text_(text) {}
 
   bool AtEnd() const { return pos_ >= text_.size(); }
+  // The number of the line read last (1 for the first line of the text).
+  long long LineNumber() const { return line_; }
 
   // The next line; false (and an empty line) at the end of the text.
   bool Next(std::string_view& line) {
@@ -22,6 +24,7 @@ class LineReader {
     line = text_.substr(pos_, end - pos_);
     pos_ = end;
     SkipLineEnd();
+    ++line_;
     return true;
   }
 
@@ -38,6 +41,7 @@ class LineReader {
         line = text_.substr(pos_, width + 1);
         pos_ = after;
         SkipLineEnd();
+        ++line_;
         return true;
       }
     }
@@ -55,6 +59,7 @@ class LineReader {
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  long long line_ = 0;
 };
 
 }  // namespace zx

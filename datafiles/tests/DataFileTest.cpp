@@ -101,8 +101,9 @@ TEST(ReadDataFile, BadTerminatorsClearOkAndShowTwoBoxesAtMost) {
                           "r3                  #", "r4                  #"}));
   EXPECT_FALSE(r.ok);
   ASSERT_EQ(script.boxes().size(), 2u);
-  EXPECT_EQ(script.boxes()[0].text, "Column A" + std::string(19, ' ') + "    Row 1 >1.5#<");
-  EXPECT_EQ(script.boxes()[1].text, "Column A" + std::string(19, ' ') + "    Row 2 >       2.5<");
+  EXPECT_EQ(script.boxes()[0].text, "Column A" + std::string(19, ' ') + "    Row 1 >1.5#<\rLine 5");
+  EXPECT_EQ(script.boxes()[1].text,
+            "Column A" + std::string(19, ' ') + "    Row 2 >       2.5<\rLine 6");
   EXPECT_EQ(r.data.Cell(1, 1), "");  // rejected cells are not written
   EXPECT_EQ(r.data.Cell(1, 3), "3.5");
 
@@ -110,7 +111,7 @@ TEST(ReadDataFile, BadTerminatorsClearOkAndShowTwoBoxesAtMost) {
   Read names = ReadText(Crlf({"x", "1", "1", "A", "         1#", "short#"}));
   EXPECT_FALSE(names.ok);
   ASSERT_EQ(script.boxes().size(), 1u);
-  EXPECT_EQ(script.boxes()[0].text, "Row 1   >short#<");
+  EXPECT_EQ(script.boxes()[0].text, "Row 1   >short#<\rLine 6");
 }
 
 TEST(ReadDataFile, CommaBecomesPointAndCountsMustBeIntegers) {
@@ -123,6 +124,49 @@ TEST(ReadDataFile, CommaBecomesPointAndCountsMustBeIntegers) {
   Read plot = ReadText(Crlf({"x", "1         0 10 0 1", "1", "A", "         1#",
                              "r                   #"}));
   EXPECT_EQ(plot.cols, 2);
+}
+
+// Every message of a file that fails to read names the file and the line, after its own text.
+TEST(ReadDataFile, MessagesNameTheFileAndTheLine) {
+  const std::string path = std::string(ZX_TEST_TMP) + "/damaged.dat";
+  const struct {
+    std::string text;
+    std::string message;  // of the error box, or of the conversion error raised
+  } cases[] = {
+      {Crlf({"x", "thisisno", "1"}), "'thisisno' is not a valid integer value\rFile " + path + ", line 2"},
+      {Crlf({"x", "1", "one"}), "'one' is not a valid integer value\rFile " + path + ", line 3"},
+      {Crlf({"x", "1", "2", "A480", "         1#", " ", "r1                  #", "r2                  #"}),
+       "Column A480" + std::string(16, ' ') + "    Row 2 > <\rFile " + path + ", line 6"},
+      {Crlf({"x", "1", "1", "A", "         1#", "r1#"}), "Row 1   >r1#<\rFile " + path + ", line 6"},
+      {kSmall + Crlf({"LINE", "two       #"}), "'two' is not a valid integer value\rFile " + path + ", line 13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    ScriptedMessages script;
+    ASSERT_TRUE(WriteWholeFile(path, c.text));
+    Read r;
+    std::string message;
+    try {
+      r.ok = ReadDataFile(path, r.cols, r.rows, r.data, r.lines);
+      ASSERT_EQ(script.boxes().size(), 1u);
+      EXPECT_EQ(script.boxes()[0].icon, MsgIcon::Error);
+      message = script.boxes()[0].text;
+      EXPECT_FALSE(r.ok);
+    } catch (const ConversionError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.message);
+  }
+  // A CSV cell that looks like a number and is none: the file and the cell's line.
+  const std::string csv = std::string(ZX_TEST_TMP) + "/damaged.csv";
+  ASSERT_TRUE(WriteWholeFile(csv, "x;a\r\nr1;1\r\nr2;1.2.3\r\n"));
+  TDataMatrix m;
+  try {
+    ReadCsvDataFile(csv, m);
+    ADD_FAILURE() << "no conversion error";
+  } catch (const ConversionError& e) {
+    EXPECT_EQ(std::string(e.what()), "'1.2.3' is not a valid floating point value\rFile " + csv + ", line 3");
+  }
 }
 
 TEST(ReadDataFile, RefusesCountsNoGridCanHold) {
@@ -177,8 +221,8 @@ TEST(ReadDataFile, LineBlockErrors) {
   Read r = ReadText(kSmall + Crlf({"LINE", "bad header", "2         #", "no hash", "5#"}));
   EXPECT_FALSE(r.ok);
   ASSERT_EQ(script.boxes().size(), 2u);
-  EXPECT_EQ(script.boxes()[0].text, "Row 1   >bad header<");
-  EXPECT_EQ(script.boxes()[1].text, "Column 2    Row 1 >no hash<");
+  EXPECT_EQ(script.boxes()[0].text, "Row 1   >bad header<\rLine 13");
+  EXPECT_EQ(script.boxes()[1].text, "Column 2    Row 1 >no hash<\rLine 15");
   EXPECT_EQ(r.lines.Cell(2, 2), "5");
   // A count beyond the end of the file does not size the grid beyond the file.
   Read big = ReadText(kSmall + Crlf({"LINE", "2000000000#", "1#"}));

@@ -20,9 +20,10 @@ enum class IoErrors {
 // Throws ConversionError when a count field is no integer.
 bool ReadDataFile(const std::string& fileName, int& colCount, int& rowCount, TDataMatrix& data,
                   TDataMatrix& lines, IoErrors io = IoErrors::Ignore);
-// The same on the file's text.
+// The same on the file's text; `source` is the file's name in the error messages, which add
+// where the error is ("\rFile <source>, line <n>", or "\rLine <n>" without a name).
 bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TDataMatrix& data,
-                      TDataMatrix& lines);
+                      TDataMatrix& lines, std::string_view source = {});
 
 // Writes the matrix as a DataFile (line 1 is fileName itself). False when it cannot be written.
 bool WriteDataFile(const std::string& fileName, const TDataMatrix& matrix);
@@ -35,7 +36,7 @@ std::string DataFileText(const std::string& fileName, const TDataMatrix& matrix)
 // throws IoError with Raise).
 bool ReadCsvDataFile(const std::string& fileName, TDataMatrix& data,
                      IoErrors io = IoErrors::Ignore);
-void ReadCsvDataText(std::string_view text, TDataMatrix& data);
+void ReadCsvDataText(std::string_view text, TDataMatrix& data, std::string_view source = {});
 
 bool WriteCsvDataFile(const std::string& fileName, const TDataMatrix& matrix);
 std::string CsvDataText(const TDataMatrix& matrix);

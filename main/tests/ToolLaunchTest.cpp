@@ -1,14 +1,19 @@
 // The real Sorbane library opened from the main window's menu, with the Qt clipboard between.
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "MainFixture.h"
 #include "datafiles/DataFile.h"
+#include "datafiles/TextHelpers.h"
+#include "testsupport/Matrices.h"
 #include "platform/ScriptedMessages.h"
 #include "platform/qt/QtPlatform.h"
 #include "sorbane/Sorbane.h"
@@ -55,6 +60,86 @@ TEST(UvVisSimilarity, TheTableComesBackAsTheCurrentMatrix) {
   EXPECT_EQ(w.Grid().Cell(2, 1), "-1");
   EXPECT_TRUE(w.timerRunning());
   EXPECT_TRUE(messages.boxes().empty());
+}
+
+// The table after Compare in the similarity tool on the given Waves folder; `message` gets the
+// text of the box the comparison showed (the tool's own, closed here).
+struct Comparison {
+  int rows = -1;
+  bool keep = false;
+  QStringList diagonal;
+  QString message;
+};
+
+Comparison CompareInTool(MainFixture& f) {
+  Comparison c;
+  f.options.exports.UvisSim = &UvisSim;
+  TCMain w(f.options);
+  QTimer::singleShot(0, [&] {
+    QWidget* tool = QApplication::activeModalWidget();
+    if (!tool) return;
+    auto* poll = new QTimer(tool);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [&c, poll] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        c.message = box->text();
+        poll->stop();
+        box->accept();
+      }
+    });
+    poll->start();
+    Button(tool, QStringLiteral("Compare"))->click();
+    const auto* table = tool->findChild<QTableWidget*>(QStringLiteral("Table"));
+    c.rows = table->rowCount();
+    for (int i = 0; i < table->rowCount() && i < table->columnCount(); ++i)
+      c.diagonal << table->item(i, i)->text();
+    c.keep = Button(tool, QStringLiteral("Keep as Data"))->isEnabled();
+    tool->close();
+  });
+  w.RunTool(LauncherId::UvVisSimilarity);
+  return c;
+}
+
+TEST(UvVisSimilarity, SpectraWithoutSharedWavelengthsAreNotCompared) {
+  InstallQtPlatform();
+  ScriptedMessages messages;
+  MainFixture f("sorbane-apart");
+  std::filesystem::create_directories(f.root / "Data/Waves");
+  const TDataMatrix blue = test::MatrixOf({{"Zuba", "400", "410", "420"},
+                                           {"Lambda", "400", "410", "420"},
+                                           {"blue", "0.1", "0.3", "0.2"}});
+  const TDataMatrix red = test::MatrixOf({{"Zuba", "600", "610", "620"},
+                                          {"Lambda", "600", "610", "620"},
+                                          {"red", "0.1", "0.3", "0.2"},
+                                          {"red again", "0.1", "0.3", "0.2"}});
+  ASSERT_TRUE(WriteDataFile(f.Root() + "Data/Waves/blue.dat", blue));
+  ASSERT_TRUE(WriteDataFile(f.Root() + "Data/Waves/red.dat", red));
+  const Comparison c = CompareInTool(f);
+  EXPECT_EQ(c.message, QStringLiteral("The spectra share no wavelengths"));
+  EXPECT_EQ(c.rows, 0);
+  EXPECT_FALSE(c.keep);
+}
+
+TEST(UvVisSimilarity, TheShippedSpectraCompare) {
+  InstallQtPlatform();
+  ScriptedMessages messages;
+  MainFixture f("sorbane-shipped");
+  std::filesystem::copy(std::filesystem::path(ZX_SOURCE_ROOT) / "install/Data/Waves",
+                        f.root / "Data/Waves");
+  int spectra = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(f.root / "Data/Waves")) {
+    TDataMatrix m, lines;
+    int cols = 0, rows = 0;
+    ASSERT_TRUE(ReadDataFile(entry.path().string(), cols, rows, m, lines)) << entry.path();
+    EXPECT_EQ(RemoveBlanks(m.Cell(0, 1)), "Lambda");
+    spectra += rows - 2;
+  }
+  EXPECT_GE(spectra, 10);
+  const Comparison c = CompareInTool(f);
+  EXPECT_TRUE(c.message.isEmpty()) << c.message.toStdString();
+  EXPECT_EQ(c.rows, spectra);
+  EXPECT_EQ(c.diagonal, QStringList(QList<QString>(spectra, QStringLiteral("1"))));
+  EXPECT_TRUE(c.keep);
 }
 
 }  // namespace

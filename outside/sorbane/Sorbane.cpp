@@ -16,6 +16,7 @@
 #include "datafiles/Exchange.h"
 #include "platform/BusyCursor.h"
 #include "platform/Help.h"
+#include "platform/Messages.h"
 #include "platform/qt/QtPlatform.h"
 #include "sorbane/WaveSimilarity.h"
 
@@ -52,6 +53,7 @@ class TUvisSim : public QDialog {
     left->addWidget(keep_);
     left->addWidget(close);
     table_ = new QTableWidget(this);
+    table_->setObjectName(QStringLiteral("Table"));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addLayout(left, 1);
     layout->addWidget(table_, 3);
@@ -79,9 +81,19 @@ class TUvisSim : public QDialog {
       for (Spectrum& s : SpectraOf(data, ToCp1250(QFileInfo(item->text()).baseName()) + ": "))
         spectra.push_back(std::move(s));
     }
+    table_->clear();
+    if (const int shared = SharedWavelengthCount(spectra); !spectra.empty() && shared < 2) {
+      // Correlations over no common wavelengths would be zeros that mean nothing.
+      result_ = TDataMatrix();
+      table_->setColumnCount(0);
+      table_->setRowCount(0);
+      keep_->setEnabled(false);
+      ShowInformation(shared == 0 ? "The spectra share no wavelengths"
+                                  : "The spectra share one wavelength only");
+      return;
+    }
     result_ = SimilarityMatrix(spectra);
     const int n = result_.ColCount() - 1;
-    table_->clear();
     table_->setColumnCount(n);
     table_->setRowCount(n);
     for (int i = 0; i < n; ++i) {

@@ -49,6 +49,17 @@ double SpectraCorrelation(const Spectrum& a, const Spectrum& b) {
   return sab / std::sqrt(saa * sbb);
 }
 
+int SharedWavelengthCount(const std::vector<Spectrum>& spectra) {
+  if (spectra.empty()) return 0;
+  int shared = 0;
+  for (const auto& [x, y] : spectra.front().values) {
+    bool everywhere = true;
+    for (const Spectrum& s : spectra) everywhere = everywhere && s.values.count(x) > 0;
+    shared += everywhere ? 1 : 0;
+  }
+  return shared;
+}
+
 TDataMatrix SimilarityMatrix(const std::vector<Spectrum>& spectra) {
   const int n = static_cast<int>(spectra.size());
   TDataMatrix m(n + 1, n + 1);

@@ -39,6 +39,23 @@ TEST(WaveSimilarity, CorrelationOverSharedWavelengths) {
   EXPECT_EQ(SpectraCorrelation(a[0], c[0]), 0.0);  // nothing shared
 }
 
+TEST(WaveSimilarity, WavelengthsSharedByEverySpectrum) {
+  const std::vector<Spectrum> a = SpectraOf(Spectra({"400", "410", "420"}, {{"1", "2", "3"}, {"1", "x", "3"}}), "");
+  const std::vector<Spectrum> b = SpectraOf(Spectra({"410", "420", "430"}, {{"1", "2", "3"}}), "");
+  const std::vector<Spectrum> far = SpectraOf(Spectra({"700", "710"}, {{"1", "2"}}), "");
+  // A matrix without a wavelength row: row 1 holds names, so no column counts.
+  const std::vector<Spectrum> none = SpectraOf(Spectra({"A", "B"}, {{"1", "2"}}), "");
+  auto joined = [](std::vector<Spectrum> x, const std::vector<Spectrum>& y) {
+    x.insert(x.end(), y.begin(), y.end());
+    return x;
+  };
+  EXPECT_EQ(SharedWavelengthCount(a), 2);  // 410 is missing from the second spectrum
+  EXPECT_EQ(SharedWavelengthCount(joined(a, b)), 1);
+  EXPECT_EQ(SharedWavelengthCount(joined(a, far)), 0);
+  EXPECT_EQ(SharedWavelengthCount(none), 0);
+  EXPECT_EQ(SharedWavelengthCount({}), 0);
+}
+
 TEST(WaveSimilarity, MatrixOfEveryPair) {
   std::vector<Spectrum> s = SpectraOf(
       Spectra({"400", "410", "420"}, {{"0.1", "0.2", "0.3"}, {"0.3", "0.2", "0.1"}}), "");

@@ -23,6 +23,9 @@ std::vector<Spectrum> SpectraOf(const TDataMatrix& matrix, const std::string& pr
 // flat there.
 double SpectraCorrelation(const Spectrum& a, const Spectrum& b);
 
+// The number of wavelengths at which every one of the spectra has a value.
+int SharedWavelengthCount(const std::vector<Spectrum>& spectra);
+
 // The matrix of r for every pair: "Zuba" in the corner, the spectrum names as row and column
 // names, the values as number text.
 TDataMatrix SimilarityMatrix(const std::vector<Spectrum>& spectra);

@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,19 @@ TEST(MainWindow, HelpEntryAndF1OpenTheMainPage) {
   EXPECT_TRUE(HelpPageFor(chm, 10).endsWith(QStringLiteral("ExeC/help/10.html")));
   EXPECT_TRUE(HelpPageFor(chm, 700).endsWith(QStringLiteral("ExeC/help/700.html")));
   EXPECT_EQ(HelpKeyFilter::ContextOf(w.menu(QStringLiteral("DriVec"))), 700);
+}
+
+// The text editor of the Results menu: the desktop's handler unless "TextEditor" names one;
+// a program that is not there cannot be started.
+TEST(QtResultsServices, TheTextEditorSetting) {
+  MemorySettingsStore settings;
+  QtResultsServices services(settings);
+  EXPECT_EQ(services.TextEditor(), "xdg-open");
+  EXPECT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+      << "scripts/deps.sh installs xdg-utils";
+  settings.WriteString(kProgramKey, kTextEditorValue, "/nonexistent/editor");
+  EXPECT_EQ(services.TextEditor(), "/nonexistent/editor");
+  EXPECT_FALSE(services.StartProgram({services.TextEditor(), {"x.txt"}, {}}));
 }
 
 TEST(MainWindow, AMenuTitleStepsBackAndTheAnimationComesBack) {

@@ -27,21 +27,24 @@ QPushButton* Button(QWidget* window, const QString& text) {
   return nullptr;
 }
 
-TEST(UvVisSimilarity, TheTableComesBackAsTheCurrentMatrix) {
-  InstallQtPlatform();
+// The main window's root with a Waves folder, the tool linked and the Qt platform in place.
+struct WavesFixture : MainFixture {
+  // The Qt platform goes in first, the scripted messages over it.
+  explicit WavesFixture(const std::string& name) : MainFixture((InstallQtPlatform(), name)) {
+    std::filesystem::create_directories(root / "Data/Waves");
+    options.exports.UvisSim = &UvisSim;
+  }
   ScriptedMessages messages;
-  MainFixture f("sorbane");
-  std::filesystem::create_directories(f.root / "Data/Waves");
-  TDataMatrix spectra(4, 4);
-  const char* cells[4][4] = {{"Zuba", "400", "410", "420"},
-                             {"Lambda", "400", "410", "420"},
-                             {"first", "0.1", "0.2", "0.3"},
-                             {"second", "0.3", "0.2", "0.1"}};
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) spectra.SetCell(c, r, cells[r][c]);
-  ASSERT_TRUE(WriteDataFile(f.Root() + "Data/Waves/pair.dat", spectra));
+};
 
-  f.options.exports.UvisSim = &UvisSim;
+TEST(UvVisSimilarity, TheTableComesBackAsTheCurrentMatrix) {
+  WavesFixture f("sorbane");
+  ASSERT_TRUE(WriteDataFile(f.Root() + "Data/Waves/pair.dat",
+                            test::MatrixOf({{"Zuba", "400", "410", "420"},
+                                            {"Lambda", "400", "410", "420"},
+                                            {"first", "0.1", "0.2", "0.3"},
+                                            {"second", "0.3", "0.2", "0.1"}})));
+
   TCMain w(f.options);
   bool clicked = false;
   QTimer::singleShot(0, [&] {
@@ -59,7 +62,7 @@ TEST(UvVisSimilarity, TheTableComesBackAsTheCurrentMatrix) {
   EXPECT_EQ(w.Grid().Cell(0, 0), "Zuba");
   EXPECT_EQ(w.Grid().Cell(2, 1), "-1");
   EXPECT_TRUE(w.timerRunning());
-  EXPECT_TRUE(messages.boxes().empty());
+  EXPECT_TRUE(f.messages.boxes().empty());
 }
 
 // The table after Compare in the similarity tool on the given Waves folder; `message` gets the
@@ -71,9 +74,8 @@ struct Comparison {
   QString message;
 };
 
-Comparison CompareInTool(MainFixture& f) {
+Comparison CompareInTool(WavesFixture& f) {
   Comparison c;
-  f.options.exports.UvisSim = &UvisSim;
   TCMain w(f.options);
   QTimer::singleShot(0, [&] {
     QWidget* tool = QApplication::activeModalWidget();
@@ -101,19 +103,17 @@ Comparison CompareInTool(MainFixture& f) {
 }
 
 TEST(UvVisSimilarity, SpectraWithoutSharedWavelengthsAreNotCompared) {
-  InstallQtPlatform();
-  ScriptedMessages messages;
-  MainFixture f("sorbane-apart");
-  std::filesystem::create_directories(f.root / "Data/Waves");
-  const TDataMatrix blue = test::MatrixOf({{"Zuba", "400", "410", "420"},
-                                           {"Lambda", "400", "410", "420"},
-                                           {"blue", "0.1", "0.3", "0.2"}});
-  const TDataMatrix red = test::MatrixOf({{"Zuba", "600", "610", "620"},
-                                          {"Lambda", "600", "610", "620"},
-                                          {"red", "0.1", "0.3", "0.2"},
-                                          {"red again", "0.1", "0.3", "0.2"}});
-  ASSERT_TRUE(WriteDataFile(f.Root() + "Data/Waves/blue.dat", blue));
-  ASSERT_TRUE(WriteDataFile(f.Root() + "Data/Waves/red.dat", red));
+  WavesFixture f("sorbane-apart");
+  // Two matrices on wavelengths far apart.
+  for (const char* colour : {"blue", "red"}) {
+    const bool blue = colour[0] == 'b';
+    const std::vector<std::string> x = blue ? std::vector<std::string>{"400", "410", "420"}
+                                            : std::vector<std::string>{"600", "610", "620"};
+    ASSERT_TRUE(WriteDataFile(f.Root() + "Data/Waves/" + colour + ".dat",
+                              test::MatrixOf({{"Zuba", x[0], x[1], x[2]},
+                                              {"Lambda", x[0], x[1], x[2]},
+                                              {colour, "0.1", "0.3", "0.2"}})));
+  }
   const Comparison c = CompareInTool(f);
   EXPECT_EQ(c.message, QStringLiteral("The spectra share no wavelengths"));
   EXPECT_EQ(c.rows, 0);
@@ -121,9 +121,7 @@ TEST(UvVisSimilarity, SpectraWithoutSharedWavelengthsAreNotCompared) {
 }
 
 TEST(UvVisSimilarity, TheShippedSpectraCompare) {
-  InstallQtPlatform();
-  ScriptedMessages messages;
-  MainFixture f("sorbane-shipped");
+  WavesFixture f("sorbane-shipped");
   std::filesystem::copy(std::filesystem::path(ZX_SOURCE_ROOT) / "install/Data/Waves",
                         f.root / "Data/Waves");
   int spectra = 0;

@@ -101,6 +101,7 @@ TEST(ClipboardGrid, PasteKeepsTheLastRowAndCharacter) {
       {"a\tb\n1\t2\n", 2, 2, "2"},  // LF only
       {"a\tb\r1\t2\r", 2, 2, "2"},
       {"a\tb\tc\r\n1\r\n", 3, 2, ""},
+      {"a\tb\r\n1\t2\t3\r\n", 3, 2, "3"},  // a wider later row keeps its cells
   };
   for (const auto& c : cases) {
     TDataMatrix g(9, 9);

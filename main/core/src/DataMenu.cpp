@@ -142,7 +142,9 @@ bool ParseClipboardGrid(std::string_view text, TDataMatrix& grid) {
     rows.push_back(std::move(row));
   }
   if (rows.empty()) return false;
-  const std::size_t cols = rows.front().size();
+  // Every cell of the text is kept: the widest row sets the column count.
+  std::size_t cols = 0;
+  for (const auto& r : rows) cols = std::max(cols, r.size());
   grid.ClearCells();
   grid.SetSize(static_cast<int>(cols), static_cast<int>(rows.size()));
   for (std::size_t r = 0; r < rows.size(); ++r)

@@ -35,8 +35,8 @@ std::string DataListingText(std::string_view fileName, const TDataMatrix& matrix
 std::string ClipboardGridText(const TDataMatrix& matrix);
 
 // Tab-separated text (rows ended by CR LF, CR or LF) as a grid; false when it holds no cell.
-// The first row fixes the column count; cells beyond it are ignored, missing ones empty. The
-// grid is cleared and sized to the text; each cell's first ',' becomes '.'.
+// The widest row sets the column count, missing cells are empty. The grid is cleared and sized
+// to the text; each cell's first ',' becomes '.'.
 bool ParseClipboardGrid(std::string_view text, TDataMatrix& grid);
 
 // The clipboard text as a matrix: the exchange record ("#Zuba#...") as the matrix it carries,

@@ -1,0 +1,34 @@
+#pragma once
+// A string grid as the composer's tables hold it: every cell is text, (col, row) addressed,
+// row 0 holds headings. The counts only say which cells are shown and written; cells outside
+// them keep their text. Cells never written cost nothing.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zx {
+
+class TextGrid {
+ public:
+  TextGrid() = default;
+  TextGrid(int colCount, int rowCount) : cols_(colCount), rows_(rowCount) {}
+
+  int ColCount() const { return cols_; }
+  int RowCount() const { return rows_; }
+  void SetColCount(int count) { cols_ = count; }
+  void SetRowCount(int count) { rows_ = count; }
+
+  // The empty text for a cell never written (also at negative indexes).
+  const std::string& Cell(int col, int row) const;
+  void SetCell(int col, int row, std::string_view text);
+  bool Empty(int col, int row) const { return Cell(col, row).empty(); }
+  // Every cell empty; the counts stay.
+  void ClearCells() { cells_.clear(); }
+
+ private:
+  int cols_ = 0;
+  int rows_ = 0;
+  std::vector<std::vector<std::string>> cells_;  // [row][col], grown on demand
+};
+
+}  // namespace zx

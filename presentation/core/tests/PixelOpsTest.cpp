@@ -1,3 +1,4 @@
+#include "presentation/PictureLayer.h"
 #include "presentation/PixelOps.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,48 @@ TEST(PixelOpsTest, SelectionFillIsClampedToThePicture) {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)
       EXPECT_EQ(img.Pixel(x, y).r, (x < 2 && y >= 1) ? 255 : 0) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace zx
+
+namespace zx {
+namespace {
+
+TEST(PictureLayerTest, DrawingAppliesTheRowToACopy) {
+  PictureModel m;
+  m.ImageList3.resize(3);
+  m.ImageList3[1].image = Image24(10, 10, {100, 100, 100});
+  m.ImageList3[2].image = Image24(10, 10, {0, 0, 255});
+  // Row 1 on top, brighter and turned by 90 degrees; row 2 below, transparent in its blue.
+  const char* row1[] = {"", "1", "5", "5", "Horni", "2", "2", "Nepruhled", "100", "100",
+                        "0", "0", "90", "200", "128", "0", "True"};
+  const char* row2[] = {"", "2", "2", "8", "Dolni", "2", "2", "Pruhled", "100", "100",
+                        "0", "0", "0", "128", "128", "16711680", "True"};
+  for (int c = 0; c < 17; ++c) {
+    m.PictureList.SetCell(c, 1, row1[c]);
+    m.PictureList.SetCell(c, 2, row2[c]);
+  }
+  const PictureGeometry g{10, 10, 100, 100, 3, 0, 0, 10, 10};
+  const Image24 working = m.ImageList3[1].image;
+  Image24 first(120, 120), second(120, 120), plot(100, 100);
+  DrawPictureLayer(m, g, true, first, nullptr);
+  DrawPictureLayer(m, g, true, second, nullptr);
+  EXPECT_EQ(first, second);  // a redraw does not compound the operations
+  EXPECT_EQ(m.ImageList3[1].image, working);
+  // 2 x 2 axis units = 20 x 20 pixels centred on (5, 5) -> (60, 60).
+  EXPECT_EQ(first.Pixel(50, 50), (Rgb{172, 172, 172}));
+  EXPECT_EQ(first.Pixel(69, 69), (Rgb{172, 172, 172}));
+  EXPECT_EQ(first.Pixel(49, 49), (Rgb{255, 255, 255}));
+  EXPECT_EQ(first.Pixel(30, 30), (Rgb{255, 255, 255}));  // the bottom layer is not drawn
+
+  Image24 bottom(120, 120);
+  DrawPictureLayer(m, g, false, bottom, &plot);
+  EXPECT_EQ(bottom.Pixel(30, 30), (Rgb{255, 255, 255}));  // its blue is transparent
+  m.PictureList.SetCell(7, 2, "Nepruhled");
+  DrawPictureLayer(m, g, false, bottom, &plot);
+  EXPECT_EQ(bottom.Pixel(30, 30), (Rgb{0, 0, 255}));
+  EXPECT_EQ(plot.Pixel(30 - 13, 30 - 13), (Rgb{0, 0, 255}));
 }
 
 }  // namespace

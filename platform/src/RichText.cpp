@@ -145,9 +145,9 @@ class Reader {
       return;
     }
     if (state_.dest == Dest::ColourTable) {
-      if (w == "red") colour_.r = n;
-      else if (w == "green") colour_.g = n;
-      else if (w == "blue") colour_.b = n;
+      if (w == "red") colour_.r = n & 0xFF;
+      else if (w == "green") colour_.g = n & 0xFF;
+      else if (w == "blue") colour_.b = n & 0xFF;
       return;
     }
     RichCharFormat& f = state_.format;
@@ -166,8 +166,8 @@ class Reader {
     else if (w == "ul") f.underline = !hasParam || n != 0;
     else if (w == "ulnone") f.underline = false;
     else if (w == "strike") f.strikeOut = !hasParam || n != 0;
-    else if (w == "up") f.offsetTwips = (hasParam ? n : 6) * 10;
-    else if (w == "dn") f.offsetTwips = -(hasParam ? n : 6) * 10;
+    else if (w == "up") f.offsetTwips = std::clamp(hasParam ? n : 6, -100000, 100000) * 10;
+    else if (w == "dn") f.offsetTwips = -std::clamp(hasParam ? n : 6, -100000, 100000) * 10;
     else if (w == "par") Par();
     else if (w == "line") Char('\n');
     else if (w == "tab") Char('\t');
@@ -271,6 +271,31 @@ class Reader {
 
 std::string ColourWord(const std::string& word, int v) { return "\\" + word + std::to_string(v); }
 
+// Text as RTF: the special characters escaped, line ends and tabs as control words, bytes
+// outside printable ASCII as \'xx.
+void AddEscaped(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (ch == '\\' || ch == '{' || ch == '}') {
+      out += '\\';
+      out += ch;
+    } else if (ch == '\r') {
+      out += "\\par ";
+    } else if (ch == '\n') {
+      out += "\\line ";
+    } else if (ch == '\t') {
+      out += "\\tab ";
+    } else if (b >= 0x80 || b < 0x20) {
+      out += "\\'";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += ch;
+    }
+  }
+}
+
 }  // namespace
 
 std::string RichText::PlainText() const {
@@ -333,32 +358,17 @@ std::string WriteRtf(const RichText& text) {
     if (f.offsetTwips > 0) body += "\\up" + std::to_string(f.offsetTwips / 10);
     if (f.offsetTwips < 0) body += "\\dn" + std::to_string(-f.offsetTwips / 10);
     body += ' ';
-    for (char ch : run.text) {
-      const auto b = static_cast<unsigned char>(ch);
-      if (ch == '\\' || ch == '{' || ch == '}') {
-        body += '\\';
-        body += ch;
-      } else if (ch == '\r') {
-        body += "\\par ";
-      } else if (ch == '\n') {
-        body += "\\line ";
-      } else if (ch == '\t') {
-        body += "\\tab ";
-      } else if (b >= 0x80 || b < 0x20) {
-        static constexpr char kHex[] = "0123456789abcdef";
-        body += "\\'";
-        body += kHex[b >> 4];
-        body += kHex[b & 15];
-      } else {
-        body += ch;
-      }
-    }
+    AddEscaped(body, run.text);
   }
   std::string out = "{\\rtf1\\ansi\\ansicpg1250\\deff0\\deftab720{\\fonttbl";
   for (std::size_t i = 0; i < fonts.size(); ++i) {
     out += "{\\f" + std::to_string(i) + "\\fswiss\\fcharset238";
     if (fonts[i].second != 0) out += "\\fprq" + std::to_string(fonts[i].second);
-    out += "{\\*\\fname " + fonts[i].first + ";}" + fonts[i].first + " CE;}";
+    out += "{\\*\\fname ";
+    AddEscaped(out, fonts[i].first);
+    out += ";}";
+    AddEscaped(out, fonts[i].first);
+    out += " CE;}";
   }
   out += "}{\\colortbl";
   for (std::int32_t c : colours)

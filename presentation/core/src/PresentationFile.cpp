@@ -463,9 +463,7 @@ Image24 FitPictureToSquare(const Image24& image, int side) {
   return StretchImage(padded, side, side);
 }
 
-bool WritePresentationFile(PictureModel& m, std::uint8_t alsoJpeg) {
-  BusyCursor busy;
-  m.Updating = true;
+std::string PresentationFileText(PictureModel& m) {
   const std::string path = m.WorkFolder + kPresentationFileName;
   std::string out;
   out.reserve(1 << 16);
@@ -495,6 +493,14 @@ bool WritePresentationFile(PictureModel& m, std::uint8_t alsoJpeg) {
     AddLine(out, texts.Cell(5, r));
     AddLine(out, texts.Cell(6, r));
   }
+  return out;
+}
+
+bool WritePresentationFile(PictureModel& m, std::uint8_t alsoJpeg) {
+  BusyCursor busy;
+  m.Updating = true;
+  const std::string path = m.WorkFolder + kPresentationFileName;
+  const std::string out = PresentationFileText(m);
   bool ok = WriteFile(path, out);
   std::string message = "Cannot create file " + path;
   for (int n = 1; ok && n <= m.PictureCount; ++n) {
@@ -511,16 +517,19 @@ bool WritePresentationFile(PictureModel& m, std::uint8_t alsoJpeg) {
 }
 
 bool ReadPresentationFile(PictureModel& m, std::uint8_t fromJpeg) {
-  m.Updating = m.RedrawBlocked = true;
-  m.Controls.CheckBox3 = false;
-  m.Axis.XAxisReversed = false;
   const std::string path = m.WorkFolder + kPresentationFileName;
   std::string text;
   if (!ReadFile(path, text)) {
     ShowError("Cannot open file " + path);
-    m.Updating = m.RedrawBlocked = false;
     return false;
   }
+  return ReadPresentationText(m, std::move(text), fromJpeg);
+}
+
+bool ReadPresentationText(PictureModel& m, std::string text, std::uint8_t fromJpeg) {
+  m.Updating = m.RedrawBlocked = true;
+  m.Controls.CheckBox3 = false;
+  m.Axis.XAxisReversed = false;
   FileLines in(std::move(text));
   std::string xInter, yInter;
   bool ok = true;

@@ -140,6 +140,10 @@ bool WritePresentationFile(PictureModel& model, std::uint8_t alsoJpeg);
 // a table count the rest of the file cannot hold and a picture count outside 0..100 stop the
 // reader with a message; what was read stays, and the result is false.
 bool ReadPresentationFile(PictureModel& model, std::uint8_t fromJpeg);
+// The same from the file's text (the pictures still come from the work folder).
+bool ReadPresentationText(PictureModel& model, std::string text, std::uint8_t fromJpeg);
+// The text WritePresentationFile writes (it sets the text table's column count to 7).
+std::string PresentationFileText(PictureModel& model);
 // A new, empty picture with every default.
 bool ResetPicture(PictureModel& model);
 // "PresentDefault.prs": the 43 header lines.

@@ -38,11 +38,17 @@ void FillCurves(zx::PictureModel& m) {
   m.MaxFunctionLineNumber = 3;
   t.SetRowCount(3 * zx::kFunctionCurveRows + 1);
   for (int k = 1; k <= 3; ++k) {
+    const std::string number = std::to_string(k);
+    std::string name = "f";
+    name += number;
+    std::string formula = "y:=sin(";
+    formula += number;
+    formula += "*x);#";
     for (int i = 0; i < zx::kFunctionCurveRows; ++i) {
       const int r = (k - 1) * zx::kFunctionCurveRows + i + 1;
       const double x = 10.0 * i / zx::kFunctionCurveRows;
-      t.SetCell(0, r, "f" + std::to_string(k));
-      t.SetCell(1, r, std::to_string(k));
+      t.SetCell(0, r, name);
+      t.SetCell(1, r, number);
       t.SetCell(2, r, zx::FormatNumber15(x));
       t.SetCell(3, r, zx::FormatNumber15(std::sin(k * x)));
       for (auto [c, v] : {std::pair{8, "1"}, std::pair{9, "4"}, std::pair{10, "1"},
@@ -51,7 +57,7 @@ void FillCurves(zx::PictureModel& m) {
     }
     t.SetCell(12, k, "0");
     t.SetCell(13, k, "10");
-    t.SetCell(14, k, "y:=sin(" + std::to_string(k) + "*x);#");
+    t.SetCell(14, k, formula);
   }
 }
 

@@ -29,14 +29,14 @@ double Tension(double slope, double maxSlope) {
   return maxSlope == 0 ? 10.0 : 10.0 * std::fabs(slope) / maxSlope;
 }
 
-// The curve between x[k - 1] and x[k] with tension p.
-double IntervalValue(const double* x, const double* y, const double* c, int k, double p,
+// The curve between x[k - 1] and x[k] with tension p and q = Q(p).
+double IntervalValue(const double* x, const double* y, const double* c, int k, double p, double q,
                      double t) {
   const double h = x[k] - x[k - 1];
   const double u = (t - x[k - 1]) / h;
   const double v = 1 - u;
   return ((u * u * u / (v * p + 1) - u) * c[k] + (v * v * v / (p * u + 1) - v) * c[k - 1]) * h *
-             h / Q(p) +
+             h / q +
          u * y[k] + v * y[k - 1];
 }
 
@@ -115,7 +115,8 @@ double SplineValue(int n, const double* x, const double* y, const double* c, dou
   const double m = MaxSlope(n, x, y);
   int k = 2;
   while (k < n && !(t < x[k])) ++k;
-  return IntervalValue(x, y, c, k, Tension(Slope(x, y, k - 1), m), t);
+  const double p = Tension(Slope(x, y, k - 1), m);
+  return IntervalValue(x, y, c, k, p, Q(p), t);
 }
 
 SplineEvaluator::SplineEvaluator(int n, const double* x, const double* y, const double* c)
@@ -130,15 +131,25 @@ SplineEvaluator::SplineEvaluator(int n, const double* x, const double* y, const 
   }
   const double m = MaxSlope(n, x, y);
   tension_.resize(static_cast<std::size_t>(n));
-  for (int k = 1; k < n; ++k) tension_[static_cast<std::size_t>(k)] = Tension(Slope(x, y, k), m);
+  q_.resize(static_cast<std::size_t>(n));
+  for (int k = 1; k < n; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    tension_[i] = Tension(Slope(x, y, k), m);
+    q_[i] = Q(tension_[i]);
+  }
 }
 
 double SplineEvaluator::Value(double t) const {
   if (error_ != 0) return 0.0;
-  // The first x[k], k >= 2, above t; n when there is none (also for a NaN t).
-  const double* hit = std::upper_bound(x_ + 2, x_ + n_, t);
-  const int k = static_cast<int>(hit - x_);
-  return IntervalValue(x_, y_, c_, k, tension_[static_cast<std::size_t>(k - 1)], t);
+  // k: the first x[k], k >= 2, above t; n when there is none (also for a NaN t). Curves are
+  // drawn from left to right, so the last interval is tried first.
+  int k = last_;
+  if (!((k == 2 || x_[k - 1] <= t) && (k == n_ || t < x_[k]))) {
+    k = static_cast<int>(std::upper_bound(x_ + 2, x_ + n_, t) - x_);
+    last_ = k;
+  }
+  const auto i = static_cast<std::size_t>(k - 1);
+  return IntervalValue(x_, y_, c_, k, tension_[i], q_[i], t);
 }
 
 }  // namespace zx

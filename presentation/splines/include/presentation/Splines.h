@@ -22,7 +22,8 @@ double SplineValue(int n, const double* x, const double* y, const double* c, dou
                    std::uint8_t& error);
 
 // The same curve for drawing: the points are checked and the tensions computed once, and each
-// value finds its interval by bisection. Values equal SplineValue's.
+// value finds its interval by bisection (after trying the previous value's interval). Values
+// equal SplineValue's. Not for use from several threads at once.
 class SplineEvaluator {
  public:
   // The arrays must outlive the evaluator.
@@ -38,6 +39,8 @@ class SplineEvaluator {
   const double* c_;
   std::uint8_t error_ = 0;
   std::vector<double> tension_;  // tension_[k] for the interval from x[k] to x[k + 1]
+  std::vector<double> q_;        // 2p^2 + 6p + 6 of that tension
+  mutable int last_ = 2;         // the interval of the last value
 };
 
 }  // namespace zx

@@ -111,37 +111,35 @@ void MirrorBitmap(Image24& image) {
   }
 }
 
-void SkewHorizontally(Image24& image, int percent) {
-  const int w = image.Width(), h = image.Height();
+namespace {
+
+// Shifts every line along one axis by its position across it (the first line most for a
+// positive percentage) into a bitmap grown along that axis, then stretches it back.
+void Skew(Image24& image, int percent, bool vertical) {
   if (image.Empty()) return;
-  const int wide = static_cast<int>(static_cast<long long>(w) * (std::abs(percent) + 100) / 100);
-  Image24 skewed(wide, h);
-  for (int r = 0; r < h; ++r) {
-    const int b = percent <= 0 ? r : h - 1 - r;
-    const double shift = h > 1 ? static_cast<double>(b) / (h - 1) * (wide - w) : 0.0;
-    for (int i = 0; i < w; ++i) {
-      const int col = RoundEven(shift + i);
-      if (col >= 0 && col < wide) skewed.SetPixel(col, r, image.Pixel(i, r));
+  const int w = image.Width(), h = image.Height();
+  const int along = vertical ? h : w, across = vertical ? w : h;
+  const int grown =
+      static_cast<int>(static_cast<long long>(along) * (std::abs(percent) + 100) / 100);
+  Image24 skewed = vertical ? Image24(w, grown) : Image24(grown, h);
+  for (int j = 0; j < across; ++j) {
+    const int b = percent <= 0 ? j : across - 1 - j;
+    const double shift =
+        across > 1 ? static_cast<double>(b) / (across - 1) * (grown - along) : 0.0;
+    for (int i = 0; i < along; ++i) {
+      const int to = RoundEven(shift + i);
+      if (to < 0 || to >= grown) continue;
+      if (vertical) skewed.SetPixel(j, to, image.Pixel(j, i));
+      else skewed.SetPixel(to, j, image.Pixel(i, j));
     }
   }
   image = StretchImage(skewed, w, h);
 }
 
-void SkewVertically(Image24& image, int percent) {
-  const int w = image.Width(), h = image.Height();
-  if (image.Empty()) return;
-  const int tall = static_cast<int>(static_cast<long long>(h) * (std::abs(percent) + 100) / 100);
-  Image24 skewed(w, tall);
-  for (int i = 0; i < w; ++i) {
-    const int b = percent <= 0 ? i : w - 1 - i;
-    const double shift = w > 1 ? static_cast<double>(b) / (w - 1) * (tall - h) : 0.0;
-    for (int r = 0; r < h; ++r) {
-      const int row = RoundEven(shift + r);
-      if (row >= 0 && row < tall) skewed.SetPixel(i, row, image.Pixel(i, r));
-    }
-  }
-  image = StretchImage(skewed, w, h);
-}
+}  // namespace
+
+void SkewHorizontally(Image24& image, int percent) { Skew(image, percent, false); }
+void SkewVertically(Image24& image, int percent) { Skew(image, percent, true); }
 
 Image24 RotateImage(const Image24& source, double degrees, std::int32_t background) {
   if (source.Empty() || !std::isfinite(degrees)) return source;

@@ -115,6 +115,13 @@ TEST(PixelOpsTest, MirrorAndSkew) {
   Image24 v = sq;
   SkewVertically(v, 0);
   EXPECT_EQ(v, sq);
+  // The same down the columns: a red top row, its first column shifted most.
+  Image24 top(8, 8, {0, 0, 0});
+  for (int x = 0; x < 8; ++x) top.SetPixel(x, 0, red);
+  SkewVertically(top, 50);
+  EXPECT_EQ(top.Pixel(0, 3), red);
+  EXPECT_EQ(top.Pixel(7, 0), red);
+  EXPECT_EQ(top.Pixel(0, 0), (Rgb{255, 255, 255}));
 }
 
 TEST(PixelOpsTest, RotationSizesAndIdentity) {

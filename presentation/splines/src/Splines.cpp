@@ -15,6 +15,12 @@ bool StrictlyIncreasing(int n, const double* x) {
   return true;
 }
 
+// The evaluation's checks: 1 for too few or too many points, 3 for abscissas out of order.
+std::uint8_t CheckEvaluation(int n, const double* x) {
+  if (n < 2 || n > kSplineMaxPoints) return 1;
+  return StrictlyIncreasing(n, x) ? 0 : 3;
+}
+
 double Slope(const double* x, const double* y, int k) {
   return (y[k + 1] - y[k]) / (x[k + 1] - x[k]);
 }
@@ -103,15 +109,8 @@ void SplineSetup(int n, const double* x, const double* y, std::uint8_t leftKind,
 
 double SplineValue(int n, const double* x, const double* y, const double* c, double t,
                    std::uint8_t& error) {
-  error = 0;
-  if (n < 2 || n > kSplineMaxPoints) {
-    error = 1;
-    return 0.0;
-  }
-  if (!StrictlyIncreasing(n, x)) {
-    error = 3;
-    return 0.0;
-  }
+  error = CheckEvaluation(n, x);
+  if (error != 0) return 0.0;
   const double m = MaxSlope(n, x, y);
   int k = 2;
   while (k < n && !(t < x[k])) ++k;
@@ -120,15 +119,8 @@ double SplineValue(int n, const double* x, const double* y, const double* c, dou
 }
 
 SplineEvaluator::SplineEvaluator(int n, const double* x, const double* y, const double* c)
-    : n_(n), x_(x), y_(y), c_(c) {
-  if (n < 2 || n > kSplineMaxPoints) {
-    error_ = 1;
-    return;
-  }
-  if (!StrictlyIncreasing(n, x)) {
-    error_ = 3;
-    return;
-  }
+    : n_(n), x_(x), y_(y), c_(c), error_(CheckEvaluation(n, x)) {
+  if (error_ != 0) return;
   const double m = MaxSlope(n, x, y);
   tension_.resize(static_cast<std::size_t>(n));
   q_.resize(static_cast<std::size_t>(n));

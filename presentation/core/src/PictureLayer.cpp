@@ -59,7 +59,7 @@ void DrawPictureLayer(const PictureModel& model, const PictureGeometry& g, bool 
     bool complete = true;
     for (int c = 1; c <= 15; ++c) complete = complete && !list.Empty(c, r);
     if (!complete || static_cast<std::size_t>(r) >= model.ImageList3.size()) continue;
-    const std::string& layer = list.Cell(4, r);
+    const std::string_view layer = list.Cell(4, r);
     if (top ? layer != "Horni" : layer != "Dolni") continue;
     const Image24& working = model.ImageList3[static_cast<std::size_t>(r)].image;
     if (working.Empty()) continue;

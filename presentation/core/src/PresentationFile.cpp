@@ -469,7 +469,7 @@ std::string PresentationFileText(PictureModel& m) {
   out.reserve(1 << 16);
   AddHeader(out, m, path);
   auto plain = [](const TextGrid& t) {
-    return [&t](int c, int r) -> const std::string& { return t.Cell(c, r); };
+    return [&t](int c, int r) { return t.Cell(c, r); };
   };
   AddTable(out, m.PictureList, m.PictureList.ColCount(), plain(m.PictureList));
   AddTable(out, m.PointTable, m.PointTable.ColCount(), plain(m.PointTable));
@@ -481,7 +481,7 @@ std::string PresentationFileText(PictureModel& m) {
   AddTable(out, shapes, shapes.ColCount(), [&](int c, int r) -> std::string {
     if (c == 5 && r == 1 && !m.ShapeStyleMark)
       if (const auto v = TryTextToInt(shapes.Cell(c, r))) return std::to_string(-*v);
-    return shapes.Cell(c, r);
+    return std::string(shapes.Cell(c, r));
   });
   TextGrid& texts = m.TextTable;
   texts.SetColCount(kTextColumns);

@@ -65,6 +65,30 @@ struct Composer {
   }
 };
 
+TEST(TextGridTest, CellsAnywhereKeptOutsideTheCounts) {
+  TextGrid g(3, 2);
+  g.SetCell(2, 5, "far");
+  g.SetCell(0, 5, "a");
+  g.SetCell(1, 5, "middle");
+  g.SetCell(1, 5, "m");  // shorter, in the middle
+  g.SetCell(0, 5, "longer first");
+  EXPECT_EQ(g.Cell(0, 5), "longer first");
+  EXPECT_EQ(g.Cell(1, 5), "m");
+  EXPECT_EQ(g.Cell(2, 5), "far");
+  g.SetCell(2, 5, g.Cell(0, 5));  // from the same row
+  EXPECT_EQ(g.Cell(2, 5), "longer first");
+  g.SetRowCount(1);
+  EXPECT_EQ(g.Cell(1, 5), "m");
+  EXPECT_EQ(g.Cell(9, 9), "");
+  EXPECT_EQ(g.Cell(-1, 0), "");
+  g.SetCell(1, 5, "");
+  EXPECT_EQ(g.Cell(1, 5), "");
+  EXPECT_EQ(g.Cell(2, 5), "longer first");
+  g.ClearCells();
+  EXPECT_EQ(g.Cell(0, 5), "");
+  EXPECT_EQ(g.RowCount(), 1);
+}
+
 void ExpectLinesEqual(const Lines& got, const Lines& want) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
@@ -511,8 +535,9 @@ TEST(PresentationFileTest, FreshPictureRoundTrip) {
   for (int r = 1; r < 10; ++r)
     for (int col = 0; col < 11; ++col) {
       // Empty border cells read as "1".
-      const std::string& was = before.ShapeTable.Cell(col, r);
-      EXPECT_EQ(m.ShapeTable.Cell(col, r), col >= 9 && was.empty() ? "1" : was) << col << "," << r;
+      const std::string_view was = before.ShapeTable.Cell(col, r);
+      EXPECT_EQ(m.ShapeTable.Cell(col, r), col >= 9 && was.empty() ? std::string_view("1") : was)
+          << col << "," << r;
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A string grid as the composer's tables hold it: every cell is text, (col, row) addressed,
 // row 0 holds headings. The counts only say which cells are shown and written; cells outside
-// them keep their text. Cells never written cost nothing.
+// them keep their text. Cells never written cost nothing; a row keeps its cells in one text.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,9 @@ class TextGrid {
   void SetColCount(int count) { cols_ = count; }
   void SetRowCount(int count) { rows_ = count; }
 
-  // The empty text for a cell never written (also at negative indexes).
-  const std::string& Cell(int col, int row) const;
+  // The empty text for a cell never written (also at negative indexes). The view is valid
+  // until the row is changed.
+  std::string_view Cell(int col, int row) const;
   void SetCell(int col, int row, std::string_view text);
   bool Empty(int col, int row) const { return Cell(col, row).empty(); }
   // Every cell empty; the counts stay.
@@ -28,7 +30,11 @@ class TextGrid {
  private:
   int cols_ = 0;
   int rows_ = 0;
-  std::vector<std::vector<std::string>> cells_;  // [row][col], grown on demand
+  struct Row {
+    std::string text;                 // the cells one after the other
+    std::vector<std::uint32_t> ends;  // where cell i ends in text
+  };
+  std::vector<Row> cells_;  // grown on demand
 };
 
 }  // namespace zx

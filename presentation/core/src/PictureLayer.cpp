@@ -27,6 +27,12 @@ void Blit(Image24& target, const Image24& image, int left, int top, bool transpa
 
 }  // namespace
 
+PixelPoint PictureTopLeft(const TextGrid& list, int row, const PictureGeometry& g, int w, int h) {
+  const double x = TextToFloat(list.Cell(2, row)), y = TextToFloat(list.Cell(3, row));
+  return {Round((x - g.xmin) / g.DX * g.FW) + g.OX - w / 2,
+          Round((1 - (y - g.ymin) / g.DY) * g.FH) + g.OY - h / 2};
+}
+
 Image24 RotatePicture(const TextGrid& list, int row, const Image24& bitmap,
                       std::int32_t insideColour) {
   return RotateImage(bitmap, TextToFloat(list.Cell(12, row)), insideColour);
@@ -72,11 +78,9 @@ void DrawPictureLayer(const PictureModel& model, const PictureGeometry& g, bool 
     const Image24 sized = StretchImage(prepared, width, height);
     const bool transparent = list.Cell(7, r) == "Pruhled";
     const Rgb key = ColourToRgb(TextToInt(list.Cell(15, r)));
-    const double x = TextToFloat(list.Cell(2, r)), y = TextToFloat(list.Cell(3, r));
-    const int left = Round((x - g.xmin) / g.DX * g.FW) + g.OX - width / 2;
-    const int topPx = Round((1 - (y - g.ymin) / g.DY) * g.FH) + g.OY - height / 2;
-    Blit(picture, sized, left, topPx, transparent, key);
-    if (!top && plot) Blit(*plot, sized, left - g.OX - g.M, topPx - g.OY - g.M, transparent, key);
+    const PixelPoint at = PictureTopLeft(list, r, g, width, height);
+    Blit(picture, sized, at.x, at.y, transparent, key);
+    if (!top && plot) Blit(*plot, sized, at.x - g.OX - g.M, at.y - g.OY - g.M, transparent, key);
   }
 }
 

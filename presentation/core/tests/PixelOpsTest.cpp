@@ -189,6 +189,10 @@ TEST(PictureLayerTest, DrawingAppliesTheRowToACopy) {
   DrawPictureLayer(m, g, false, bottom, &plot);
   EXPECT_EQ(bottom.Pixel(30, 30), (Rgb{0, 0, 255}));
   EXPECT_EQ(plot.Pixel(30 - 13, 30 - 13), (Rgb{0, 0, 255}));
+  // The corner the selection fill uses for the full-size image: (2, 8) maps to (30, 30).
+  const PixelPoint corner = PictureTopLeft(m.PictureList, 2, g, 10, 10);
+  EXPECT_EQ(corner.x, 25);
+  EXPECT_EQ(corner.y, 25);
 }
 
 }  // namespace

@@ -16,6 +16,14 @@ struct PictureGeometry {
   double xmin = 0, ymin = 0, DX = 1, DY = 1;
 };
 
+// The top-left corner (picture bitmap pixels) of a w x h image centred on the frame mapping of
+// the row's position (columns 2 and 3): where the layer draws it, and where the selection fill
+// and the cut-out find it.
+struct PixelPoint {
+  int x = 0, y = 0;
+};
+PixelPoint PictureTopLeft(const TextGrid& list, int row, const PictureGeometry& g, int w, int h);
+
 // The row's rotation (column 12, degrees) with the inside colour as background; RotateImage
 // gives its size and sampling.
 Image24 RotatePicture(const TextGrid& list, int row, const Image24& bitmap,

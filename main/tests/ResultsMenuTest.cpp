@@ -45,6 +45,7 @@ TEST(ResultsCopy, ProposesTheCurrentNameWithTxt) {
 
 TEST(ResultsCopy, EveryLineIsCutToEightyCharacters) {
   const std::string dir = std::string(ZX_TEST_TMP) + "/copy";
+  fs::remove_all(dir);  // no file of an earlier run may pass for one written now
   fs::create_directories(dir);
   const std::string line120(120, 'a');
   const std::string line80(80, 'a');

@@ -83,13 +83,16 @@ MsgAnswer QtMessages::Show(MsgIcon icon, std::string_view text, MsgButtons butto
     case MsgButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
+    case MsgButtons::Yes: box.setStandardButtons(QMessageBox::Yes); break;
   }
   switch (box.exec()) {
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
     default: return buttons == MsgButtons::Ok ? MsgAnswer::Ok
-                    : buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No;
+                    : buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel
+                    : buttons == MsgButtons::Yes     ? MsgAnswer::Yes
+                                                     : MsgAnswer::No;
   }
 }
 

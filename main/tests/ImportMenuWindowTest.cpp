@@ -202,6 +202,8 @@ TEST_F(ImportMenuWindow, DriveVectorForTheTitrationBuiltSavedReopenedAndPrinted)
     EXPECT_EQ(editor.Roles().Cell(1, 2), "");
     QTest::keyClick(grid, 'w');
     EXPECT_EQ(grid->currentRow(), 2);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(editor.isVisible());  // Enter in the grid does not close the editor
   });
   Trigger(w, "DriVec", "New");
   ASSERT_FALSE(script_.dialogs().empty());
@@ -238,6 +240,7 @@ TEST_F(ImportMenuWindow, DriveVectorForTheTitrationBuiltSavedReopenedAndPrinted)
     EXPECT_EQ(editor.windowTitle().toStdString(), "DriVec, File: " + shipped);
     EXPECT_EQ(editor.StringGrid3()->rowCount(), 12);
     EXPECT_EQ(editor.Roles().Cell(1, 1), "h");
+    QTest::keyClick(editor.StringGrid3(), Qt::Key_Up);  // an arrow is no change
   });
   Trigger(w, "DriVec", "Edit");
   EXPECT_EQ(script_.dialogs().size(), dialogs);

@@ -65,14 +65,11 @@ TCRidVec::TCRidVec(TMainState& state, TDataMatrix& mainVector, QWidget* parent)
 
   auto* usable = new QGroupBox(QStringLiteral(" Usable Characters "), this);
   auto* ul = new QVBoxLayout(usable);
-  QFont fixed(QStringLiteral("Monospace"));
-  fixed.setStyleHint(QFont::TypeWriter);
   for (const char* caption :
        {"w    Wavelength", "v     Volume", "h     pH, (Acid, Base concentration)",
         "m    Metal concentration", "l      Ligand (Indicator) concentration",
         "-    Without this column"}) {
-    auto* label = new QLabel(QString::fromLatin1(caption), usable);
-    ul->addWidget(label);
+    ul->addWidget(new QLabel(QString::fromLatin1(caption), usable));
   }
   left->addWidget(usable);
   left->addStretch(1);
@@ -86,12 +83,19 @@ TCRidVec::TCRidVec(TMainState& state, TDataMatrix& mainVector, QWidget* parent)
   grid_->verticalHeader()->setDefaultSectionSize(static_cast<int>(std::lround(h * 3 / 100.0)));
   grid_->setColumnWidth(0, static_cast<int>(std::lround(h * 33 / 100.0)));
   grid_->setColumnWidth(1, static_cast<int>(std::lround(std::max(19 * scale, h * 5 / 100.0))));
+  QFont fixed(QStringLiteral("Monospace"));
+  fixed.setStyleHint(QFont::TypeWriter);
   grid_->setFont(fixed);
   grid_->installEventFilter(this);
   grid_->viewport()->installEventFilter(this);
   layout->addWidget(grid_, 1);
   layout->addLayout(left);
 
+  // Enter in the grid is no click on a button.
+  for (QPushButton* b : {button1_, close_}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
   connect(button1_, &QPushButton::clicked, this, &TCRidVec::Button1Click);
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int, int) {

@@ -38,11 +38,6 @@ namespace {
 
 constexpr int kMainHelpContext = 10;
 
-int ScreenHeight() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->size().height() : 600;
-}
-
 int RoundEven(double v) { return static_cast<int>(std::lrint(v)); }
 
 }  // namespace
@@ -118,7 +113,7 @@ void TCMain::FormCreate() {
   setCentralWidget(central_);
   BuildMenus();
 
-  const double scale = ScreenHeight() / 600.0;
+  const double scale = PrimaryScreenHeight() / 600.0;
   QSize size(static_cast<int>(800 * scale), static_cast<int>(600 * scale));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     size = size.boundedTo(screen->availableGeometry().size());
@@ -529,7 +524,7 @@ void TCMain::TimerTick() {
 }
 
 void TCMain::DrawSidePanel() {
-  const int h = ScreenHeight();
+  const int h = PrimaryScreenHeight();
   const int width = h * 40 / 100;
   sidePanel_->setFixedWidth(width);
   QPixmap picture(width, std::max(h, height()));

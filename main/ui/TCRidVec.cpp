@@ -2,13 +2,11 @@
 
 #include <QFont>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -27,11 +25,6 @@ namespace {
 
 constexpr int kRidVecHelpContext = 700;
 
-int ScreenHeight() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->size().height() : 600;
-}
-
 bool IsArrow(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
@@ -44,7 +37,7 @@ TCRidVec::TCRidVec(TMainState& state, TDataMatrix& mainVector, QWidget* parent)
   setWindowTitle(QStringLiteral("DriVec"));
   setProperty("helpContext", kRidVecHelpContext);
   setModal(true);
-  const int h = ScreenHeight();
+  const int h = PrimaryScreenHeight();
   const double scale = h / 600.0;
 
   auto* layout = new QHBoxLayout(this);

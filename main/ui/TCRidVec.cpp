@@ -80,7 +80,6 @@ TCRidVec::TCRidVec(TMainState& state, TDataMatrix& mainVector, QWidget* parent)
   fixed.setStyleHint(QFont::TypeWriter);
   grid_->setFont(fixed);
   grid_->installEventFilter(this);
-  grid_->viewport()->installEventFilter(this);
   layout->addWidget(grid_, 1);
   layout->addLayout(left);
 

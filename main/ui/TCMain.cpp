@@ -21,6 +21,7 @@
 #include "datafiles/DataFile.h"
 #include "datafiles/TextHelpers.h"
 #include "maincore/SheetCsv.h"
+#include "mainui/TCRidVec.h"
 #include "mainui/TCharTab.h"
 #include "mainui/TOpeningScreen.h"
 #include "platform/BusyCursor.h"
@@ -36,11 +37,6 @@ namespace zx {
 namespace {
 
 constexpr int kMainHelpContext = 10;
-
-int ScreenHeight() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->size().height() : 600;
-}
 
 int RoundEven(double v) { return static_cast<int>(std::lrint(v)); }
 
@@ -117,7 +113,7 @@ void TCMain::FormCreate() {
   setCentralWidget(central_);
   BuildMenus();
 
-  const double scale = ScreenHeight() / 600.0;
+  const double scale = PrimaryScreenHeight() / 600.0;
   QSize size(static_cast<int>(800 * scale), static_cast<int>(600 * scale));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     size = size.boundedTo(screen->availableGeometry().size());
@@ -246,16 +242,41 @@ void TCMain::BuildMenus() {
        {"Spectral Data Manager  ", "From HP UV-VIS Manager", "From Duetta UV-VIS Manager"})
     AddEntry(data, QString::fromLatin1(caption), false);
   data->addSeparator();
-  for (const char* caption : {"Chromatogram CSV", "Mass Spectrum CSV", "ElectroChem txt",
-                              "IR spectrum CSV (';' as separator)", "From HP IR Manager"})
-    AddEntry(data, QString::fromLatin1(caption), false);
+  const std::pair<const char*, ImportEntry> kImports[] = {
+      {"Chromatogram CSV", ImportEntry::Chromatogram},
+      {"Mass Spectrum CSV", ImportEntry::MassSpectrum},
+      {"ElectroChem txt", ImportEntry::ElectroChem},
+      {"IR spectrum CSV (';' as separator)", ImportEntry::IrCsv},
+      {"From HP IR Manager", ImportEntry::HpIrAsc}};
+  for (const auto& [caption, entry] : kImports) {
+    const ImportEntry which = entry;
+    connect(AddEntry(data, QString::fromLatin1(caption), true), &QAction::triggered, this,
+            [this, which] { RunImport(which); });
+  }
   data->addSeparator();
   launchers(data);
 
   QMenu* driVec = AddMenu(QStringLiteral("DriVec"), 700);
-  for (const char* caption : {"New", "From File", "Save to File", "Save to File as ...",
-                              "Delete File", "Edit", "Print"})
-    AddEntry(driVec, QString::fromLatin1(caption), false);
+  const std::pair<const char*, DriveVectorEntry> kVectorEntries[] = {
+      {"New", DriveVectorEntry::New},
+      {"From File", DriveVectorEntry::FromFile},
+      {"Save to File", DriveVectorEntry::SaveToFile},
+      {"Save to File as ...", DriveVectorEntry::SaveToFileAs},
+      {"Delete File", DriveVectorEntry::DeleteFile},
+      {"Edit", DriveVectorEntry::Edit},
+      {"Print", DriveVectorEntry::Print}};
+  int vectorContext = 710;
+  for (const auto& [caption, entry] : kVectorEntries) {
+    // Saving, editing and printing wait for a vector.
+    const bool atStart = entry == DriveVectorEntry::New || entry == DriveVectorEntry::FromFile ||
+                         entry == DriveVectorEntry::DeleteFile;
+    QAction* a = AddEntry(driVec, QString::fromLatin1(caption), atStart);
+    a->setProperty("helpContext", vectorContext);
+    vectorContext += 10;
+    driveVectorEntries_[entry] = a;
+    const DriveVectorEntry which = entry;
+    connect(a, &QAction::triggered, this, [this, which] { RunDriveVector(which); });
+  }
 
   launchers(AddMenu(QStringLiteral("Visualizations"), kMainHelpContext));
 
@@ -358,6 +379,28 @@ void TCMain::RunTool(LauncherId id) {
 
 void TCMain::RunData(DataEntry entry) {
   Handler([&] { RunDataEntry(entry, state_, dialogs_, options_.exports, *this, *options_.data); });
+}
+
+void TCMain::RunImport(ImportEntry entry) {
+  Handler([&] { RunImportEntry(entry, state_, dialogs_, *this); });
+}
+
+void TCMain::RunDriveVector(DriveVectorEntry entry) {
+  Handler([&] { RunDriveVectorEntry(entry, state_, dialogs_, *this, *this, *options_.data); });
+}
+
+void TCMain::EnableDriveVectorEntry(DriveVectorEntry entry, bool enabled) {
+  if (QAction* a = driveVectorEntries_[entry]) a->setEnabled(enabled);
+}
+
+TCRidVec* TCMain::ridVec() {
+  if (!ridVec_) ridVec_ = new TCRidVec(state_, grid2_, this);
+  return ridVec_;
+}
+
+bool TCMain::EditDriveVector() {
+  ridVec()->exec();
+  return ridVec()->Changed();
 }
 
 void TCMain::EditingByExcel1Click() {
@@ -481,7 +524,7 @@ void TCMain::TimerTick() {
 }
 
 void TCMain::DrawSidePanel() {
-  const int h = ScreenHeight();
+  const int h = PrimaryScreenHeight();
   const int width = h * 40 / 100;
   sidePanel_->setFixedWidth(width);
   QPixmap picture(width, std::max(h, height()));

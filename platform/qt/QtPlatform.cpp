@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QStringList>
@@ -25,6 +26,11 @@ QString FromCp1250(std::string_view bytes) {
 }
 
 std::string ToCp1250(const QString& text) { return Utf8ToCp1250(text.toStdString()); }
+
+int PrimaryScreenHeight() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->size().height() : 600;
+}
 
 namespace {
 
@@ -84,13 +90,16 @@ MsgAnswer QtMessages::Show(MsgIcon icon, std::string_view text, MsgButtons butto
     case MsgButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
+    case MsgButtons::Yes: box.setStandardButtons(QMessageBox::Yes); break;
   }
   switch (box.exec()) {
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
     default: return buttons == MsgButtons::Ok ? MsgAnswer::Ok
-                    : buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No;
+                    : buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel
+                    : buttons == MsgButtons::Yes     ? MsgAnswer::Yes
+                                                     : MsgAnswer::No;
   }
 }
 

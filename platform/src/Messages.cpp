@@ -13,7 +13,8 @@ MsgAnswer FirstButton(MsgButtons buttons) {
     case MsgButtons::Ok:
     case MsgButtons::OkCancel: return MsgAnswer::Ok;
     case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::Yes: return MsgAnswer::Yes;
   }
   return MsgAnswer::Ok;
 }

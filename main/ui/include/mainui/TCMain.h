@@ -13,6 +13,8 @@
 
 #include "datafiles/DataMatrix.h"
 #include "maincore/DataMenu.h"
+#include "maincore/DriveVector.h"
+#include "maincore/Importers.h"
 #include "maincore/SheetExchange.h"
 #include "maincore/Launcher.h"
 #include "maincore/MainState.h"
@@ -29,6 +31,7 @@ class QMenu;
 namespace zx {
 
 class TOpeningScreen;
+class TCRidVec;
 class SpreadsheetSession;
 
 // A side-panel line: its text, font size and top in pixels.
@@ -40,7 +43,7 @@ struct SidePanelLine {
 // The side panel's lines for a screen height.
 std::vector<SidePanelLine> SidePanelLines(int screenHeight);
 
-class TCMain : public QMainWindow, public IMainWindowHooks {
+class TCMain : public QMainWindow, public IMainWindowHooks, public IDriveVectorWindow {
   Q_OBJECT
  public:
   struct Options {
@@ -83,6 +86,12 @@ class TCMain : public QMainWindow, public IMainWindowHooks {
   TDataMatrix& Grid() override { return grid_; }
   TDataMatrix& LineGrid() override { return grid2_; }
 
+  // IDriveVectorWindow
+  void EnableDriveVectorEntry(DriveVectorEntry entry, bool enabled) override;
+  bool EditDriveVector() override;
+  // The drive-vector editor, created on first use.
+  TCRidVec* ridVec();
+
   // Menu handlers.
   void Help1Click();
   void CharacterTable1Click();
@@ -90,6 +99,22 @@ class TCMain : public QMainWindow, public IMainWindowHooks {
   void RunResults(ResultsEntry entry);
   void RunTool(LauncherId id);
   void RunData(DataEntry entry);
+  // The instrument importers of the Data menu.
+  void RunImport(ImportEntry entry);
+  void ChromatogramCSV1Click() { RunImport(ImportEntry::Chromatogram); }
+  void MassSpectrumCSV1Click() { RunImport(ImportEntry::MassSpectrum); }
+  void ElectroChemtxt1Click() { RunImport(ImportEntry::ElectroChem); }
+  void IRspectrumCSV1Click() { RunImport(ImportEntry::IrCsv); }
+  void FromHPIRManager1Click() { RunImport(ImportEntry::HpIrAsc); }
+  // The DriVec menu.
+  void RunDriveVector(DriveVectorEntry entry);
+  void RVNew1Click() { RunDriveVector(DriveVectorEntry::New); }
+  void RVOpen1Click() { RunDriveVector(DriveVectorEntry::FromFile); }
+  void RVSaveClick() { RunDriveVector(DriveVectorEntry::SaveToFile); }
+  void RVSaveAsClick() { RunDriveVector(DriveVectorEntry::SaveToFileAs); }
+  void RVDeleteClick() { RunDriveVector(DriveVectorEntry::DeleteFile); }
+  void RVEditClick() { RunDriveVector(DriveVectorEntry::Edit); }
+  void RVPrintClick() { RunDriveVector(DriveVectorEntry::Print); }
   // "Editing by Excel": the matrix (or a workbook the user picks) in the spreadsheet program.
   void EditingByExcel1Click();
   const SheetSessionState& sheetState() const { return sheet_; }
@@ -153,6 +178,8 @@ class TCMain : public QMainWindow, public IMainWindowHooks {
   std::vector<QAction*> matrixData_;
   QAction* matrixPrint_ = nullptr;
   DataDialogState dialogs_;
+  std::map<DriveVectorEntry, QAction*> driveVectorEntries_;
+  TCRidVec* ridVec_ = nullptr;
   SheetSessionState sheet_;
   std::unique_ptr<SpreadsheetSession> session_;
   std::unique_ptr<QTemporaryDir> sheetDir_;

@@ -20,6 +20,9 @@ namespace zx {
 QString FromCp1250(std::string_view bytes);
 std::string ToCp1250(const QString& text);
 
+// The height of the primary screen in pixels; 600 when there is none.
+int PrimaryScreenHeight();
+
 class QtMessages : public IMessages {
  public:
   MsgAnswer Show(MsgIcon icon, std::string_view text, MsgButtons buttons,

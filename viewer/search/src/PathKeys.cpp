@@ -2,6 +2,7 @@
 // paths, the atoms' keys and the path texts that decide a match.
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <unordered_set>
 
 #include "viewersearch/StructureEngine.h"
@@ -50,17 +51,33 @@ void AppendRingMark(std::string& out, int position) {
 
 }  // namespace
 
+namespace {
+
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Whether an occurrence of the pattern at `pos` counts: no digit of the same key follows.
+bool EndsAKey(std::string_view keyText, std::size_t pos, std::string_view pattern) {
+  const std::size_t end = pos + pattern.size();
+  return pattern.empty() || !IsDigit(pattern.back()) || end >= keyText.size() ||
+         !IsDigit(keyText[end]);
+}
+
+}  // namespace
+
 bool KeyTextOccurs(std::string_view keyText, std::string_view pattern) {
-  const bool endsInDigit =
-      !pattern.empty() && std::isdigit(static_cast<unsigned char>(pattern.back()));
   for (std::size_t pos = keyText.find(pattern); pos != std::string_view::npos;
-       pos = keyText.find(pattern, pos + 1)) {
-    const std::size_t end = pos + pattern.size();
-    if (!endsInDigit || end >= keyText.size() ||
-        !std::isdigit(static_cast<unsigned char>(keyText[end])))
-      return true;
-  }
+       pos = keyText.find(pattern, pos + 1))
+    if (EndsAKey(keyText, pos, pattern)) return true;
   return false;
+}
+
+bool StructureEngine::PatternSearcher::OccursIn(std::string_view keyText) const {
+  for (auto it = std::search(keyText.begin(), keyText.end(), searcher_); it != keyText.end();
+       it = std::search(it + 1, keyText.end(), searcher_)) {
+    if (EndsAKey(keyText, static_cast<std::size_t>(it - keyText.begin()), pattern_)) return true;
+    if (pattern_.empty()) break;
+  }
+  return pattern_.empty();
 }
 
 std::string StructureEngine::AtomKey(int a) const {
@@ -202,6 +219,33 @@ void StructureEngine::DropRepeatedPatternPaths(std::vector<std::string>& texts) 
   texts.resize(kept);
 }
 
+// The key texts of the walk's root-to-leaf paths, each followed by "_": ExtractPaths and
+// PathKeyText in one pass over the log, sharing each path's prefix with the one before.
+void StructureEngine::WalkKeyText(std::string& out) {
+  out.clear();
+  std::string& path = pathText_;
+  path.clear();
+  pathLengths_.clear();
+  const std::size_t entries = stepLog_.size();
+  const int root = entries ? stepLog_[0] : 0;
+  for (std::size_t i = 0; i < entries; ++i) {
+    const int x = stepLog_[i];
+    if (x < 0) {
+      path.resize(pathLengths_.back());
+      pathLengths_.pop_back();
+      continue;
+    }
+    pathLengths_.push_back(path.size());
+    path += keys_[static_cast<std::size_t>(x)];
+    const std::size_t position = pathLengths_.size();
+    if (position >= 3 && matrix_(root, x) > 0) AppendRingMark(path, static_cast<int>(position));
+    if (position >= 2 && i + 1 < entries && stepLog_[i + 1] == -x) {
+      out += path;
+      out += '_';
+    }
+  }
+}
+
 bool StructureEngine::PathStage(int n, MatchMode mode) {
   PrepareWalks(n);
   if (mode == MatchMode::Pattern) {
@@ -214,7 +258,14 @@ bool StructureEngine::PathStage(int n, MatchMode mode) {
       for (const auto& p : paths) patternPaths_.push_back(PathKeyText(p));
     }
     DropRepeatedPatternPaths(patternPaths_);
+    searchers_.clear();
     return false;
+  }
+  // The searchers point into the pattern texts: built once per pattern, after any move.
+  if (searchers_.size() != patternPaths_.size() || searchersFor_ != patternPaths_.data()) {
+    searchers_.clear();
+    for (const std::string& p : patternPaths_) searchers_.emplace_back(p);
+    searchersFor_ = patternPaths_.data();
   }
   std::vector<std::uint8_t> pending(patternPaths_.size(), 1);
   std::string keyText;
@@ -222,15 +273,11 @@ bool StructureEngine::PathStage(int n, MatchMode mode) {
     if (!startMarks_[static_cast<std::size_t>(s)]) continue;
     ClearWalk();
     WalkFromAtom(s);
-    keyText.clear();
-    for (const auto& p : ExtractPaths()) {
-      keyText += PathKeyText(p);
-      keyText += '_';
-    }
+    WalkKeyText(keyText);
     bool success = true;
     for (std::size_t i = 0; i < pending.size(); ++i) {
       if (!pending[i]) continue;
-      if (KeyTextOccurs(keyText, patternPaths_[i]))
+      if (searchers_[i].OccursIn(keyText))
         pending[i] = 0;
       else
         success = false;

@@ -386,8 +386,11 @@ void StructureEngine::Reduce() {
   };
   std::unordered_set<std::array<int, 8>, Hash> seen;
   for (const Ring& c : basic_) {
+    // Empty slots are 0, so the sorted slots name the members whatever the ring's size.
     std::array<int, 8> members = c.atoms;
-    std::sort(members.begin(), members.begin() + c.size);
+    for (std::size_t i = 1; i < members.size(); ++i)
+      for (std::size_t j = i; j > 0 && members[j - 1] > members[j]; --j)
+        std::swap(members[j - 1], members[j]);
     if (!seen.insert(members).second) continue;
     if (reduced_.size() == kMaxReduced) {
       Report(kReducCycleOverflow);

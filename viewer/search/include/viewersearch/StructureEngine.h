@@ -154,6 +154,7 @@ class StructureEngine {
   void FindCycles(int level, std::array<int, 9>& path);
   void Reduce();
   void Walk(int a);
+  void WalkKeyText(std::string& out);
 
   std::vector<std::string> table_;
   std::function<void(std::string_view)> message_;
@@ -180,7 +181,23 @@ class StructureEngine {
   std::vector<std::string> keys_;
   std::vector<std::uint8_t> available_;
   std::vector<int> stepLog_;
+  std::string pathText_;
+  std::vector<std::size_t> pathLengths_;
   std::vector<std::string> patternPaths_;
+  // KeyTextOccurs with a searcher prepared for one pattern text, which it points into (the key
+  // texts repeat a few letters and digits, where skipping by the pattern's last characters pays).
+  class PatternSearcher {
+   public:
+    explicit PatternSearcher(std::string_view pattern)
+        : pattern_(pattern), searcher_(pattern_.begin(), pattern_.end()) {}
+    bool OccursIn(std::string_view keyText) const;
+
+   private:
+    std::string_view pattern_;
+    std::boyer_moore_horspool_searcher<std::string_view::const_iterator> searcher_;
+  };
+  std::vector<PatternSearcher> searchers_;
+  const std::string* searchersFor_ = nullptr;
 };
 
 // A pattern text occurs in a key text where it is not followed by a digit of the same key.

@@ -1,12 +1,25 @@
-// Structure search: any molfile text the kit accepts is analysed as a pattern and then
-// tested against that pattern, through every stage of the engine.
+// Structure search: a molfile text the kit accepts is analysed as the pattern (a six-ring
+// instead when it has more atoms than a pattern may) and then tested against that pattern,
+// through every stage of the engine.
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "viewerkit/ElementTable.h"
 #include "viewerkit/MoleculeText.h"
-#include "viewersearch/StructureEngine.h"
+#include "viewersearch/LibraryScan.h"
+
+namespace {
+
+zx::kit::MoleculeText SixRing() {
+  std::vector<std::string> lines = {"ring", "", "", zx::kit::CountsLine(6, 6)};
+  for (int i = 0; i < 6; ++i) lines.push_back(zx::kit::AtomLine(0, 0, 0, "C "));
+  for (int i = 1; i <= 6; ++i) lines.push_back(zx::kit::BondLine(i, i % 6 + 1, 1));
+  lines.emplace_back("M  END");
+  return zx::kit::MoleculeText(std::move(lines));
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::vector<std::string> table =
@@ -14,13 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   return zx::fuzz::Run([&] {
     const zx::kit::MoleculeText t = zx::kit::MoleculeText::FromText(zx::fuzz::AsText(data, size));
     if (!zx::kit::CheckMoleculeText(t).empty()) return;
-    const int n = t.AtomCount(), b = t.BondCount();
-    zx::search::StructureEngine engine(table);
-    engine.SetStepLimit(zx::search::StructureEngine::StepLimitOfLevel(static_cast<int>(size % 3)));
-    engine.LoadMolecule(t, n, b, zx::search::MatchMode::Pattern);
-    engine.ResetPattern(n);
-    engine.MatchStructure(t, n, b, zx::search::MatchMode::Pattern);
-    engine.LoadMolecule(t, n, b, zx::search::MatchMode::Test);
-    (void)engine.MatchStructure(t, n, b, zx::search::MatchMode::Test);
+    zx::search::LibraryScan scan(table);
+    scan.SetLevel(static_cast<int>(size % 3));
+    if (!scan.PreparePattern(t) && !scan.PreparePattern(SixRing())) std::abort();
+    (void)scan.TestMolecule(t);
   });
 }

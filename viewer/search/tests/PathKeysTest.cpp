@@ -80,6 +80,49 @@ TEST(Walk, ExtractsRootToLeafPathsInDepthFirstOrder) {
   EXPECT_EQ(engine.ExtractPaths(), (std::vector<std::vector<int>>{{3, 2, 1, 5}, {3, 2, 4}}));
 }
 
+// The log read as passes: each pass takes the positive entries up to the first leaf as a path
+// and removes the leaf with the run of atoms that close after it, until only the start atom
+// is left.
+std::vector<std::vector<int>> PathsByPasses(std::vector<int> log) {
+  std::vector<std::vector<int>> paths;
+  for (;;) {
+    std::vector<int> path;
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      if (log[i] > 0) {
+        log[w++] = log[i];
+        path.push_back(log[i]);
+        continue;
+      }
+      if (i == 0 || log[i - 1] != -log[i]) continue;
+      std::size_t j = 0;
+      while (i + j + 1 < log.size() && log[i + j] < 0) ++j;
+      w -= j;
+      log.erase(log.begin() + static_cast<std::ptrdiff_t>(w),
+                log.begin() + static_cast<std::ptrdiff_t>(w + 2 * j));
+      break;
+    }
+    if (path.size() <= 1) return paths;
+    paths.push_back(path);
+  }
+}
+
+TEST(Walk, PathsAreThoseOfTheLogReadInPasses) {
+  StructureEngine engine(TableLines());
+  for (const char* name : {"cubane", "ibuprofen", "adamantane"}) {
+    Analyse(engine, Sample(name));
+    for (int limit : {250, 1000}) {
+      engine.SetStepLimit(limit);
+      for (int start = 1; start <= 4; ++start) {
+        SCOPED_TRACE(std::string(name) + " from " + std::to_string(start));
+        engine.ClearWalk();
+        engine.WalkFromAtom(start);
+        EXPECT_EQ(engine.ExtractPaths(), PathsByPasses(engine.StepLog()));
+      }
+    }
+  }
+}
+
 TEST(Walk, StopsRecordingAtTheStepLimitAndStaysBalanced) {
   // The complete graph of seven atoms has 1957 simple paths from each atom.
   std::vector<zx::kit::BondRecord> bonds;

@@ -80,13 +80,14 @@ bool StructureEngine::PatternSearcher::OccursIn(std::string_view keyText) const 
   return pattern_.empty();
 }
 
-std::string StructureEngine::AtomKey(int a) const {
+void StructureEngine::AppendAtomKey(int a, std::string& keyText) const {
   const int code = matrix_(a, a);
-  if (code < 1 || code > kLastKeyedElement) return {};
-  std::string key = kSymbols[code];
-  if (key.size() == 1) key += key;
+  if (code < 1 || code > kLastKeyedElement) return;
+  const std::string_view symbol = kSymbols[code];
+  keyText += symbol;
+  if (symbol.size() == 1) keyText += symbol;
   const FieldRule* rule = FieldRuleOf(code);
-  if (!rule) return key;
+  if (!rule) return;
 
   const auto isRing = [&](int x) { return ringAtom_[static_cast<std::size_t>(x)] != 0; };
   bool ringDoubleEntered = true;
@@ -123,7 +124,7 @@ std::string StructureEngine::AtomKey(int a) const {
     field += ones;
   field.resize(static_cast<std::size_t>(rule->width), '1');
   if (code == kN && counted == 4) field += '0';
-  return key + field;
+  keyText += field;
 }
 
 std::string StructureEngine::PathKeyText(const std::vector<int>& path) const {
@@ -147,7 +148,7 @@ void StructureEngine::PrepareWalks(int n) {
     ringAtom_.resize(static_cast<std::size_t>(n) + 1, 0);
   keys_.clear();
   std::vector<std::string> keys(static_cast<std::size_t>(n) + 1);
-  for (int a = 1; a <= n; ++a) keys[static_cast<std::size_t>(a)] = AtomKey(a);
+  for (int a = 1; a <= n; ++a) AppendAtomKey(a, keys[static_cast<std::size_t>(a)]);
   keys_ = std::move(keys);
   available_.assign(static_cast<std::size_t>(n) + 1, 1);
 }

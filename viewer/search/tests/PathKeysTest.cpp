@@ -13,7 +13,7 @@ MoleculeText BareAcetone() { return Build({"C ", "C ", "C ", "O "}, {{1, 2, 1}, 
 
 }  // namespace
 
-TEST(AtomKey, FollowsTheElementRules) {
+TEST(AppendAtomKey, FollowsTheElementRules) {
   struct Case {
     const char* name;
     MoleculeText text;
@@ -47,7 +47,9 @@ TEST(AtomKey, FollowsTheElementRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Analyse(engine, c.text);
-    EXPECT_EQ(engine.AtomKey(c.atom), c.key);
+    std::string key = "_";
+    engine.AppendAtomKey(c.atom, key);
+    EXPECT_EQ(key, std::string("_") + c.key);
   }
 }
 

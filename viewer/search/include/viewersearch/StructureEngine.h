@@ -139,7 +139,8 @@ class StructureEngine {
   static void DropRepeatedPaths(std::vector<std::vector<int>>& paths);
   // Keeps a text only when it does not occur in the "#"-joined texts kept before it.
   static void DropRepeatedPatternPaths(std::vector<std::string>& texts);
-  std::string AtomKey(int a) const;
+  // Appends the key of atom a: its element letters and the field of bond-order digits.
+  void AppendAtomKey(int a, std::string& keyText) const;
   std::string PathKeyText(const std::vector<int>& path) const;
   const std::vector<std::string>& PatternPaths() const { return patternPaths_; }
 

@@ -50,17 +50,24 @@ int RoundPixel(double v) {
   return static_cast<int>(std::nearbyint(v));
 }
 
+constexpr const char* kMissingPoints = ", Missing 'NPOINTS' ";
+constexpr const char* kMissingEnd = ", Missing 'END =' in first part ";
+constexpr const char* kMissingBlank = ", Missing blanck part ";
+constexpr const char* kOutOfRange = ", Wavelength out of range ";
+
+WaveFileError FileError(const std::string& file, const char* what) {
+  return WaveFileError(file + what);
+}
+WaveFileError MissingPoints(const std::string& file) { return FileError(file, kMissingPoints); }
+
 // The wavelength w of a column: 1..kMaxWaveColumn, or the file is refused.
 int CheckedColumn(double value, const std::string& file) {
-  if (!(value >= 0.5 && value <= kMaxWaveColumn)) throw WaveFileError(file + ", Wavelength out of range ");
+  if (!(value >= 0.5 && value <= kMaxWaveColumn)) throw FileError(file, kOutOfRange);
   const int w = RoundPixel(value);
-  if (w < 1 || w > kMaxWaveColumn) throw WaveFileError(file + ", Wavelength out of range ");
+  if (w < 1 || w > kMaxWaveColumn) throw FileError(file, kOutOfRange);
   return w;
 }
 
-WaveFileError MissingPoints(const std::string& file) {
-  return WaveFileError(file + ", Missing 'NPOINTS' ");
-}
 
 // Index of the first line from `from` (at most `count` lines) that holds `what`.
 std::optional<std::size_t> FindLine(const std::vector<std::string>& lines, std::size_t from,
@@ -190,7 +197,7 @@ WaveSpectrum ReadWavSpectrum(std::string_view text, const std::string& fileName)
   s.step = TextToInt(Sub(LineAt(lines, 1), 0, 1));
   const std::string_view startLine = LineAt(lines, 7);
   s.start = static_cast<int>(TextToInt(startLine.substr(0, startLine.find(','))));
-  if (s.start < 1 || s.start > kMaxWaveColumn) throw WaveFileError(fileName + ", Wavelength out of range ");
+  if (s.start < 1 || s.start > kMaxWaveColumn) throw FileError(fileName, kOutOfRange);
   for (std::size_t i = 8; i < lines.size(); ++i) {
     std::string_view v = lines[i];
     v = v.substr(0, v.find(','));
@@ -225,9 +232,9 @@ WaveSpectrum ReadDxSpectrum(std::string_view text, const std::string& fileName) 
   }
   const std::size_t endLine = first + points;
   if (LineAt(lines, endLine).find("END =") == std::string_view::npos)
-    throw WaveFileError(fileName + ", Missing 'END =' in first part ");
+    throw FileError(fileName, kMissingEnd);
   const auto blankHeader = FindLine(lines, endLine + 1, 30, "NPOINTS");
-  if (!blankHeader) throw WaveFileError(fileName + ", Missing blanck part ");
+  if (!blankHeader) throw FileError(fileName, kMissingBlank);
   const std::size_t blankFirst = *blankHeader + 2;
   if (lines.size() < blankFirst + points) throw MissingPoints(fileName);
   for (std::size_t k = 0; k < points; ++k) {
@@ -296,7 +303,7 @@ TDataMatrix BuildWaveMatrix(WaveFileKind kind, const std::vector<WaveSpectrum>& 
       m = SpectraMatrix(spectra, 1, 0, [](int) { return std::string(); });
     } else {
       const int low = (lowest / 10) * 10 - 10, high = (highest / 10) * 10 + 20;
-      if (low < 1) throw WaveFileError(lowFile + ", Wavelength out of range ");
+      if (low < 1) throw FileError(lowFile, kOutOfRange);
       m = SpectraMatrix(spectra, high - low + 2, low - 1,
                         [&](int j) { return IntToText(low + j - 1); });
     }
@@ -340,6 +347,12 @@ bool ImportWaveLibrary(const std::string& folder, TDataMatrix& working, std::str
     message = e.what();
     return false;
   }
+}
+
+bool IsWaveFileMessage(std::string_view message) {
+  for (const char* what : {kMissingPoints, kMissingEnd, kMissingBlank, kOutOfRange})
+    if (message.ends_with(what)) return true;
+  return false;
 }
 
 int WaveXInteger(std::string_view text) {

@@ -66,6 +66,8 @@ TDataMatrix BuildWaveMatrix(WaveFileKind kind, const std::vector<WaveSpectrum>& 
 // one spectra matrix. False with the message of the box to show when the import stops; the
 // working matrix then keeps what it held.
 bool ImportWaveLibrary(const std::string& folder, TDataMatrix& working, std::string& message);
+// True for the message of a damaged file (it names the file): the manager then closes.
+bool IsWaveFileMessage(std::string_view message);
 
 // The integer of an x text: a whole number, also written with decimals ("400.0").
 // Throws ConversionError ("'x' is not a valid integer value") otherwise.

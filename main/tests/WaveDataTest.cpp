@@ -144,6 +144,22 @@ TEST(WaveImport, DamagedFilesStopTheImportAndKeepTheMatrix) {
       {"empty-folder", {}, "No data in input"},
       {"no-points", {{"a.txt", "x\n0\tpoints\nname\n\n"}}, "No data in input"},
   };
+  // Many files are read side by side: the first damaged one in name order is named.
+  std::map<std::string, std::string> many;
+  for (int i = 10; i < 60; ++i) many["k" + std::to_string(i) + ".dx"] = dxOk;
+  many["k31.dx"] = noPoints;
+  many["k47.dx"] = Dx("x", {{"500", "0.8"}}, {"0.1"}, false);
+  {
+    TDataMatrix m;
+    std::string message;
+    EXPECT_FALSE(ImportWaveLibrary(Library("many", many), m, message));
+    EXPECT_EQ(message, "k31.dx, Missing 'NPOINTS' ");
+    many.erase("k31.dx");
+    many.erase("k47.dx");
+    ASSERT_TRUE(ImportWaveLibrary(Library("many-ok", many), m, message)) << message;
+    EXPECT_EQ(m.RowCount(), 50);
+    EXPECT_EQ(m.Cell(2, 49), "0.50000");
+  }
   for (const auto& c : kCases) {
     TDataMatrix m = test::MatrixOf({{"Zuba", "1"}, {"Lambda", "1"}, {"kept", "7"}});
     std::string message;
@@ -294,13 +310,16 @@ TEST(WaveCurves, PixelMapsOfASmallMatrix) {
   EXPECT_DOUBLE_EQ(r.ymax, 1.0);
   const CurveImage img{50, 300, 100};
   TDataMatrix pixels(m.ColCount(), m.RowCount());
-  const auto pts = CurvePoints(m, ColumnPixelsX(m, r, img, false), r, img, 2, pixels);
+  const auto lines = CurvePolylines(m, ColumnPixelsX(m, r, img, false), r, img, pixels);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(lines[1].empty());
+  const auto& pts = lines[2];
   const std::vector<std::pair<int, int>> expected = {{0, 100}, {100, 50}, {300, 0}};
   EXPECT_EQ(pts, expected);
   EXPECT_EQ(pixels.Cell(2, 1), "100");
   EXPECT_EQ(pixels.Cell(4, 2), "0");
   EXPECT_EQ(ZeroLinePixel(r, img), 100);
-  CurvePoints(m, ColumnPixelsX(m, r, img, false), r, img, 3, pixels);
+  EXPECT_EQ(lines[3].size(), 4u);
 
   EXPECT_EQ(PixelToNearestColumn(m, r, img, 50), 1);
   EXPECT_EQ(PixelToNearestColumn(m, r, img, 200), 2);  // 415: first on ties

@@ -491,9 +491,10 @@ void TNWave::DrawCurves() {
   const int y0 = ZeroLinePixel(ranges_, geo);
   p.drawLine(0, y0, geo.width, y0);
   const std::vector<int> xs = ColumnPixelsX(grid2_, ranges_, geo, equalSpacing_);
+  const auto lines = CurvePolylines(grid2_, xs, ranges_, geo, grid3_);
   QPolygon line;
   auto draw = [&](int row, const QColor& colour) {
-    const auto points = CurvePoints(grid2_, xs, ranges_, geo, row, grid3_);
+    const auto& points = lines[static_cast<std::size_t>(row)];
     line.resize(static_cast<int>(points.size()));
     for (std::size_t i = 0; i < points.size(); ++i)
       line.setPoint(static_cast<int>(i), points[i].first, points[i].second);

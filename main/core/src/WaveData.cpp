@@ -1,13 +1,17 @@
 #include "maincore/WaveData.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <cctype>
+#include <charconv>
+#include <functional>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "datafiles/DataFile.h"
 #include "datafiles/NumberText.h"
@@ -25,8 +29,55 @@ std::string_view Sub(std::string_view text, std::size_t from,
   return from >= text.size() ? std::string_view() : text.substr(from, count);
 }
 
-std::string_view LineAt(const std::vector<std::string>& lines, std::size_t i) {
-  return i < lines.size() ? std::string_view(lines[i]) : std::string_view();
+// Runs body(0) .. body(count - 1) on a few threads; body must not throw.
+template <typename F>
+void ParallelFor(std::size_t count, F&& body) {
+  const std::size_t hw = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t n = std::min<std::size_t>({hw, 8, (count + 7) / 8});
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < count;) body(i);
+  };
+  std::vector<std::jthread> threads;
+  for (std::size_t k = 1; k < n; ++k) threads.emplace_back(work);
+  work();
+}
+
+// Runs body(i) for every i on a few threads and rethrows the error of the lowest i.
+template <typename F>
+void ParallelForFirstError(std::size_t count, F&& body) {
+  std::vector<std::exception_ptr> errors(count);
+  ParallelFor(count, [&](std::size_t i) {
+    try {
+      body(i);
+    } catch (...) {
+      errors[i] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
+using Lines = std::vector<std::string_view>;
+
+// The lines of a text as views into it (CR LF, LF or CR end a line).
+Lines ViewLines(std::string_view text) {
+  Lines lines;
+  lines.reserve(text.size() / 16 + 1);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end;
+    if (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+  }
+  return lines;
+}
+
+std::string_view LineAt(const Lines& lines, std::size_t i) {
+  return i < lines.size() ? lines[i] : std::string_view();
 }
 
 std::string PadToAtLeast20(std::string_view text) {
@@ -37,11 +88,14 @@ bool IsBlankText(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
-std::string Fixed5(double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.5f", value);
-  return buf;
+// Fixed notation with `decimals` decimals (to_chars: correctly rounded, no locale).
+std::string FixedDecimals(double value, int decimals) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  return std::string(buf, r.ptr);
 }
+
+std::string Fixed5(double value) { return FixedDecimals(value, 5); }
 
 // Round half to even, kept inside the int range.
 int RoundPixel(double v) {
@@ -70,10 +124,10 @@ int CheckedColumn(double value, const std::string& file) {
 
 
 // Index of the first line from `from` (at most `count` lines) that holds `what`.
-std::optional<std::size_t> FindLine(const std::vector<std::string>& lines, std::size_t from,
+std::optional<std::size_t> FindLine(const Lines& lines, std::size_t from,
                                     std::size_t count, std::string_view what) {
   for (std::size_t i = from; i < lines.size() && i - from < count; ++i)
-    if (lines[i].find(what) != std::string::npos) return i;
+    if (lines[i].find(what) != std::string_view::npos) return i;
   return std::nullopt;
 }
 
@@ -96,23 +150,25 @@ const char* ExtensionOf(WaveFileKind kind) {
 // A matrix with one spectrum row per spectrum (rows 2..) and `cols` columns; the x labels of
 // data column j come from label(j), the cells of column c go to column c - offset.
 template <typename Label>
-TDataMatrix SpectraMatrix(const std::vector<WaveSpectrum>& spectra, int cols, int offset,
+TDataMatrix SpectraMatrix(std::vector<WaveSpectrum>& spectra, int cols, int offset,
                           Label label) {
   const int rows = static_cast<int>(spectra.size()) + 2;
   TDataMatrix m(std::max(cols, 1), rows);
+  m.ReserveCells();
   for (int j = 1; j < cols; ++j) {
     const std::string x = label(j);
     m.SetCell(j, 0, x);
     m.SetCell(j, 1, x);
   }
-  for (std::size_t i = 0; i < spectra.size(); ++i) {
+  // Every cell exists already: the spectra fill their rows side by side.
+  ParallelFor(spectra.size(), [&](std::size_t i) {
     const int r = static_cast<int>(i) + 2;
-    m.SetCell(0, r, spectra[i].name);
-    for (const auto& [c, text] : spectra[i].cells) {
+    m.CellRef(0, r) = std::move(spectra[i].name);
+    for (auto& [c, text] : spectra[i].cells) {
       const int j = c - offset;
-      if (j >= 1 && j < cols && !text.empty()) m.SetCell(j, r, text);
+      if (j >= 1 && j < cols && !text.empty()) m.CellRef(j, r) = std::move(text);
     }
-  }
+  });
   m.SetCell(0, 0, kFamilyWord);
   m.SetCell(0, 1, "Lambda");
   return m;
@@ -190,7 +246,7 @@ std::vector<std::string> WaveLibraryFiles(const std::string& folder, WaveFileKin
 }
 
 WaveSpectrum ReadWavSpectrum(std::string_view text, const std::string& fileName) {
-  const std::vector<std::string> lines = SplitTextLines(text);
+  const Lines lines = ViewLines(text);
   WaveSpectrum s;
   s.file = fileName;
   s.name = PadToAtLeast20(Sub(fileName, 0, fileName.size() >= 4 ? fileName.size() - 4 : 0));
@@ -208,7 +264,7 @@ WaveSpectrum ReadWavSpectrum(std::string_view text, const std::string& fileName)
 }
 
 WaveSpectrum ReadDxSpectrum(std::string_view text, const std::string& fileName) {
-  const std::vector<std::string> lines = SplitTextLines(text);
+  const Lines lines = ViewLines(text);
   WaveSpectrum s;
   s.file = fileName;
   s.name = PadToAtLeast20(Sub(LineAt(lines, 0), 11));
@@ -248,7 +304,7 @@ WaveSpectrum ReadDxSpectrum(std::string_view text, const std::string& fileName) 
 }
 
 WaveSpectrum ReadTxtSpectrum(std::string_view text, const std::string& fileName) {
-  const std::vector<std::string> lines = SplitTextLines(text);
+  const Lines lines = ViewLines(text);
   WaveSpectrum s;
   s.file = fileName;
   const std::string_view countLine = LineAt(lines, 1);
@@ -268,7 +324,7 @@ WaveSpectrum ReadTxtSpectrum(std::string_view text, const std::string& fileName)
   return s;
 }
 
-TDataMatrix BuildWaveMatrix(WaveFileKind kind, const std::vector<WaveSpectrum>& spectra) {
+TDataMatrix BuildWaveMatrix(WaveFileKind kind, std::vector<WaveSpectrum> spectra) {
   TDataMatrix m;
   if (kind == WaveFileKind::Wav) {
     int lowest = kMaxWaveColumn, highest = 0, step = 1;
@@ -316,31 +372,34 @@ bool ImportWaveLibrary(const std::string& folder, TDataMatrix& working, std::str
   const WaveFileKind kind = FindWaveLibraryKind(folder);
   message.clear();
   try {
-    std::vector<WaveSpectrum> spectra;
-    for (const std::string& path : WaveLibraryFiles(folder, kind)) {
-      const std::string text = ReadWholeFile(path);
-      const std::string name = std::filesystem::path(path).filename().string();
+    const std::vector<std::string> files = WaveLibraryFiles(folder, kind);
+    std::vector<WaveSpectrum> spectra(files.size());
+    // The files are read side by side; the first damaged one in name order stops the import.
+    ParallelForFirstError(files.size(), [&](std::size_t i) {
+      const std::string text = ReadWholeFile(files[i]);
+      const std::string name = std::filesystem::path(files[i]).filename().string();
       switch (kind) {
-        case WaveFileKind::Wav: spectra.push_back(ReadWavSpectrum(text, name)); break;
-        case WaveFileKind::Dx: spectra.push_back(ReadDxSpectrum(text, name)); break;
-        case WaveFileKind::Txt: spectra.push_back(ReadTxtSpectrum(text, name)); break;
+        case WaveFileKind::Wav: spectra[i] = ReadWavSpectrum(text, name); break;
+        case WaveFileKind::Dx: spectra[i] = ReadDxSpectrum(text, name); break;
+        case WaveFileKind::Txt: spectra[i] = ReadTxtSpectrum(text, name); break;
         case WaveFileKind::None: break;
       }
-    }
+    });
     if (spectra.empty()) {
       message = kNoDataInInput;
       return false;
     }
-    TDataMatrix m = BuildWaveMatrix(kind, spectra);
+    TDataMatrix m = BuildWaveMatrix(kind, std::move(spectra));
     if (m.ColCount() < 2) {
       message = kNoDataInInput;
       return false;
     }
-    CurveRanges ranges;
-    if (!ScanCurveRange(m, 1, m.ColCount() - 1, 2, m.RowCount() - 1, ranges)) {
-      message = kMissingWavelength;
-      return false;
-    }
+    // The readers wrote every value as number text: only the x labels need a look.
+    for (int j = 1; j < m.ColCount(); ++j)
+      if (IsBlankText(m.Cell(j, 1))) {
+        message = kMissingWavelength;
+        return false;
+      }
     working = std::move(m);
     return true;
   } catch (const std::exception& e) {
@@ -374,6 +433,8 @@ void SortColumnsByX(TDataMatrix& m) {
     keys.push_back(WaveXInteger(m.Cell(j, 1)));
     index.push_back(j);
   }
+  if (std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<int>()) == keys.end())
+    return;  // strictly ascending: the sort would leave every column in place
   SortIntKeysWithIndex(keys, index);
   TDataMatrix sorted(cols, rows);
   for (int r = 0; r < rows; ++r) {
@@ -387,18 +448,20 @@ void SortColumnsByX(TDataMatrix& m) {
 
 std::string FixedWaveText(double value, int decimals, int significant) {
   if (!std::isfinite(value)) return FormatCellNumber(value);
-  char buf[400];
   int allowed = decimals;
-  if (value != 0) {
-    std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(value));
-    const char* e = std::strchr(buf, 'e');
-    const int exponent = e ? std::atoi(e + 1) : 0;
+  // Below half of 10^(significant - decimals - 1) the decimals never exceed the digits.
+  if (value != 0 && !(std::fabs(value) < 0.5 * std::pow(10.0, significant - decimals - 1))) {
+    // The exponent of the value rounded to `significant` digits.
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                                 std::chars_format::scientific, significant - 1);
+    const std::string_view t(buf, static_cast<std::size_t>(r.ptr - buf));
+    const int exponent = std::atoi(std::string(t.substr(t.find('e') + 1)).c_str());
     allowed = significant - 1 - exponent;
     if (allowed < 0) return FormatCellNumber(value);
   }
   const int d = std::min(decimals, allowed);
-  std::snprintf(buf, sizeof buf, "%.*f", d, value);
-  std::string out = buf;
+  std::string out = FixedDecimals(value, d);
   if (d < decimals) out += (d == 0 ? "." : "") + std::string(static_cast<std::size_t>(decimals - d), '0');
   if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
   return out;
@@ -407,12 +470,17 @@ std::string FixedWaveText(double value, int decimals, int significant) {
 void MakeDisplayCopy(const TDataMatrix& working, TDataMatrix& display, int significant) {
   const int cols = working.ColCount(), rows = working.RowCount();
   TDataMatrix d(cols, rows);
-  for (int r = 0; r < rows; ++r)
+  d.ReserveCells();
+  for (int r = 0; r < std::min(rows, 2); ++r)
+    for (int c = 0; c < cols; ++c) d.SetCell(c, r, working.Cell(c, r));
+  // The curve rows side by side; every cell exists already, so each row is written in place.
+  ParallelForFirstError(static_cast<std::size_t>(std::max(rows - 2, 0)), [&](std::size_t i) {
+    const int r = static_cast<int>(i) + 2;
     for (int c = 0; c < cols; ++c) {
       const std::string& cell = working.Cell(c, r);
-      if (cell.empty()) continue;
-      d.SetCell(c, r, r < 2 || c == 0 ? cell : DisplayCell(cell, significant));
+      if (!cell.empty()) d.CellRef(c, r) = c == 0 ? cell : DisplayCell(cell, significant);
     }
+  });
   display = std::move(d);
 }
 
@@ -442,27 +510,38 @@ int WaveXStep(const TDataMatrix& m) {
 }
 
 bool ScanCurveRange(const TDataMatrix& grid, int c1, int c2, int r1, int r2, CurveRanges& ranges) {
-  int xmin = 100000, xmax = -100000;
-  double ymin = 1e30, ymax = -1e30;
-  bool ok = true;
-  for (int c = c1; c <= c2; ++c) {
+  struct Column {
+    bool hasX = false;
+    int x = 0;
+    double ymin = 1e30, ymax = -1e30;
+  };
+  const std::size_t count = static_cast<std::size_t>(std::max(c2 - c1 + 1, 0));
+  std::vector<Column> columns(count);
+  // Columns side by side; the error of the first bad cell in column order is raised.
+  ParallelForFirstError(count, [&](std::size_t i) {
+    const int c = c1 + static_cast<int>(i);
+    Column& col = columns[i];
     const std::string& x = grid.Cell(c, 1);
-    if (IsBlankText(x)) {
-      ok = false;
-      continue;
-    }
-    const int xi = WaveXInteger(x);
-    xmin = std::min(xmin, xi);
-    xmax = std::max(xmax, xi);
+    if (IsBlankText(x)) return;
+    col.hasX = true;
+    col.x = WaveXInteger(x);
     for (int r = r1; r <= r2; ++r) {
       const std::string& cell = grid.Cell(c, r);
       if (IsBlankText(cell)) continue;
       const double v = TextToFloat(cell);
-      ymin = std::min(ymin, v);
-      ymax = std::max(ymax, v);
+      col.ymin = std::min(col.ymin, v);
+      col.ymax = std::max(col.ymax, v);
     }
+  });
+  int xmin = 100000, xmax = -100000;
+  double ymin = 1e30, ymax = -1e30;
+  for (const Column& col : columns) {
+    if (!col.hasX) return false;
+    xmin = std::min(xmin, col.x);
+    xmax = std::max(xmax, col.x);
+    ymin = std::min(ymin, col.ymin);
+    ymax = std::max(ymax, col.ymax);
   }
-  if (!ok) return false;
   // Without any column or value the ranges are empty rather than inverted.
   if (xmin > xmax) xmin = xmax = 0;
   if (ymin > ymax) ymin = ymax = 0;
@@ -507,23 +586,43 @@ std::vector<int> ColumnPixelsX(const TDataMatrix& display, const CurveRanges& ra
   return xs;
 }
 
-std::vector<std::pair<int, int>> CurvePoints(const TDataMatrix& display, const std::vector<int>& xs,
-                                             const CurveRanges& ranges, const CurveImage& image,
-                                             int row, TDataMatrix& pixels) {
-  std::vector<std::pair<int, int>> points;
+std::vector<std::vector<std::pair<int, int>>> CurvePolylines(const TDataMatrix& display,
+                                                             const std::vector<int>& xs,
+                                                             const CurveRanges& ranges,
+                                                             const CurveImage& image,
+                                                             TDataMatrix& pixels) {
+  const int rows = display.RowCount();
   const int cols = std::min(display.ColCount(), static_cast<int>(xs.size()));
-  if (row < 2 || row >= display.RowCount()) return points;
-  points.reserve(static_cast<std::size_t>(std::max(cols, 0)));
-  for (int c = 1; c < cols; ++c) {
-    const int x = xs[static_cast<std::size_t>(c)];
-    const std::string& cell = display.Cell(c, row);
-    if (x == kNoPixel || IsBlankText(cell)) continue;
-    const int y = CurvePixelY(ranges, image, TextToFloat(cell));
-    pixels.SetCell(c, 1, IntToText(x));
-    pixels.SetCell(c, row, IntToText(y));
-    points.emplace_back(x, y);
-  }
-  return points;
+  std::vector<std::vector<std::pair<int, int>>> lines(static_cast<std::size_t>(std::max(rows, 0)));
+  std::vector<std::vector<int>> columns(lines.size());
+  ParallelForFirstError(static_cast<std::size_t>(std::max(rows - 2, 0)), [&](std::size_t i) {
+    const int row = static_cast<int>(i) + 2;
+    auto& points = lines[static_cast<std::size_t>(row)];
+    auto& at = columns[static_cast<std::size_t>(row)];
+    for (int c = 1; c < cols; ++c) {
+      const int x = xs[static_cast<std::size_t>(c)];
+      const std::string& cell = display.Cell(c, row);
+      if (x == kNoPixel || IsBlankText(cell)) continue;
+      points.emplace_back(x, CurvePixelY(ranges, image, TextToFloat(cell)));
+      at.push_back(c);
+    }
+  });
+  pixels.SetSize(std::max(pixels.ColCount(), display.ColCount()), std::max(pixels.RowCount(), rows));
+  pixels.ReserveCells();
+  std::vector<char> drawn(static_cast<std::size_t>(std::max(cols, 0)), 0);
+  for (int row = 2; row < rows; ++row)
+    for (int c : columns[static_cast<std::size_t>(row)]) drawn[static_cast<std::size_t>(c)] = 1;
+  for (int c = 1; c < cols; ++c)
+    if (drawn[static_cast<std::size_t>(c)])
+      pixels.SetCell(c, 1, IntToText(xs[static_cast<std::size_t>(c)]));
+  ParallelFor(static_cast<std::size_t>(std::max(rows - 2, 0)), [&](std::size_t i) {
+    const int row = static_cast<int>(i) + 2;
+    const auto& points = lines[static_cast<std::size_t>(row)];
+    const auto& at = columns[static_cast<std::size_t>(row)];
+    for (std::size_t k = 0; k < points.size(); ++k)
+      pixels.CellRef(at[k], row) = IntToText(points[k].second);
+  });
+  return lines;
 }
 
 int NearestXColumn(const TDataMatrix& grid, double x) {

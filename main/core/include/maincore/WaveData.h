@@ -60,7 +60,7 @@ WaveSpectrum ReadTxtSpectrum(std::string_view text, const std::string& fileName)
 // The spectra of one library as the working matrix, columns sorted by x (SortColumnsByX).
 // Without any point the matrix has no data column. Throws ConversionError at an x that is no
 // integer; the ".txt" low bound below 1 throws WaveFileError.
-TDataMatrix BuildWaveMatrix(WaveFileKind kind, const std::vector<WaveSpectrum>& spectra);
+TDataMatrix BuildWaveMatrix(WaveFileKind kind, std::vector<WaveSpectrum> spectra);
 
 // The library import of "Choice and Set Library": reads every file of the folder's kind into
 // one spectra matrix. False with the message of the box to show when the import stops; the
@@ -119,11 +119,13 @@ int ZeroLinePixel(const CurveRanges& ranges, const CurveImage& image);
 inline constexpr int kNoPixel = -2147483647;
 std::vector<int> ColumnPixelsX(const TDataMatrix& display, const CurveRanges& ranges,
                                const CurveImage& image, bool equalSpacing);
-// The points of one curve row in column order, entered into the pixel table (row 1 the x
-// pixels, row `row` the y pixels).
-std::vector<std::pair<int, int>> CurvePoints(const TDataMatrix& display, const std::vector<int>& xs,
-                                             const CurveRanges& ranges, const CurveImage& image,
-                                             int row, TDataMatrix& pixels);
+// The points of every curve row r (index r) in column order, entered into the pixel table
+// (row 1 the x pixels, row r the y pixels of curve r).
+std::vector<std::vector<std::pair<int, int>>> CurvePolylines(const TDataMatrix& display,
+                                                             const std::vector<int>& xs,
+                                                             const CurveRanges& ranges,
+                                                             const CurveImage& image,
+                                                             TDataMatrix& pixels);
 
 // The working-matrix column whose x is nearest to the window pixel p (first on ties; 1 when
 // none).

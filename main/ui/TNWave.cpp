@@ -214,7 +214,7 @@ QPushButton* TNWave::button(const QString& caption) const {
 }
 
 CurveImage TNWave::imageGeometry() const {
-  return {image1_->x(), image1_->width(), image1_->height()};
+  return {image1_->x(), image1_->width() - 1, image1_->height() - 1};
 }
 
 std::string TNWave::listFolder() const {
@@ -257,8 +257,9 @@ void TNWave::LayOut() {
   for (QFrame* f : {levyBevel_, pravyBevel_}) f->setGeometry(f->x(), 0, 3, yTop);
   for (QLabel* l : {leftLabel_, rightLabel_}) l->move(l->x(), ph - kMarkSize);
   imageTop_ = ph * 5 / 100;
-  image1_->setGeometry(boxWidth_ + 5, imageTop_, std::max(pw - 2 * boxWidth_ - 5, 1),
-                       std::max(ph * 84 / 100, 1));
+  // One pixel more than W x H: points at x = W and y = H (the largest x, the smallest y) show.
+  image1_->setGeometry(boxWidth_ + 5, imageTop_, std::max(pw - 2 * boxWidth_ - 5, 1) + 1,
+                       std::max(ph * 84 / 100, 1) + 1);
 
   const int gw = groupBox1_->width();
   const int bh = std::max(bitBtn1_->sizeHint().height(), gh / 2);

@@ -60,22 +60,6 @@ void ParallelForFirstError(std::size_t count, F&& body) {
 
 using Lines = std::vector<std::string_view>;
 
-// The lines of a text as views into it (CR LF, LF or CR end a line).
-Lines ViewLines(std::string_view text) {
-  Lines lines;
-  lines.reserve(text.size() / 16 + 1);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
-    lines.push_back(text.substr(pos, end - pos));
-    pos = end;
-    if (pos < text.size() && text[pos] == '\r') ++pos;
-    if (pos < text.size() && text[pos] == '\n') ++pos;
-  }
-  return lines;
-}
-
 std::string_view LineAt(const Lines& lines, std::size_t i) {
   return i < lines.size() ? lines[i] : std::string_view();
 }
@@ -246,7 +230,7 @@ std::vector<std::string> WaveLibraryFiles(const std::string& folder, WaveFileKin
 }
 
 WaveSpectrum ReadWavSpectrum(std::string_view text, const std::string& fileName) {
-  const Lines lines = ViewLines(text);
+  const Lines lines = SplitTextLineViews(text);
   WaveSpectrum s;
   s.file = fileName;
   s.name = PadToAtLeast20(Sub(fileName, 0, fileName.size() >= 4 ? fileName.size() - 4 : 0));
@@ -264,7 +248,7 @@ WaveSpectrum ReadWavSpectrum(std::string_view text, const std::string& fileName)
 }
 
 WaveSpectrum ReadDxSpectrum(std::string_view text, const std::string& fileName) {
-  const Lines lines = ViewLines(text);
+  const Lines lines = SplitTextLineViews(text);
   WaveSpectrum s;
   s.file = fileName;
   s.name = PadToAtLeast20(Sub(LineAt(lines, 0), 11));
@@ -304,7 +288,7 @@ WaveSpectrum ReadDxSpectrum(std::string_view text, const std::string& fileName) 
 }
 
 WaveSpectrum ReadTxtSpectrum(std::string_view text, const std::string& fileName) {
-  const Lines lines = ViewLines(text);
+  const Lines lines = SplitTextLineViews(text);
   WaveSpectrum s;
   s.file = fileName;
   const std::string_view countLine = LineAt(lines, 1);

@@ -70,7 +70,9 @@ TEST(WaveManager, ImportedSpectraAreReadZoomedSmoothedAndHandedBack) {
   const std::string library = SampleLibrary(f, "HP wav sample");
   const std::string saveAs = library + "/indicator.dat";
   messages.FileNext(saveAs);                  // the import's save offer
-  messages.AnswerNext(MsgAnswer::No);         // "Save data as new file? "
+  messages.AnswerNext(MsgAnswer::Yes);        // "Save data as new file? "
+  const std::string kept = library + "/kept.dat";
+  messages.FileNext(kept);
   TCMain w(f.options);
   w.state().CursorRow = 7;
   w.state().CursorCol = 3;
@@ -159,6 +161,14 @@ TEST(WaveManager, ImportedSpectraAreReadZoomedSmoothedAndHandedBack) {
     EXPECT_EQ(m.curveRow(), 2);
     EXPECT_EQ(m.curveBox()->maximum(), 4);
     EXPECT_EQ(messages.boxes().back().text, "Save data as new file? ");
+    // The proposal is the library folder and the current file's name.
+    EXPECT_EQ(messages.dialogs().back().fileName, library + "/indicator.dat");
+    EXPECT_EQ(m.currentFileName(), kept);
+    int cols = 0, rows = 0;
+    TDataMatrix written, lines;
+    ASSERT_TRUE(ReadDataFile(kept, cols, rows, written, lines));
+    EXPECT_EQ(cols, m.display().ColCount());
+    EXPECT_EQ(rows, 6);
 
     // The drawing: curves in black, the current one in red.
     const QImage shot = m.grab().toImage();
@@ -174,8 +184,8 @@ TEST(WaveManager, ImportedSpectraAreReadZoomedSmoothedAndHandedBack) {
   EXPECT_EQ(w.Grid().ColCount(), handedBack.ColCount());
   EXPECT_EQ(w.Grid().RowCount(), handedBack.RowCount());
   EXPECT_EQ(w.Grid().Cell(5, 3), handedBack.Cell(5, 3));
-  EXPECT_EQ(w.state().CurrentFileName, saveAs);
-  EXPECT_EQ(w.windowTitle(), QString::fromStdString("Zelvix, File: " + saveAs));
+  EXPECT_EQ(w.state().CurrentFileName, kept);
+  EXPECT_EQ(w.windowTitle(), QString::fromStdString("Zelvix, File: " + kept));
   EXPECT_EQ(w.state().CursorRow, 1);
   EXPECT_EQ(w.state().CursorCol, 1);
   EXPECT_TRUE(w.action(QStringLiteral("Data"), QStringLiteral("Save to File"))->isEnabled());

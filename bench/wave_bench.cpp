@@ -64,12 +64,12 @@ void BM_ImportAndDrawTxtLibrary(benchmark::State& state) {
     if (!zx::ImportWaveLibrary(Library(), working, message)) state.SkipWithError(message.c_str());
     zx::MakeDisplayCopy(working, display, 15);
     zx::CurveRanges ranges;
-    zx::ScanCurveRange(display, 1, display.ColCount() - 1, 2, display.RowCount() - 1, ranges);
+    zx::CurveLines lines;
     pixels.SetSize(display.ColCount(), display.RowCount());
-    const std::vector<int> xs = zx::ColumnPixelsX(display, ranges, geo, false);
+    zx::CurveDrawing(display, false, geo, ranges, pixels, lines);
     image.fill(Qt::white);
     QPainter p(&image);
-    for (const auto& points : zx::CurvePolylines(display, xs, ranges, geo, pixels)) {
+    for (const auto& points : lines) {
       QPolygon line(static_cast<int>(points.size()));
       for (std::size_t i = 0; i < points.size(); ++i)
         line.setPoint(static_cast<int>(i), points[i].first, points[i].second);
@@ -98,17 +98,15 @@ void BM_DisplayCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayCopy)->Unit(benchmark::kMillisecond);
 
-void BM_ScanAndPolylines(benchmark::State& state) {
-  const zx::CurveImage geo{0, 1000, 600};
+void BM_CurveDrawing(benchmark::State& state) {
   for (auto _ : state) {
     zx::TDataMatrix pixels;
     zx::CurveRanges ranges;
-    zx::ScanCurveRange(Imported(), 1, Imported().ColCount() - 1, 2, Imported().RowCount() - 1, ranges);
-    const std::vector<int> xs = zx::ColumnPixelsX(Imported(), ranges, geo, false);
-    benchmark::DoNotOptimize(zx::CurvePolylines(Imported(), xs, ranges, geo, pixels));
+    zx::CurveLines lines;
+    zx::CurveDrawing(Imported(), false, zx::CurveImage{0, 1000, 600}, ranges, pixels, lines);
   }
 }
-BENCHMARK(BM_ScanAndPolylines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurveDrawing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,10 +17,8 @@ inline int RunWave(WaveFileKind kind, const std::uint8_t* data, std::size_t size
       TDataMatrix display, pixels;
       MakeDisplayCopy(working, display, 15);
       CurveRanges ranges;
-      if (!ScanCurveRange(display, 1, display.ColCount() - 1, 2, display.RowCount() - 1, ranges))
-        return;
-      const CurveImage image{10, 200, 100};
-      CurvePolylines(display, ColumnPixelsX(display, ranges, image, false), ranges, image, pixels);
+      CurveLines lines;
+      if (!CurveDrawing(display, false, CurveImage{10, 200, 100}, ranges, pixels, lines)) return;
       SmoothCurves(working, 3, display);
       ZoomColumns(display, ranges.xmin + 1, ranges.xmax - 1);
     } catch (const WaveFileError&) {

@@ -310,7 +310,11 @@ TEST(WaveCurves, PixelMapsOfASmallMatrix) {
   EXPECT_DOUBLE_EQ(r.ymax, 1.0);
   const CurveImage img{50, 300, 100};
   TDataMatrix pixels(m.ColCount(), m.RowCount());
-  const auto lines = CurvePolylines(m, ColumnPixelsX(m, r, img, false), r, img, pixels);
+  CurveRanges drawn;
+  CurveLines lines;
+  ASSERT_TRUE(CurveDrawing(m, false, img, drawn, pixels, lines));
+  EXPECT_EQ(drawn.xmin, r.xmin);
+  EXPECT_EQ(drawn.ymax, r.ymax);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(lines[1].empty());
   const auto& pts = lines[2];
@@ -350,9 +354,16 @@ TEST(WaveCurves, PixelMapsOfASmallMatrix) {
   EXPECT_EQ(CurvePixelY(r, img, 2), 50);
   EXPECT_EQ(ColumnPixel(one, 2, r, img, true, 1), 200);
   const CurveRanges before = r;
-  EXPECT_FALSE(ScanCurveRange(test::MatrixOf({{"Zuba", "a"}, {"Lambda", " "}, {"s", "1"}}), 1, 1,
-                              2, 2, r));
+  const TDataMatrix noX = test::MatrixOf({{"Zuba", "a", "b"}, {"Lambda", " ", "500"}, {"s", "1", "2"}});
+  EXPECT_FALSE(ScanCurveRange(noX, 1, 2, 2, 2, r));
   EXPECT_EQ(r.xmin, before.xmin);
+  // The drawing keeps the ranges too and still draws the points that have an x.
+  EXPECT_FALSE(CurveDrawing(noX, false, img, r, pixels, lines));
+  EXPECT_EQ(r.xmin, before.xmin);
+  EXPECT_EQ(lines[2].size(), 1u);
+  EXPECT_THROW(CurveDrawing(test::MatrixOf({{"Zuba", "a"}, {"Lambda", "400"}, {"s", "x1"}}), false,
+                            img, r, pixels, lines),
+               ConversionError);
   EXPECT_TRUE(ScanCurveRange(one, 1, 0, 2, 2, r));  // nothing to scan: empty ranges
   EXPECT_EQ(r.XRange(), 0);
   EXPECT_EQ(r.YRange(), 0);

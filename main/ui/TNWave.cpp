@@ -483,16 +483,15 @@ void TNWave::DrawCurves() {
   const CurveImage geo = imageGeometry();
   if (img.size() != image1_->size()) img = QImage(image1_->size(), QImage::Format_RGB32);
   img.fill(Qt::white);
-  const int cols = grid2_.ColCount(), rows = grid2_.RowCount();
-  if (!ScanCurveRange(grid2_, 1, cols - 1, 2, rows - 1, ranges_)) ShowError(kMissingWavelength);
-  grid3_ = TDataMatrix(cols, rows);
+  const int rows = grid2_.RowCount();
+  grid3_ = TDataMatrix(grid2_.ColCount(), rows);
+  CurveLines lines;
+  if (!CurveDrawing(grid2_, equalSpacing_, geo, ranges_, grid3_, lines)) ShowError(kMissingWavelength);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(Qt::black);
   const int y0 = ZeroLinePixel(ranges_, geo);
   p.drawLine(0, y0, geo.width, y0);
-  const std::vector<int> xs = ColumnPixelsX(grid2_, ranges_, geo, equalSpacing_);
-  const auto lines = CurvePolylines(grid2_, xs, ranges_, geo, grid3_);
   QPolygon line;
   auto draw = [&](int row, const QColor& colour) {
     const auto& points = lines[static_cast<std::size_t>(row)];

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -570,43 +571,82 @@ std::vector<int> ColumnPixelsX(const TDataMatrix& display, const CurveRanges& ra
   return xs;
 }
 
-std::vector<std::vector<std::pair<int, int>>> CurvePolylines(const TDataMatrix& display,
-                                                             const std::vector<int>& xs,
-                                                             const CurveRanges& ranges,
-                                                             const CurveImage& image,
-                                                             TDataMatrix& pixels) {
-  const int rows = display.RowCount();
-  const int cols = std::min(display.ColCount(), static_cast<int>(xs.size()));
-  std::vector<std::vector<std::pair<int, int>>> lines(static_cast<std::size_t>(std::max(rows, 0)));
-  std::vector<std::vector<int>> columns(lines.size());
-  ParallelForFirstError(static_cast<std::size_t>(std::max(rows - 2, 0)), [&](std::size_t i) {
+bool CurveDrawing(const TDataMatrix& display, bool equalSpacing, const CurveImage& image,
+                  CurveRanges& ranges, TDataMatrix& pixels, CurveLines& lines) {
+  const int rows = display.RowCount(), cols = display.ColCount();
+  const std::size_t width = static_cast<std::size_t>(std::max(cols, 0));
+  // The x of every column, then every curve cell as a number (NaN where blank), rows side by side.
+  std::vector<char> hasX(width, 0);
+  std::vector<int> xValue(width, 0);
+  bool ok = true;
+  for (int c = 1; c < cols; ++c) {
+    const std::string& x = display.Cell(c, 1);
+    if (IsBlankText(x)) {
+      ok = false;
+      continue;
+    }
+    hasX[static_cast<std::size_t>(c)] = 1;
+    xValue[static_cast<std::size_t>(c)] = WaveXInteger(x);
+  }
+  const std::size_t curves = static_cast<std::size_t>(std::max(rows - 2, 0));
+  std::vector<double> values(curves * width, std::numeric_limits<double>::quiet_NaN());
+  std::vector<std::pair<double, double>> rowRange(curves, {1e30, -1e30});
+  ParallelForFirstError(curves, [&](std::size_t i) {
     const int row = static_cast<int>(i) + 2;
-    auto& points = lines[static_cast<std::size_t>(row)];
-    auto& at = columns[static_cast<std::size_t>(row)];
+    auto& [lo, hi] = rowRange[i];
     for (int c = 1; c < cols; ++c) {
-      const int x = xs[static_cast<std::size_t>(c)];
+      if (!hasX[static_cast<std::size_t>(c)]) continue;
       const std::string& cell = display.Cell(c, row);
-      if (x == kNoPixel || IsBlankText(cell)) continue;
-      points.emplace_back(x, CurvePixelY(ranges, image, TextToFloat(cell)));
-      at.push_back(c);
+      if (IsBlankText(cell)) continue;
+      const double v = TextToFloat(cell);
+      values[i * width + static_cast<std::size_t>(c)] = v;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
     }
   });
-  pixels.SetSize(std::max(pixels.ColCount(), display.ColCount()), std::max(pixels.RowCount(), rows));
+  if (ok) {
+    CurveRanges r{100000, -100000, 1e30, -1e30};
+    for (int c = 1; c < cols; ++c) {
+      r.xmin = std::min(r.xmin, xValue[static_cast<std::size_t>(c)]);
+      r.xmax = std::max(r.xmax, xValue[static_cast<std::size_t>(c)]);
+    }
+    for (const auto& [lo, hi] : rowRange) {
+      r.ymin = std::min(r.ymin, lo);
+      r.ymax = std::max(r.ymax, hi);
+    }
+    // Without any column or value the ranges are empty rather than inverted.
+    if (r.xmin > r.xmax) r.xmin = r.xmax = 0;
+    if (r.ymin > r.ymax) r.ymin = r.ymax = 0;
+    ranges = r;
+  }
+
+  const std::vector<int> xs = ColumnPixelsX(display, ranges, image, equalSpacing);
+  lines.assign(static_cast<std::size_t>(std::max(rows, 0)), {});
+  std::vector<std::vector<int>> columns(lines.size());
+  ParallelFor(curves, [&](std::size_t i) {
+    const std::size_t row = i + 2;
+    for (int c = 1; c < cols; ++c) {
+      const double v = values[i * width + static_cast<std::size_t>(c)];
+      const int x = xs[static_cast<std::size_t>(c)];
+      if (std::isnan(v) || x == kNoPixel) continue;
+      lines[row].emplace_back(x, CurvePixelY(ranges, image, v));
+      columns[row].push_back(c);
+    }
+  });
+  pixels.SetSize(std::max(pixels.ColCount(), cols), std::max(pixels.RowCount(), rows));
   pixels.ReserveCells();
-  std::vector<char> drawn(static_cast<std::size_t>(std::max(cols, 0)), 0);
-  for (int row = 2; row < rows; ++row)
-    for (int c : columns[static_cast<std::size_t>(row)]) drawn[static_cast<std::size_t>(c)] = 1;
+  std::vector<char> drawn(width, 0);
+  for (const auto& at : columns)
+    for (int c : at) drawn[static_cast<std::size_t>(c)] = 1;
   for (int c = 1; c < cols; ++c)
     if (drawn[static_cast<std::size_t>(c)])
       pixels.SetCell(c, 1, IntToText(xs[static_cast<std::size_t>(c)]));
-  ParallelFor(static_cast<std::size_t>(std::max(rows - 2, 0)), [&](std::size_t i) {
-    const int row = static_cast<int>(i) + 2;
-    const auto& points = lines[static_cast<std::size_t>(row)];
-    const auto& at = columns[static_cast<std::size_t>(row)];
-    for (std::size_t k = 0; k < points.size(); ++k)
-      pixels.CellRef(at[k], row) = IntToText(points[k].second);
+  ParallelFor(curves, [&](std::size_t i) {
+    const std::size_t row = i + 2;
+    for (std::size_t k = 0; k < lines[row].size(); ++k)
+      pixels.CellRef(columns[row][k], static_cast<int>(row)) = IntToText(lines[row][k].second);
   });
-  return lines;
+  return ok;
 }
 
 int NearestXColumn(const TDataMatrix& grid, double x) {

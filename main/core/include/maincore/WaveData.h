@@ -119,13 +119,13 @@ int ZeroLinePixel(const CurveRanges& ranges, const CurveImage& image);
 inline constexpr int kNoPixel = -2147483647;
 std::vector<int> ColumnPixelsX(const TDataMatrix& display, const CurveRanges& ranges,
                                const CurveImage& image, bool equalSpacing);
-// The points of every curve row r (index r) in column order, entered into the pixel table
-// (row 1 the x pixels, row r the y pixels of curve r).
-std::vector<std::vector<std::pair<int, int>>> CurvePolylines(const TDataMatrix& display,
-                                                             const std::vector<int>& xs,
-                                                             const CurveRanges& ranges,
-                                                             const CurveImage& image,
-                                                             TDataMatrix& pixels);
+// What the curve view draws, each cell of the display copy converted once: the ranges as
+// ScanCurveRange finds them over the curves (false, the ranges kept, when a column has no x),
+// then the points of every curve row r (lines[r]) in column order with those ranges, entered
+// into the pixel table (row 1 the x pixels, row r the y pixels of curve r).
+using CurveLines = std::vector<std::vector<std::pair<int, int>>>;
+bool CurveDrawing(const TDataMatrix& display, bool equalSpacing, const CurveImage& image,
+                  CurveRanges& ranges, TDataMatrix& pixels, CurveLines& lines);
 
 // The working-matrix column whose x is nearest to the window pixel p (first on ties; 1 when
 // none).

@@ -232,6 +232,33 @@ TEST(WaveManager, HPiredOpensTheMainWindowsFileEvenlySpaced) {
   EXPECT_TRUE(messages.boxes().empty());
 }
 
+TEST(WaveManager, SpectralDataManagerOpensAFileAndInputOfDataLoadsAnew) {
+  InstallQtPlatform();
+  ScriptedMessages messages;
+  MainFixture f("wave-zuba");
+  const std::string file = SampleLibrary(f, "IR dat sample") + "/polymers IR.dat";
+  TCMain w(f.options);
+  w.Grid() = test::MatrixOf({{"Zuba", "kept"}});
+  messages.FileNext(file);
+  messages.FileNext(std::nullopt);  // "Input of Data": the open dialog cancelled
+  bool closed = false;
+  ASSERT_TRUE(WithManager([&] { w.SpectralDataManager1Click(); }, [&](TNWave& m) {
+    EXPECT_EQ(m.mode(), kWaveModeHPired);  // the wavenumbers fall
+    EXPECT_TRUE(m.equalSpacing());
+    EXPECT_EQ(m.curveBox()->maximum(), 2);
+    m.button(QStringLiteral("Input of Data"))->click();
+    EXPECT_EQ(m.mode(), kWaveModeZubaSpectra);
+    EXPECT_EQ(messages.dialogs().back().fileName, file);  // the current file is proposed
+    EXPECT_EQ(messages.dialogs().back().filterIndex, 1);
+    EXPECT_TRUE(test::WaitFor([&] { return !m.isVisible(); }, 2000));
+    closed = !m.isVisible();
+    EXPECT_FALSE(m.saved());
+  }));
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(w.Grid().Cell(1, 0), "kept");
+  EXPECT_TRUE(messages.boxes().empty());
+}
+
 TEST(WaveManager, ClosingWithoutResultKeepsTheMainMatrix) {
   InstallQtPlatform();
   ScriptedMessages messages;

@@ -20,18 +20,23 @@ std::string PadRight(std::string_view text, std::size_t width) {
   return out;
 }
 
-std::vector<std::string> SplitTextLines(std::string_view text) {
-  std::vector<std::string> lines;
+std::vector<std::string_view> SplitTextLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(pos, end - pos));
+    lines.push_back(text.substr(pos, end - pos));
     pos = end;
     if (pos < text.size() && text[pos] == '\r') ++pos;
     if (pos < text.size() && text[pos] == '\n') ++pos;
   }
   return lines;
+}
+
+std::vector<std::string> SplitTextLines(std::string_view text) {
+  const std::vector<std::string_view> views = SplitTextLineViews(text);
+  return {views.begin(), views.end()};
 }
 
 std::string PadRight10(std::string_view text) { return PadRight(text.substr(0, 80), 10); }

@@ -17,12 +17,14 @@
 
 #include <clocale>
 #include <cmath>
+#include <tuple>
 
 #include "datafiles/DataFile.h"
 #include "datafiles/TextHelpers.h"
 #include "maincore/SheetCsv.h"
 #include "mainui/TCRidVec.h"
 #include "mainui/TCharTab.h"
+#include "mainui/TNWave.h"
 #include "mainui/TOpeningScreen.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
@@ -238,9 +240,15 @@ void TCMain::BuildMenus() {
   connect(AddEntry(data, QStringLiteral("Editing by Excel"), true), &QAction::triggered, this,
           &TCMain::EditingByExcel1Click);
   data->addSeparator();
-  for (const char* caption :
-       {"Spectral Data Manager  ", "From HP UV-VIS Manager", "From Duetta UV-VIS Manager"})
-    AddEntry(data, QString::fromLatin1(caption), false);
+  const std::tuple<const char*, void (TCMain::*)(), int> kWaveEntries[] = {
+      {"Spectral Data Manager  ", &TCMain::SpectralDataManager1Click, 900},
+      {"From HP UV-VIS Manager", &TCMain::FromWave1Click, 1000},
+      {"From Duetta UV-VIS Manager", &TCMain::From1Click, 0}};
+  for (const auto& [caption, handler, helpContext] : kWaveEntries) {
+    QAction* a = AddEntry(data, QString::fromLatin1(caption), true);
+    if (helpContext) a->setProperty("helpContext", helpContext);
+    connect(a, &QAction::triggered, this, handler);
+  }
   data->addSeparator();
   const std::pair<const char*, ImportEntry> kImports[] = {
       {"Chromatogram CSV", ImportEntry::Chromatogram},
@@ -376,6 +384,27 @@ void TCMain::Repaint() { repaint(); }
 void TCMain::RunTool(LauncherId id) {
   Handler([&] { RunLauncher(id, state_, options_.exports, *this); });
 }
+
+std::uint8_t TCMain::OpenWaveManager(const char* mode) {
+  ShortString help(state_.HelpFileName), waveMode(mode), root(state_.DataRoot),
+      waves(state_.Folder(kWavesSlot)), presentation(state_.Folder(kPresentationSlot));
+  std::uint8_t saved = 0;
+  ShowWaveManager(help, waveMode, root, waves, presentation, state_.CursorRow, state_.CursorCol,
+                  state_.PrintEnabled ? 1 : 0, saved);
+  return saved;
+}
+
+void TCMain::RunWaveManager(const char* mode) {
+  Handler([&] {
+    HideForTool();
+    // Only a handed-back record replaces the matrix.
+    if (OpenWaveManager(mode)) RefreshMainAfterTool(state_, *this);
+  });
+}
+
+void TCMain::SpectralDataManager1Click() { RunWaveManager(kWaveModeZubaSpectra); }
+void TCMain::FromWave1Click() { RunWaveManager(kWaveModeHPwave); }
+void TCMain::From1Click() { RunWaveManager(kWaveModeDuetta); }
 
 void TCMain::RunData(DataEntry entry) {
   Handler([&] { RunDataEntry(entry, state_, dialogs_, options_.exports, *this, *options_.data); });

@@ -18,6 +18,8 @@ std::string PadRight(std::string_view text, std::size_t width);
 
 // Lines of a text; CR LF, LF or CR end a line. A final line end adds no empty line.
 std::vector<std::string> SplitTextLines(std::string_view text);
+// The same lines as views into the text.
+std::vector<std::string_view> SplitTextLineViews(std::string_view text);
 
 // Error box of the data readers, kinds 1..6:
 // 1 "Column <name>    Row <number> ><content><", 2 "Row <number>   ><content><",

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,6 +116,14 @@ class TCMain : public QMainWindow, public IMainWindowHooks, public IDriveVectorW
   void RVDeleteClick() { RunDriveVector(DriveVectorEntry::DeleteFile); }
   void RVEditClick() { RunDriveVector(DriveVectorEntry::Edit); }
   void RVPrintClick() { RunDriveVector(DriveVectorEntry::Print); }
+  // The wave data manager's entries ("Spectral Data Manager  ", "From HP UV-VIS Manager",
+  // "From Duetta UV-VIS Manager"): the manager in its mode, its record read back when saved.
+  void SpectralDataManager1Click();
+  void FromWave1Click();
+  void From1Click();
+  // The manager in a mode with the main window's arguments; returns its saved flag. The IR
+  // importers open mode "HPired" on CurrentFileName with it.
+  std::uint8_t OpenWaveManager(const char* mode);
   // "Editing by Excel": the matrix (or a workbook the user picks) in the spreadsheet program.
   void EditingByExcel1Click();
   const SheetSessionState& sheetState() const { return sheet_; }
@@ -142,6 +151,7 @@ class TCMain : public QMainWindow, public IMainWindowHooks, public IDriveVectorW
   void LoadOpeningMolecule();
   void DrawSidePanel();
   void SheetClosed();
+  void RunWaveManager(const char* mode);
   void PlaceSidePanel();
   template <typename F>
   void Handler(F&& body);

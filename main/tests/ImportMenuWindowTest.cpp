@@ -2,6 +2,7 @@
 // each sample instrument file imported, a failed import, and a drive vector for the titration
 // built in the editor, saved, reopened, saved under another name, listed and printed.
 #include <QAction>
+#include <QApplication>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -108,7 +109,23 @@ TEST_F(ImportMenuWindow, EachSampleBecomesTheMatrixWithItsFileBesideTheSource) {
     const std::string written = f.Root() + "Data/" + c.written;
     script_.clear();
     script_.FileNext(picked);
+    // The IR imports open the wave data manager on the written file: note its caption, close it.
+    const bool ir = std::string(c.caption).find("IR") != std::string::npos;
+    QString managerTitle;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (QWidget* m = QApplication::activeModalWidget()) {
+        managerTitle = m->windowTitle();
+        m->close();
+      }
+    });
+    closer.start(20);
     Trigger(w, "Data", c.caption);
+    closer.stop();
+    EXPECT_EQ(managerTitle.startsWith("Wave Data Manager"), ir) << managerTitle.toStdString();
+    // The ".asc" import reads back the record the manager hands back at its close: the matrix
+    // in the manager's number text, named by the written data file.
+    const bool asc = std::string(c.caption) == "From HP IR Manager";
 
     ASSERT_EQ(script_.dialogs().size(), 1u);
     EXPECT_EQ(script_.dialogs()[0].title, "Open File");
@@ -117,9 +134,12 @@ TEST_F(ImportMenuWindow, EachSampleBecomesTheMatrixWithItsFileBesideTheSource) {
     EXPECT_TRUE(script_.boxes().empty()) << script_.texts().front();
     EXPECT_EQ(w.Grid().ColCount(), c.cols);
     EXPECT_EQ(w.Grid().RowCount(), c.rows);
-    EXPECT_EQ(w.Grid().Cell(c.col, c.row), c.value);
+    if (asc)
+      EXPECT_EQ(std::stod(w.Grid().Cell(c.col, c.row)), std::stod(c.value));
+    else
+      EXPECT_EQ(w.Grid().Cell(c.col, c.row), c.value);
     EXPECT_EQ(w.state().CurrentFileName, written);
-    EXPECT_EQ(w.windowTitle().toStdString(), "Zelvix, File: " + picked);
+    EXPECT_EQ(w.windowTitle().toStdString(), "Zelvix, File: " + (asc ? written : picked));
     EXPECT_TRUE(Enabled(w, "Data", "Save to File"));
     EXPECT_TRUE(Enabled(w, "Data", "Copy to Clipboard"));
     EXPECT_TRUE(w.timerRunning());
@@ -130,8 +150,12 @@ TEST_F(ImportMenuWindow, EachSampleBecomesTheMatrixWithItsFileBesideTheSource) {
     EXPECT_EQ(cols, c.cols);
     EXPECT_EQ(back.Cell(c.col, c.row), c.value);
     TDataMatrix record;
-    EXPECT_EQ(ParseExchangeClipboardText(clipboard_.Text(), record),
-              std::string(c.caption).rfind("IR", 0) == 0 ? written : picked);
+    if (asc) {
+      EXPECT_TRUE(clipboard_.Text().empty());  // the read-back takes the record
+    } else {
+      EXPECT_EQ(ParseExchangeClipboardText(clipboard_.Text(), record),
+                std::string(c.caption).rfind("IR", 0) == 0 ? written : picked);
+    }
   }
   // The IR CSV's raw fields stay in the second grid.
   EXPECT_EQ(w.LineGrid().Cell(1, 1), "4000.0");

@@ -411,7 +411,9 @@ void TCMain::RunData(DataEntry entry) {
 }
 
 void TCMain::RunImport(ImportEntry entry) {
-  Handler([&] { RunImportEntry(entry, state_, dialogs_, *this); });
+  Handler([&] {
+    RunImportEntry(entry, state_, dialogs_, *this, [this] { OpenWaveManager(kWaveModeHPired); });
+  });
 }
 
 void TCMain::RunDriveVector(DriveVectorEntry entry) {

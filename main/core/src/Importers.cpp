@@ -330,7 +330,7 @@ std::string ImportTargetFile(ImportEntry entry, const std::string& picked,
 }
 
 void RunImportEntry(ImportEntry entry, TMainState& state, DataDialogState& d,
-                    IMainWindowHooks& window) {
+                    IMainWindowHooks& window, const std::function<void()>& openIrManager) {
   const ImportForm& form = FormOf(entry);
   window.HideForTool();
   RunGuarded([&] {
@@ -365,6 +365,9 @@ void RunImportEntry(ImportEntry entry, TMainState& state, DataDialogState& d,
     window.SetMatrixEntries(true, state.PrintEnabled);
     WriteExchange(state.DataRoot, entry == ImportEntry::IrCsv ? target : *picked, window.Grid());
     if (!WriteDataFile(target, window.Grid())) ShowError("Cannot write file " + target);
+    if (entry != ImportEntry::IrCsv && entry != ImportEntry::HpIrAsc) return;
+    if (openIrManager) openIrManager();
+    if (entry == ImportEntry::HpIrAsc) RefreshMainAfterTool(state, window);
   });
   window.ShowAfterTool();
 }

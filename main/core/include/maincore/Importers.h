@@ -2,6 +2,7 @@
 // The instrument importers: chromatogram, mass-spectrum and IR ';' CSV exports, electrochemistry
 // text and HP IR ".asc" files read into a data matrix, and the Data menu entries that turn them
 // into the current matrix with its plot or data file beside the source.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -69,8 +70,11 @@ std::string ImportTargetFile(ImportEntry entry, const std::string& picked,
 // Runs one importer inside HideForTool ... ShowAfterTool: the open dialog, the reader, then
 // (only when the file was read completely) the matrix, caption, current file name, matrix
 // entries, exchange record and the written plot or data file. A failed read shows its error
-// and leaves the window's matrix and file name as they were.
+// and leaves the window's matrix and file name as they were. The IR imports then open the wave
+// data manager on the written file (openIrManager); the ".asc" import reads the exchange record
+// back afterwards, as the manager may have replaced it.
 void RunImportEntry(ImportEntry entry, TMainState& state, DataDialogState& dialogs,
-                    IMainWindowHooks& window);
+                    IMainWindowHooks& window,
+                    const std::function<void()>& openIrManager = {});
 
 }  // namespace zx

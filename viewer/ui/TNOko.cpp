@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -443,8 +444,13 @@ bool TNOko::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool TNOko::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate && activated_ && !closing_ && !setupFailed_)
-    FormActivate();
+  // A file dialog is no window of the viewer: the focus coming back from one is no activation.
+  if (e->type() == QEvent::WindowDeactivate)
+    focusInFileDialog_ = qobject_cast<QFileDialog*>(QApplication::activeWindow()) != nullptr;
+  if (e->type() == QEvent::WindowActivate) {
+    if (activated_ && !closing_ && !setupFailed_ && !focusInFileDialog_) FormActivate();
+    focusInFileDialog_ = false;
+  }
   return QDialog::event(e);
 }
 

@@ -221,6 +221,7 @@ class TNOko : public QDialog {
   bool glReady_ = false;
   bool activated_ = false;
   bool closing_ = false;
+  bool focusInFileDialog_ = false;  // the window lost the focus to a file dialog
   bool setupFailed_ = false;
   std::string lastSceneError_;
 };

@@ -1,6 +1,8 @@
 // The viewer window as the user drives it: molecules of every format opened from the tool bar,
 // turned, shifted and sized by mouse and key events, saved and opened again.
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -472,6 +474,36 @@ TEST(ViewerFiles, ChangedMoleculeIsSavedBeforeTheNextOpen) {
   v.Press(1);
   EXPECT_FALSE(w.MoleculeChanged);
   ExpectEmptyViewer(v);
+}
+
+// The focus back from a file dialog keeps the window as it is; back from a message box the
+// window runs its activation again (which disables the centre button until the next model).
+TEST(ViewerFiles, FileDialogsDoNotActivateTheWindowAgain) {
+  Viewer v;
+  TNOko& w = v.w;
+  ASSERT_TRUE(w.OpenMoleculeFile(Data("benzene.mol")));
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
+  ASSERT_TRUE(w.ToolButton(19)->isEnabled());
+  {
+    QFileDialog dialog(&w);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(WaitFor([&] { return !w.isActiveWindow(); }));
+  }
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
+  EXPECT_TRUE(w.ToolButton(19)->isEnabled());
+  {
+    QMessageBox box(&w);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    ASSERT_TRUE(WaitFor([&] { return !w.isActiveWindow(); }));
+  }
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
+  EXPECT_FALSE(w.ToolButton(19)->isEnabled());
 }
 
 }  // namespace

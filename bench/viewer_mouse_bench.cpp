@@ -54,13 +54,18 @@ zx::TNOko* Window() {
   return window;
 }
 
+// The window with its molecule, or nullptr when the benchmark cannot run.
+zx::TNOko* ReadyWindow(benchmark::State& state) {
+  zx::TNOko* w = Window();
+  if (w && w->AtomCount == 999) return w;
+  state.SkipWithError("no window or no molecule");
+  return nullptr;
+}
+
 // One move of one pixel at a time, then the event loop until its frame is drawn.
 void BM_MoveToFrame999(benchmark::State& state) {
-  zx::TNOko* w = Window();
-  if (!w || w->AtomCount != 999) {
-    state.SkipWithError("no window or no molecule");
-    return;
-  }
+  zx::TNOko* w = ReadyWindow(state);
+  if (!w) return;
   QWidget* view = w->glView();
   QPoint p(view->width() / 2, view->height() / 2);
   Mouse(view, QEvent::MouseButtonPress, Qt::LeftButton, p);
@@ -84,11 +89,8 @@ BENCHMARK(BM_MoveToFrame999)->UseManualTime()->Unit(benchmark::kMillisecond)->Mi
 
 // Moves replayed at 60 a second for two seconds: the frames drawn against the events sent.
 void BM_Replay60PerSecond999(benchmark::State& state) {
-  zx::TNOko* w = Window();
-  if (!w || w->AtomCount != 999) {
-    state.SkipWithError("no window or no molecule");
-    return;
-  }
+  zx::TNOko* w = ReadyWindow(state);
+  if (!w) return;
   QWidget* view = w->glView();
   constexpr int kEvents = 120;
   double events = 0, frames = 0, seconds = 0;

@@ -476,6 +476,16 @@ TEST(ViewerFiles, ChangedMoleculeIsSavedBeforeTheNextOpen) {
   ExpectEmptyViewer(v);
 }
 
+// The focus moved from the window to another and back.
+void FocusAwayAndBack(TNOko& w, QWidget& other) {
+  other.show();
+  QApplication::setActiveWindow(&other);
+  ASSERT_TRUE(WaitFor([&] { return !w.isActiveWindow(); }));
+  other.hide();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
+}
+
 // The focus back from a file dialog keeps the window as it is; back from a message box the
 // window runs its activation again (which disables the centre button until the next model).
 TEST(ViewerFiles, FileDialogsDoNotActivateTheWindowAgain) {
@@ -485,24 +495,12 @@ TEST(ViewerFiles, FileDialogsDoNotActivateTheWindowAgain) {
   QApplication::setActiveWindow(&w);
   ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
   ASSERT_TRUE(w.ToolButton(19)->isEnabled());
-  {
-    QFileDialog dialog(&w);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(WaitFor([&] { return !w.isActiveWindow(); }));
-  }
-  QApplication::setActiveWindow(&w);
-  ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
+  QFileDialog dialog(&w);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  FocusAwayAndBack(w, dialog);
   EXPECT_TRUE(w.ToolButton(19)->isEnabled());
-  {
-    QMessageBox box(&w);
-    box.show();
-    QApplication::setActiveWindow(&box);
-    ASSERT_TRUE(WaitFor([&] { return !w.isActiveWindow(); }));
-  }
-  QApplication::setActiveWindow(&w);
-  ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
+  QMessageBox box(&w);
+  FocusAwayAndBack(w, box);
   EXPECT_FALSE(w.ToolButton(19)->isEnabled());
 }
 

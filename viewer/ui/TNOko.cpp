@@ -741,13 +741,16 @@ void TNOko::ClearForOpen() {
   MoleculeChanged = false;
   for (int n : {2, 3, 6, 7, 14, 15, 16, 17, 18, 63, 19, 27, 28, 29, 31, 32, 35, 43, 62, 65})
     EnableButton(n, false);
-  for (int n : {27, 35, 43}) SetDown(n, false);
   ResetViewer();
   ConvertedInput = false;
 }
 
 bool TNOko::OpenMoleculeFile(const std::string& path) {
   ClearForOpen();
+  return LoadChosenFile(path);
+}
+
+bool TNOko::LoadChosenFile(const std::string& path) {
   CurrentFileName = path.substr(0, 255);
   openDialogFolder_ = SplitPath(path).folder;
   ShowCaption();
@@ -783,6 +786,7 @@ void TNOko::ToolButton1Click() {
     if (!WriteMoleculeFile(name)) return;
     CurrentFileName = name;
   }
+  for (int n : {27, 35, 43}) SetDown(n, false);
   ClearForOpen();
   FileDialogRequest r;
   r.title = kit::kOpenMoleculeTitle;
@@ -791,7 +795,7 @@ void TNOko::ToolButton1Click() {
   r.filter = kit::kOpenMoleculeFilter;
   r.defaultExt = openDialogExt_;
   const std::optional<std::string> name = Messages().OpenFileName(r);
-  if (name) OpenMoleculeFile(*name);
+  if (name) LoadChosenFile(*name);
 }
 
 void TNOko::SaveMolFile() {

@@ -112,6 +112,8 @@ TEST(ViewerFiles, EachFormatOpensFromTheToolBar) {
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.source);
     const std::string path = Copy(KitData(c.source), c.copy);
+    // Labels shown on the last molecule go off with the open.
+    if (v.w.ToolButton(27)->isEnabled()) v.Press(27);
     v.messages.clear();
     v.messages.FileNext(path);
     if (c.converted) v.messages.FileNext(std::nullopt);  // the offer to save it is cancelled
@@ -139,6 +141,7 @@ TEST(ViewerFiles, EachFormatOpensFromTheToolBar) {
       EXPECT_EQ(v.messages.dialogs().size(), 1u);
     }
     for (int n : kMoleculeButtons) EXPECT_TRUE(v.w.ToolButton(n)->isEnabled()) << n;
+    EXPECT_FALSE(v.w.ToolButton(27)->isChecked());
     const QImage shot = v.Shot("format.png");
     ExpectAtomsWhereProjected(v.w, shot);
     // The text carries one empty line after its last line.

@@ -101,8 +101,8 @@ class TNOko : public QDialog {
   void HideEditPanels();
   void PaintSliderIcons(std::uint32_t colour);
   void ApplyViewScale();
-  // The open after its dialog: empties the viewer, reads the file by its extension and builds
-  // the model; false when nothing was built.
+  // Empties the viewer, reads the file by its extension and builds the model (the open of the
+  // tool bar without its dialog); false when nothing was built.
   bool OpenMoleculeFile(const std::string& path);
   void SaveMolFile();
   // Rebuilds the model arrays from the molecule text; false when the text was refused.
@@ -193,6 +193,9 @@ class TNOko : public QDialog {
   void ResetSizeSliders();
   // The open's first steps: the buttons that need a molecule disabled, the viewer emptied.
   void ClearForOpen();
+  // The open after its dialog: the file read by its extension into the emptied viewer and the
+  // model built; false when nothing was built.
+  bool LoadChosenFile(const std::string& path);
   // Writes the molecule buffer as a .mol file; shows "Cannot write file" and returns false when
   // it cannot be written.
   bool WriteMoleculeFile(const std::string& path);

@@ -487,6 +487,8 @@ void TNOko::FormActivate() {
   ResetSizeSliders();
   ApplyViewScale();
   EnableButton(19, false);
+  openDialogFolder_ = DataRoot + "Data/" + MoleculeFolder + "/";
+  openDialogExt_ = "*.mol";
   // A molecule shown before the activation keeps its model.
   if (AtomCount > 0) {
     ModelBuilt = true;
@@ -790,8 +792,7 @@ void TNOko::ToolButton1Click() {
   ClearForOpen();
   FileDialogRequest r;
   r.title = kit::kOpenMoleculeTitle;
-  r.initialDir =
-      openDialogFolder_.empty() ? DataRoot + "Data/" + MoleculeFolder + "/" : openDialogFolder_;
+  r.initialDir = openDialogFolder_;
   r.filter = kit::kOpenMoleculeFilter;
   r.defaultExt = openDialogExt_;
   const std::optional<std::string> name = Messages().OpenFileName(r);

@@ -108,6 +108,10 @@ TEST(ViewerFiles, EachFormatOpensFromTheToolBar) {
        "formats/water log input.mol", true, 3},
   };
   Viewer v;
+  // The window's activation is over before the first open.
+  QApplication::setActiveWindow(&v.w);
+  ASSERT_TRUE(WaitFor([&] { return v.w.isActiveWindow(); }));
+  QApplication::processEvents();
   std::string previous;
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -494,7 +498,7 @@ void FocusAwayAndBack(TNOko& w, QWidget& other) {
 TEST(ViewerFiles, FileDialogsDoNotActivateTheWindowAgain) {
   Viewer v;
   TNOko& w = v.w;
-  ASSERT_TRUE(w.OpenMoleculeFile(Data("benzene.mol")));
+  ASSERT_TRUE(w.OpenMoleculeFile(KitData("samples/pdb/benzene.pdb")));
   QApplication::setActiveWindow(&w);
   ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
   ASSERT_TRUE(w.ToolButton(19)->isEnabled());
@@ -505,6 +509,12 @@ TEST(ViewerFiles, FileDialogsDoNotActivateTheWindowAgain) {
   QMessageBox box(&w);
   FocusAwayAndBack(w, box);
   EXPECT_FALSE(w.ToolButton(19)->isEnabled());
+  // The activation puts the open dialog back into the molecule folder.
+  v.messages.clear();
+  v.Press(1);
+  ASSERT_EQ(v.messages.dialogs().size(), 1u);
+  EXPECT_EQ(v.messages.dialogs()[0].initialDir, ZX_TEST_TMP "/Data/3R-Adododer/");
+  EXPECT_EQ(v.messages.dialogs()[0].defaultExt, "*.mol");
 }
 
 }  // namespace

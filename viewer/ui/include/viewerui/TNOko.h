@@ -208,8 +208,9 @@ class TNOko : public QDialog {
   void RedrawView();
 
   QMetaObject::Connection contextGone_;
-  std::string openDialogFolder_;         // the folder of the last opened file
-  std::string openDialogExt_ = "*.mol";  // the default extension of the open dialog
+  // The open dialog's folder and default extension: the molecule folder and "*.mol" at every
+  // activation, then those of the last file opened.
+  std::string openDialogFolder_, openDialogExt_;
   std::map<int, QToolButton*> buttons_;
   std::map<int, QAction*> buttonActions_;  // a tool bar shows and hides its buttons by these
   std::map<int, QScrollBar*> scrollBars_;

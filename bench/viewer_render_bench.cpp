@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BigMolecule.h"
+
 #include "platform/qt/GLSurface.h"
 #include "viewerkit/ElementTable.h"
 #include "viewerkit/Geometry.h"
@@ -17,25 +19,6 @@
 #include "viewerscene/Scene.h"
 
 namespace {
-
-// 999 atoms on a 10 x 10 x 10 grid (carbon, every fifth oxygen, hydrogens at the last layer)
-// with a single or double bond to the next atom of each row: 999 atoms and 990 bonds.
-zx::kit::MoleculeText BigMolecule() {
-  std::vector<std::string> lines = {"big", zx::kit::HeaderLine("01.01.2024 12:00:00"), ""};
-  std::vector<std::string> atoms, bonds;
-  for (int i = 0; i < 999; ++i) {
-    const int x = i % 10, y = (i / 10) % 10, z = i / 100;
-    const char* symbol = z == 9 ? "H" : i % 5 == 0 ? "O" : "C";
-    atoms.push_back(zx::kit::AtomLine(x * 1.5, y * 1.5, z * 1.5, symbol));
-    if (x < 9 && i + 1 < 999)
-      bonds.push_back(zx::kit::BondLine(i + 1, i + 2, i % 3 == 0 ? 2 : 1));
-  }
-  lines.push_back(zx::kit::CountsLine(static_cast<int>(atoms.size()), static_cast<int>(bonds.size())));
-  lines.insert(lines.end(), atoms.begin(), atoms.end());
-  lines.insert(lines.end(), bonds.begin(), bonds.end());
-  lines.push_back("M  END");
-  return zx::kit::MoleculeText(lines);
-}
 
 void BM_RenderScene999(benchmark::State& state) {
   int argc = 1;
@@ -49,7 +32,7 @@ void BM_RenderScene999(benchmark::State& state) {
     state.SkipWithError("no OpenGL context");
     return;
   }
-  zx::kit::MoleculeText text = BigMolecule();
+  zx::kit::MoleculeText text = zx::bench::BigMolecule();
   zx::kit::CenterMolecule(text, text.AtomCount());
   const zx::kit::ElementTable table =
       zx::kit::ElementTable::Load(ZX_ELEMENT_TABLE, zx::kit::TableForm::Viewer);

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPainter>
@@ -33,6 +35,7 @@
 #include "platform/qt/GLSurface.h"
 #include "platform/qt/QtPlatform.h"
 #include "viewerkit/Geometry.h"
+#include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/Perception.h"
 #include "viewerkit/ZMatrix.h"
 #include "viewerkit/PixelFormat.h"
@@ -46,7 +49,7 @@ constexpr std::uint32_t kSliderColour3D = 61098;  // red 170, green 238, blue 0
 
 // The tools built so far; every other button stays disabled until its tool comes.
 const std::set<int>& HandledButtons() {
-  static const std::set<int> handled = {1, 26, 27, 30, 35, 39, 42, 57, 60, 61, 65, 66};
+  static const std::set<int> handled = {1, 2, 19, 26, 27, 28, 30, 32, 35, 39, 42, 57, 60, 61, 65, 66};
   return handled;
 }
 
@@ -74,6 +77,16 @@ QIcon Glyph(const char* text) {
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+// The save dialog of a molecule file.
+FileDialogRequest MolSaveRequest(const std::string& fileName) {
+  FileDialogRequest r;
+  r.title = kit::kSaveMolTitle;
+  r.fileName = fileName;
+  r.filter = kit::kSaveMolFilter;
+  r.defaultExt = kit::kSaveMolDefaultExt;
+  return r;
+}
+
 }  // namespace
 
 // The OpenGL view of the window: a compatibility-profile context whose frames the window draws.
@@ -87,8 +100,14 @@ class TGLView : public QOpenGLWidget {
   void paintGL() override { owner_->PaintGL(); }
   void mousePressEvent(QMouseEvent* e) override {
     owner_->Timer1.stop();
-    QOpenGLWidget::mousePressEvent(e);
+    const QPoint p = e->position().toPoint();
+    owner_->FormMouseDown(e->button(), p.x(), p.y());
   }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    owner_->FormMouseMove(p.x(), p.y());
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { owner_->FormMouseUp(); }
 
  private:
   TNOko* owner_;
@@ -165,6 +184,15 @@ void TNOko::MakeToolBar() {
   }
   buttonActions_[68]->setVisible(false);
   connect(buttons_[1], &QToolButton::clicked, this, [this] { ToolButton1Click(); });
+  connect(buttons_[2], &QToolButton::clicked, this, [this] { ToolButton2Click(); });
+  connect(buttons_[19], &QToolButton::clicked, this, [this] { ToolButton19Click(); });
+  connect(buttons_[28], &QToolButton::clicked, this, [this] { ToolButton28Click(); });
+  connect(buttons_[32], &QToolButton::clicked, this, [this] { ToolButton32Click(); });
+  // The mouse held on the clipboard or file export button suspends dragging.
+  for (int n : {6, 62}) {
+    connect(buttons_[n], &QToolButton::pressed, this, [this] { ToolPress = true; });
+    connect(buttons_[n], &QToolButton::released, this, [this] { ToolPress = false; });
+  }
   connect(buttons_[27], &QToolButton::clicked, this, [this] { ToolButton27Click(); });
   connect(buttons_[35], &QToolButton::clicked, this, [this] { ToolButton35Click(); });
   connect(buttons_[60], &QToolButton::clicked, this, [this] { ToolButton60Click(); });
@@ -221,7 +249,7 @@ void TNOko::MakeLeftPanel() {
     auto* e = new QLineEdit(Panel1);
     e->setObjectName(QString::fromLatin1(name));
     e->setToolTip(QString::fromUtf8(hint));
-    e->setReadOnly(true);
+    e->installEventFilter(this);
     return e;
   };
   Edit17 = edit("Edit17", "Míra velikosti molekuly v %");
@@ -400,9 +428,24 @@ void TNOko::GLAboutToGo() {
   glReady_ = false;
 }
 
+bool TNOko::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (watched == Edit17) Edit17KeyUp(key);
+    if (watched == Edit18) Edit18KeyUp(key);
+    if (watched == Edit19) Edit19KeyUp(key);
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
 bool TNOko::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate && activated_ && !closing_ && !setupFailed_)
-    FormActivate();
+  // A file dialog is no window of the viewer: the focus coming back from one is no activation.
+  if (e->type() == QEvent::WindowDeactivate)
+    focusInFileDialog_ = qobject_cast<QFileDialog*>(QApplication::activeWindow()) != nullptr;
+  if (e->type() == QEvent::WindowActivate) {
+    if (activated_ && !closing_ && !setupFailed_ && !focusInFileDialog_) FormActivate();
+    focusInFileDialog_ = false;
+  }
   return QDialog::event(e);
 }
 
@@ -439,6 +482,8 @@ void TNOko::FormActivate() {
   ResetSizeSliders();
   ApplyViewScale();
   EnableButton(19, false);
+  openDialogFolder_ = DataRoot + "Data/" + MoleculeFolder + "/";
+  openDialogExt_ = "*.mol";
   // A molecule shown before the activation keeps its model.
   if (AtomCount > 0) {
     ModelBuilt = true;
@@ -615,6 +660,7 @@ class TNOkoModelWindow : public kit::IModelWindow {
     w_.SyncSceneFromModel();
     w_.RenderScene(true);
   }
+  void ClearDragFlags() override { w_.LeftDrag = w_.RightDrag = false; }
 
  private:
   TNOko& w_;
@@ -669,6 +715,7 @@ void TNOko::SyncSceneFromModel() {
 bool TNOko::BuildMoleculeModel() {
   kit::ModelBuildContext context;
   context.fileName = CurrentFileName;
+  context.convertedInput = ConvertedInput;
   context.viewScale = View.Scale;
   TNOkoModelWindow window(*this);
   const bool ok = kit::BuildMoleculeModel(Model, SynMemo2, SynMemo3, context, window);
@@ -689,25 +736,171 @@ bool TNOko::BuildMoleculeModel() {
   return true;
 }
 
-bool TNOko::OpenMoleculeFile(const std::string& path) {
-  ResetViewer();
+void TNOko::ClearForOpen() {
   MoleculeChanged = false;
-  SynMemo2 = kit::MoleculeText::FromText(kit::ReadWholeFile(path));
+  for (int n : {2, 3, 6, 7, 14, 15, 16, 17, 18, 63, 19, 27, 28, 29, 31, 32, 35, 43, 62, 65})
+    EnableButton(n, false);
+  ResetViewer();
+  ConvertedInput = false;
+}
+
+bool TNOko::OpenMoleculeFile(const std::string& path) {
+  ClearForOpen();
+  return LoadChosenFile(path);
+}
+
+bool TNOko::LoadChosenFile(const std::string& path) {
   CurrentFileName = path.substr(0, 255);
+  openDialogFolder_ = SplitPath(path).folder;
   ShowCaption();
-  return BuildMoleculeModel();
+  const kit::MoleculeLoad load = kit::LoadMoleculeFile(path, SynMemo3);
+  if (load.format) {
+    openDialogExt_ = load.format->defaultExt;
+    ConvertedInput = load.format->convertedInput;
+  }
+  SynMemo2 = load.text;
+  CurrentFileName = load.fileName;
+  setWindowTitle(FromCp1250(load.caption));
+  return load.loaded && BuildMoleculeModel();
+}
+
+bool TNOko::WriteMoleculeFile(const std::string& path) {
+  BusyCursor busy;
+  if (WriteWholeFile(path, kit::MolFileText(SynMemo2))) return true;
+  ShowError(kit::CannotWriteText(path));
+  return false;
 }
 
 void TNOko::ToolButton1Click() {
+  if (MoleculeChanged && AskYesNo(kit::kSaveChangesQuestion)) {
+    LeftDrag = RightDrag = false;
+    std::string name = CurrentFileName;
+    // A molecule without a file (a clipboard import) asks for one.
+    if (name.empty()) {
+      const std::optional<std::string> chosen = Messages().SaveFileName(MolSaveRequest({}));
+      if (!chosen) return;
+      name = chosen->substr(0, 255);
+    }
+    // A molecule that could not be saved stays.
+    if (!WriteMoleculeFile(name)) return;
+    CurrentFileName = name;
+  }
+  for (int n : {27, 35, 43}) SetDown(n, false);
+  ClearForOpen();
   FileDialogRequest r;
-  r.title = "Open";
-  r.initialDir = DataRoot + "Data/" + MoleculeFolder + "/";
-  r.filter = "Zelvix Data (*.mol)|*.mol";
-  r.defaultExt = "*.mol";
+  r.title = kit::kOpenMoleculeTitle;
+  r.initialDir = openDialogFolder_;
+  r.filter = kit::kOpenMoleculeFilter;
+  r.defaultExt = openDialogExt_;
   const std::optional<std::string> name = Messages().OpenFileName(r);
-  if (!name) return;
-  OpenMoleculeFile(*name);
+  if (name) LoadChosenFile(*name);
 }
+
+void TNOko::SaveMolFile() {
+  if (Down(26)) {
+    FileDialogRequest r;
+    r.title = kit::kSaveZMatrixTitle;
+    r.fileName = kit::ZMatrixFileName(CurrentFileName);
+    r.filter = kit::kSaveZMatrixFilter;
+    r.defaultExt = kit::kSaveZMatrixDefaultExt;
+    if (const std::optional<std::string> name = Messages().SaveFileName(r)) {
+      BusyCursor busy;
+      std::vector<std::string> lines;
+      for (const QString& line : Memo1->toPlainText().split(QLatin1Char('\n')))
+        lines.push_back(ToCp1250(line));
+      if (!kit::WriteTextLines(*name, lines)) ShowError(kit::CannotWriteText(*name));
+    }
+    return;
+  }
+  // The turn goes into the coordinates before the dialog, also when it is then cancelled.
+  if (!RunGuarded([&] { kit::BakeViewRotation(SynMemo2, View.AngleX, View.AngleY, View.AngleZ); }))
+    return;
+  Model.FittedPlane.shown = false;
+  SetDown(31, false);
+  SetDown(65, false);
+  Model.RingsFound = kit::FindAromaticRings(Model, SynMemo2);
+  SyncSceneFromModel();
+  RenderScene(true);
+  if (const std::optional<std::string> name =
+          Messages().SaveFileName(MolSaveRequest(CurrentFileName)))
+    SaveMoleculeAs(*name);
+}
+
+bool TNOko::SaveMoleculeAs(const std::string& name) {
+  const std::string previousHeader(SynMemo2.Line(1));
+  SynMemo2.SetLine(1, kit::HeaderLine());
+  if (!WriteMoleculeFile(name)) {
+    SynMemo2.SetLine(1, previousHeader);
+    return false;
+  }
+  CurrentFileName = name.substr(0, 255);
+  ShowCaption();
+  MoleculeChanged = false;
+  return true;
+}
+
+void TNOko::ToolButton19Click() {
+  const kit::ViewCentre c = kit::ComputeViewCentre(SynMemo2, AtomCount);
+  Model.CentreX = View.CentreX = c.centreX;
+  Model.CentreY = View.CentreY = c.centreY;
+  Model.CentreZ = View.CentreZ = c.centreZ;
+  Model.MoleculeRadius = View.MoleculeRadius = c.moleculeRadius;
+  Model.HalfCentroidDistance = c.halfCentroidDistance;
+  View.TransX = static_cast<float>(View.DefaultTransX);
+  View.TransY = static_cast<float>(View.DefaultTransY);
+  ApplyViewScale();
+  RedrawView();
+}
+
+void TNOko::ToolButton28Click() { SetDown(32, !Down(28)); }
+void TNOko::ToolButton32Click() { SetDown(28, !Down(32)); }
+
+void TNOko::RedrawView() { RenderScene(true); }
+
+void TNOko::FormMouseDown(Qt::MouseButton button, int x, int y) {
+  if (button != Qt::LeftButton && button != Qt::RightButton) return;
+  if (button == Qt::LeftButton) LeftDrag = true;
+  if (button == Qt::RightButton) RightDrag = true;
+  ButtonDown = true;
+  LastX = x;
+  LastY = y;
+  if (!Down(29)) RenderScene(true);
+}
+
+void TNOko::FormMouseMove(int x, int y) {
+  if (!ButtonDown || ToolPress) return;
+  if (LeftDrag && !RightDrag) {
+    if (Down(28)) DragTurn(View, x - LastX, y - LastY);
+    if (Down(32)) DragShift(View, x - LastX, y - LastY, glView_->width());
+    LastX = x;
+    LastY = y;
+  } else if (RightDrag && !LeftDrag && Down(28)) {
+    DragTurnAboutScreenAxis(View, x - LastX);
+    LastX = x;
+    LastY = y;
+  }
+  RedrawView();
+}
+
+void TNOko::FormMouseUp() { ButtonDown = LeftDrag = RightDrag = false; }
+
+void TNOko::PercentBoxEnter(int key, QLineEdit* box, int scrollBar) {
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+  QScrollBar* s = scrollBars_.at(scrollBar);
+  RunGuarded([&] {
+    const int position = PercentBoxPosition(ToCp1250(box->text()), s->minimum(), s->maximum());
+    // The slider's change runs the scale rule; an unchanged position still shows in its box.
+    if (position == s->value())
+      ApplyViewScale();
+    else
+      s->setValue(position);
+    RenderScene(true);
+  });
+}
+
+void TNOko::Edit17KeyUp(int key) { PercentBoxEnter(key, Edit17, 2); }
+void TNOko::Edit18KeyUp(int key) { PercentBoxEnter(key, Edit18, 1); }
+void TNOko::Edit19KeyUp(int key) { PercentBoxEnter(key, Edit19, 3); }
 
 void TNOko::MakeLabelPictures(bool numbers) {
   BusyCursor busy;
@@ -863,10 +1056,7 @@ void TNOko::CheckBox1Click() { scrollBars_[1]->setEnabled(CheckBox1->isChecked()
 void TNOko::Timer1Timer() {
   static std::mt19937 random{std::random_device{}()};
   std::uniform_real_distribution<double> uniform(0.0, 1.0);
-  for (int* angle : {&View.AngleX, &View.AngleY, &View.AngleZ}) {
-    *angle += RoundHalfEven((uniform(random) + 1) * 10);
-    if (*angle > 360) *angle -= 360;
-  }
+  SpinViewAngles(View, [&] { return uniform(random); });
   RenderScene(true);
 }
 
@@ -901,21 +1091,10 @@ void TNOko::closeEvent(QCloseEvent* e) {
 
 void TNOko::FormClose() {
   Timer1.stop();
-  if (MoleculeChanged && AskYesNo("Save changes?")) {
-    FileDialogRequest r;
-    r.title = "File Save As";
-    r.fileName = CurrentFileName;
-    r.filter = "Zelvix Data (*.mol)|*.mol";
-    r.defaultExt = "*.mol";
-    if (const std::optional<std::string> name = Messages().SaveFileName(r)) {
-      BusyCursor busy;
-      CurrentFileName = name->substr(0, 255);
-      SynMemo2.SetLine(1, kit::HeaderLine());
-      kit::WriteWholeFile(CurrentFileName, SynMemo2.ToText());
-      ShowCaption();
-      MoleculeChanged = false;
-    }
-  }
+  if (MoleculeChanged && AskYesNo(kit::kSaveChangesQuestion))
+    if (const std::optional<std::string> name =
+            Messages().SaveFileName(MolSaveRequest(CurrentFileName)))
+      SaveMoleculeAs(*name);
   Clipboard().Clear();
   Atoms.clear();
   ResetViewer();

@@ -1,7 +1,11 @@
 #include "viewerscene/ViewState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "datafiles/TextHelpers.h"
+#include "platform/Convert.h"
 
 namespace zx {
 
@@ -77,6 +81,40 @@ void ApplyViewScale(TViewState& v, int moleculePosition, int atomPosition, int b
   v.BondFactor = static_cast<float>(bondPosition) / 10;
   v.BondRadius = v.BondFactor * v.Scale / 10;
   v.SymmetryLength = static_cast<float>(15 * v.Scale * v.SymmetryExtent / 10);
+}
+
+int WrapViewAngle(int degrees) {
+  degrees %= 360;
+  if (degrees > 180) degrees -= 360;
+  if (degrees < -180) degrees += 360;
+  return degrees;
+}
+
+namespace {
+void TurnIfInRange(int& angle, int candidate) {
+  if (candidate >= -179 && candidate <= 179) angle = candidate;
+}
+}  // namespace
+
+void DragTurn(TViewState& v, int dx, int dy) {
+  TurnIfInRange(v.AngleY, v.AngleY + dx);
+  TurnIfInRange(v.AngleX, v.AngleX - dy);
+}
+
+void DragTurnAboutScreenAxis(TViewState& v, int dx) { TurnIfInRange(v.AngleZ, v.AngleZ - dx); }
+
+void DragShift(TViewState& v, int dx, int dy, int clientWidth) {
+  const int d = clientWidth * 40 / 3;
+  if (d == 0) return;
+  v.TransX += static_cast<float>(dx * 14.0 / d);
+  v.TransY -= static_cast<float>(dy * 14.0 / d);
+}
+
+int PercentBoxPosition(std::string_view text, int minimum, int maximum) {
+  const std::string t = StripBlanks(text);
+  if (t.empty()) return minimum;
+  const double v = std::nearbyint(TextToFloat(t));
+  return static_cast<int>(std::clamp(v, static_cast<double>(minimum), static_cast<double>(maximum)));
 }
 
 std::array<double, 3> ScenePoint(const TViewState& v, double x, double y, double z) {

@@ -2,6 +2,8 @@
 // The view of the molecule window: projection, translation and angles, the scale from the
 // size sliders and the view centre, and the projection of a model point to the window.
 #include <array>
+#include <cmath>
+#include <string_view>
 
 namespace zx {
 
@@ -31,6 +33,28 @@ void ResetPerspectiveView(TViewState& view);
 // The scale rule for the molecule, atom and bond slider positions.
 void ApplyViewScale(TViewState& view, int moleculePosition, int atomPosition, int bondPosition);
 
+// An angle brought into -180..180 by whole turns (an angle above 180 loses 360).
+int WrapViewAngle(int degrees);
+// The idle spin's tick: each angle, x then y then z, turned by a step of 10..20 degrees drawn by
+// random(), a uniform number in [0, 1), and wrapped.
+template <typename Random>
+void SpinViewAngles(TViewState& view, Random&& random);
+
+// Mouse drags by (dx, dy) pixels from the last handled position. A turn candidate is stored only
+// inside -179..179; otherwise that angle keeps its value.
+// Left drag in rotation mode: AngleY += dx, AngleX -= dy.
+void DragTurn(TViewState& view, int dx, int dy);
+// Right drag in rotation mode: AngleZ -= dx.
+void DragTurnAboutScreenAxis(TViewState& view, int dx);
+// Left drag in shift mode: D = (client width x 40) div 3, TransX += dx x 14 / D,
+// TransY -= dy x 14 / D. Nothing for a client width that gives D = 0.
+void DragShift(TViewState& view, int dx, int dy, int clientWidth);
+
+// The slider position that the text of a size percent box asks for: every blank removed, an
+// empty text gives the minimum, else the number's nearest integer (halves to even), clamped into
+// minimum..maximum. Throws zx::ConversionError for a text that is no number.
+int PercentBoxPosition(std::string_view text, int minimum, int maximum);
+
 // Scene coordinates of a model point: (p - centre) x scale.
 std::array<double, 3> ScenePoint(const TViewState& view, double x, double y, double z);
 
@@ -42,5 +66,13 @@ std::array<double, 16> ModelViewMatrix(const TViewState& view);
 // point; false when it lies behind the viewer.
 bool ProjectModelPoint(const TViewState& view, int width, int height, double x, double y,
                        double z, double& winX, double& winY);
+
+template <typename Random>
+void SpinViewAngles(TViewState& view, Random&& random) {
+  for (int* angle : {&view.AngleX, &view.AngleY, &view.AngleZ}) {
+    const double step = (random() + 1) * 10;
+    *angle = WrapViewAngle(*angle + static_cast<int>(std::nearbyint(step)));
+  }
+}
 
 }  // namespace zx

@@ -61,6 +61,8 @@ class TNOko : public QDialog {
   bool PixelFormatFound = false;
   bool Draw3D = true;
   bool MoleculeChanged = false;
+  // A foreign format was read: every model build offers to save the converted molecule.
+  bool ConvertedInput = false;
   bool ModelBuilt = false;
   std::array<std::int8_t, 3> Highlight{91, 44, 12};
   double PrecisionFactor = 1.0;
@@ -81,6 +83,10 @@ class TNOko : public QDialog {
   FittedPlaneState FittedPlane;
   int PickedA = 0, PickedB = 0;
   SceneLabels Labels;  // ImageList2
+  // Drag state: a button went down on the view; which one; the mouse held on the clipboard or
+  // file export button; the view position of the last handled mouse event.
+  bool ButtonDown = false, LeftDrag = false, RightDrag = false, ToolPress = false;
+  int LastX = 0, LastY = 0;
 
   // ---- events and operations
   void FormCreate();
@@ -95,12 +101,26 @@ class TNOko : public QDialog {
   void HideEditPanels();
   void PaintSliderIcons(std::uint32_t colour);
   void ApplyViewScale();
-  // Opens a .mol file into the molecule text and builds the model; false when refused.
+  // Empties the viewer, reads the file by its extension and builds the model (the open of the
+  // tool bar without its dialog); false when nothing was built.
   bool OpenMoleculeFile(const std::string& path);
+  void SaveMolFile();
   // Rebuilds the model arrays from the molecule text; false when the text was refused.
   bool BuildMoleculeModel();
 
   void ToolButton1Click();
+  void ToolButton2Click() { SaveMolFile(); }
+  void ToolButton19Click();
+  void ToolButton28Click();
+  void ToolButton32Click();
+  // Mouse events of the view, in its pixel positions.
+  void FormMouseDown(Qt::MouseButton button, int x, int y);
+  void FormMouseMove(int x, int y);
+  void FormMouseUp();
+  // Key released in a size percent box.
+  void Edit17KeyUp(int key);
+  void Edit18KeyUp(int key);
+  void Edit19KeyUp(int key);
   void ToolButton27Click();
   void ToolButton35Click();
   void ToolButton26Click();
@@ -140,6 +160,7 @@ class TNOko : public QDialog {
 
  protected:
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
@@ -170,8 +191,26 @@ class TNOko : public QDialog {
   void ShowCaption();
   // The size sliders at their start positions (no change signals).
   void ResetSizeSliders();
+  // The open's first steps: the buttons that need a molecule disabled, the viewer emptied.
+  void ClearForOpen();
+  // The open after its dialog: the file read by its extension into the emptied viewer and the
+  // model built; false when nothing was built.
+  bool LoadChosenFile(const std::string& path);
+  // Writes the molecule buffer as a .mol file; shows "Cannot write file" and returns false when
+  // it cannot be written.
+  bool WriteMoleculeFile(const std::string& path);
+  // The buffer with a new header line written to the chosen file, which becomes the molecule's;
+  // a file that cannot be written leaves the buffer, the name and the changed flag as they were.
+  bool SaveMoleculeAs(const std::string& name);
+  // Enter in a percent box: its slider to the position the text asks for, then a redraw.
+  void PercentBoxEnter(int key, QLineEdit* box, int scrollBar);
+  // Redraws the view after a change of the camera.
+  void RedrawView();
 
   QMetaObject::Connection contextGone_;
+  // The open dialog's folder and default extension: the molecule folder and "*.mol" at every
+  // activation, then those of the last file opened.
+  std::string openDialogFolder_, openDialogExt_;
   std::map<int, QToolButton*> buttons_;
   std::map<int, QAction*> buttonActions_;  // a tool bar shows and hides its buttons by these
   std::map<int, QScrollBar*> scrollBars_;
@@ -186,6 +225,7 @@ class TNOko : public QDialog {
   bool glReady_ = false;
   bool activated_ = false;
   bool closing_ = false;
+  bool focusInFileDialog_ = false;  // the window lost the focus to a file dialog
   bool setupFailed_ = false;
   std::string lastSceneError_;
 };

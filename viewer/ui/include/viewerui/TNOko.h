@@ -30,6 +30,10 @@ class QWidget;
 namespace zx {
 
 class TGLView;
+namespace analysis {
+class ISymmetryHost;
+class TSymmetryPanel;
+}  // namespace analysis
 
 // The entry's arguments as the window keeps them.
 struct TNOkoArgs {
@@ -107,6 +111,7 @@ class TNOko : public QDialog {
   void ToolButton60Click();
   void ToolButton65Click();
   void ToolButton66Click();
+  void ToolButton24Click();
   void ScrollBar7Change();
   void Timer1Timer();
   void CheckBox1Click();
@@ -137,6 +142,7 @@ class TNOko : public QDialog {
   QLineEdit* Edit18 = nullptr;
   QLineEdit* Edit19 = nullptr;
   QCheckBox* CheckBox1 = nullptr;
+  std::unique_ptr<analysis::TSymmetryPanel> Symmetry;  // the symmetry rows of Panel1
 
  protected:
   bool event(QEvent* e) override;
@@ -150,6 +156,7 @@ class TNOko : public QDialog {
  private:
   friend class TGLView;
   friend class TNOkoModelWindow;
+  friend class TNOkoSymmetryHost;
   // The scene's copies of the model arrays, the view centre and the ring and face lists.
   void SyncSceneFromModel();
   void MakeToolBar();
@@ -171,6 +178,7 @@ class TNOko : public QDialog {
   // The size sliders at their start positions (no change signals).
   void ResetSizeSliders();
 
+  std::unique_ptr<analysis::ISymmetryHost> symmetryHost_;
   QMetaObject::Connection contextGone_;
   std::map<int, QToolButton*> buttons_;
   std::map<int, QAction*> buttonActions_;  // a tool bar shows and hides its buttons by these

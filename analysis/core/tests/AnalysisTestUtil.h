@@ -57,11 +57,23 @@ struct Analysed {
   kit::TMoleculeModel model;
   Recorder window;
   SymmetryAnalysis analysis{model, text, Table(), window};
-  explicit Analysed(kit::MoleculeText t, bool plain = false) : text(std::move(t)) {
-    kit::ModelBuildContext context;
-    context.showMessages = false;
-    context.stamp = "1.1.2026 0:00:00";
-    kit::BuildMoleculeModel(model, text, Table(), context);
+  explicit Analysed(kit::MoleculeText t, bool plain = false, bool build = true)
+      : text(std::move(t)) {
+    if (build) {
+      kit::ModelBuildContext context;
+      context.showMessages = false;
+      context.stamp = "1.1.2026 0:00:00";
+      kit::BuildMoleculeModel(model, text, Table(), context);
+    } else {
+      const int n = text.AtomCount();
+      model.Allocate(n);
+      const kit::ViewCentre vc = kit::ComputeViewCentre(text, n);
+      model.CentreX = vc.centreX;
+      model.CentreY = vc.centreY;
+      model.CentreZ = vc.centreZ;
+      model.HalfCentroidDistance = vc.halfCentroidDistance;
+      model.LinearMolecule = true;
+    }
     analysis.PrecisionFactor = Table().PrecisionFactor();
     analysis.PlainTests = plain;
   }

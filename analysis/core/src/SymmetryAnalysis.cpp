@@ -242,6 +242,25 @@ void SymmetryAnalysis::BuildGrid() {
   std::vector<int> fill(cellStart_.begin(), cellStart_.end() - 1);
   for (int i = 1; i <= n_; ++i)
     cellAtoms_[static_cast<std::size_t>(fill[cellOf[static_cast<std::size_t>(i)]]++)] = i;
+  // The atoms of every element, for elements with few atoms.
+  int maxElement = 0;
+  for (int i = 1; i <= n_; ++i) maxElement = std::max(maxElement, element_[static_cast<std::size_t>(i)]);
+  elementStart_.assign(static_cast<std::size_t>(maxElement) + 2, 0);
+  for (int i = 1; i <= n_; ++i) ++elementStart_[static_cast<std::size_t>(element_[static_cast<std::size_t>(i)]) + 1];
+  for (std::size_t z = 0; z + 1 < elementStart_.size(); ++z) elementStart_[z + 1] += elementStart_[z];
+  elementAtoms_.assign(static_cast<std::size_t>(n_), 0);
+  std::vector<int> next(elementStart_.begin(), elementStart_.end() - 1);
+  for (int i = 1; i <= n_; ++i)
+    elementAtoms_[static_cast<std::size_t>(next[static_cast<std::size_t>(element_[static_cast<std::size_t>(i)])]++)] = i;
+  // Atoms far from the centre move farthest: they are tried first, so that a test that fails
+  // fails early.
+  checkOrder_.resize(static_cast<std::size_t>(n_));
+  for (int i = 1; i <= n_; ++i) checkOrder_[static_cast<std::size_t>(i - 1)] = i;
+  auto r2 = [&](int i) {
+    const TVector4& p = pos_[static_cast<std::size_t>(i)];
+    return p.x * p.x + p.y * p.y + p.z * p.z;
+  };
+  std::stable_sort(checkOrder_.begin(), checkOrder_.end(), [&](int a, int b) { return r2(a) > r2(b); });
 }
 
 bool SymmetryAnalysis::FastTest(const TMatrix4 m[4], const bool use[3], int referenceStage,
@@ -258,38 +277,75 @@ bool SymmetryAnalysis::FastTest(const TMatrix4 m[4], const bool use[3], int refe
   for (int a = 0; a < 3; ++a)
     for (int b = 0; b < 3; ++b)
       k[a][b] = f.m[a][0] * r.m[b][0] + f.m[a][1] * r.m[b][1] + f.m[a][2] * r.m[b][2];
+  return MatchAll(k, tol);
+}
+
+bool SymmetryAnalysis::TestReflection(const double n[3], double tol) {
+  double k[3][3];
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) k[a][b] = (a == b ? 1.0 : 0.0) - 2 * n[a] * n[b];
+  return MatchAll(k, tol);
+}
+
+// Every atom turned by k must meet a working position of its element within the radius.
+bool SymmetryAnalysis::MatchAll(const double k[3][3], double tol) {
   if (!gridValid_) BuildGrid();
   const double reach = tol * PrecisionFactor;
-  for (int i = 1; i <= n_; ++i) {
-    const auto a = static_cast<std::size_t>(i);
-    const TVector4& p = pos_[a];
-    const double qx = p.x * k[0][0] + p.y * k[1][0] + p.z * k[2][0];
-    const double qy = p.x * k[0][1] + p.y * k[1][1] + p.z * k[2][1];
-    const double qz = p.x * k[0][2] + p.y * k[1][2] + p.z * k[2][2];
-    const int cx = static_cast<int>(std::floor((qx - minX_) / cell_));
-    const int cy = static_cast<int>(std::floor((qy - minY_) / cell_));
-    const int cz = static_cast<int>(std::floor((qz - minZ_) / cell_));
-    bool matched = false;
-    for (int ix = std::max(cx - 1, 0); ix <= std::min(cx + 1, gx_ - 1) && !matched; ++ix)
-      for (int iy = std::max(cy - 1, 0); iy <= std::min(cy + 1, gy_ - 1) && !matched; ++iy)
-        for (int iz = std::max(cz - 1, 0); iz <= std::min(cz + 1, gz_ - 1) && !matched; ++iz) {
-          const std::size_t c =
-              (static_cast<std::size_t>(ix) * static_cast<std::size_t>(gy_) +
-               static_cast<std::size_t>(iy)) * static_cast<std::size_t>(gz_) +
-              static_cast<std::size_t>(iz);
-          for (int t = cellStart_[c]; t < cellStart_[c + 1]; ++t) {
-            const auto b = static_cast<std::size_t>(cellAtoms_[static_cast<std::size_t>(t)]);
-            if (element_[a] != element_[b]) continue;
-            const double dx = qx - pos_[b].x, dy = qy - pos_[b].y, dz = qz - pos_[b].z;
-            if (dx * dx + dy * dy + dz * dz < (1 + slack_[a] + slack_[b]) * reach) {
-              matched = true;
-              break;
-            }
-          }
-        }
-    if (!matched) return false;
-  }
+  for (const int i : checkOrder_)
+    if (!MatchAtom(k, i, reach)) return false;
   return true;
+}
+
+bool SymmetryAnalysis::ReflectionMayHold(const double n[3], double tol) {
+  ++TestCount;
+  if (!gridValid_) BuildGrid();
+  if (checkOrder_.empty()) return true;
+  double k[3][3];
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) k[a][b] = (a == b ? 1.0 : 0.0) - 2 * n[a] * n[b];
+  return MatchAtom(k, checkOrder_[0], tol * PrecisionFactor);
+}
+
+bool SymmetryAnalysis::MatchAtom(const double k[3][3], int i, double reach) const {
+  const auto a = static_cast<std::size_t>(i);
+  const TVector4& p = pos_[a];
+  const double qx = p.x * k[0][0] + p.y * k[1][0] + p.z * k[2][0];
+  const double qy = p.x * k[0][1] + p.y * k[1][1] + p.z * k[2][1];
+  const double qz = p.x * k[0][2] + p.y * k[1][2] + p.z * k[2][2];
+  auto near = [&](std::size_t b) {
+    const double dx = qx - pos_[b].x, dy = qy - pos_[b].y, dz = qz - pos_[b].z;
+    return dx * dx + dy * dy + dz * dz < (1 + slack_[a] + slack_[b]) * reach;
+  };
+  // An element with few atoms: its atoms one by one.
+  const auto z = static_cast<std::size_t>(element_[a]);
+  const int first = elementStart_[z], last = elementStart_[z + 1];
+  if (last - first <= 16) {
+    for (int t = first; t < last; ++t)
+      if (near(static_cast<std::size_t>(elementAtoms_[static_cast<std::size_t>(t)]))) return true;
+    return false;
+  }
+  // Otherwise only the cells that the sphere of the largest radius reaches.
+  const double r = std::sqrt((1 + slack_[a] + slackMax_) * reach);
+  auto range = [&](double q, double lo, int cells, int& from, int& to) {
+    from = std::max(static_cast<int>(std::floor((q - r - lo) / cell_)), 0);
+    to = std::min(static_cast<int>(std::floor((q + r - lo) / cell_)), cells - 1);
+  };
+  int x0, x1, y0, y1, z0, z1;
+  range(qx, minX_, gx_, x0, x1);
+  range(qy, minY_, gy_, y0, y1);
+  range(qz, minZ_, gz_, z0, z1);
+  for (int ix = x0; ix <= x1; ++ix)
+    for (int iy = y0; iy <= y1; ++iy)
+      for (int iz = z0; iz <= z1; ++iz) {
+        const std::size_t c = (static_cast<std::size_t>(ix) * static_cast<std::size_t>(gy_) +
+                               static_cast<std::size_t>(iy)) * static_cast<std::size_t>(gz_) +
+                              static_cast<std::size_t>(iz);
+        for (int t = cellStart_[c]; t < cellStart_[c + 1]; ++t) {
+          const auto b = static_cast<std::size_t>(cellAtoms_[static_cast<std::size_t>(t)]);
+          if (element_[a] == element_[b] && near(b)) return true;
+        }
+      }
+  return false;
 }
 
 bool SymmetryAnalysis::TestC(double angle, double tol) {
@@ -738,20 +794,60 @@ void SymmetryAnalysis::SphericalSearch() {
       if (TestSymmetryOperation(ra, true, rb, true, Rz(angle), true, mirrorXY_, 2, tol))
         AddUniqueOrientation(*sc[order], *sl[order], -t.A, t.B, angle, Constants.orientationTolerance);
   };
-  // The plane through direction d and point q, recorded with the normal u x v.
+  // The plane through direction d and point q, recorded with the normal u x v. The
+  // composed form tests the reflection in that plane directly.
+  const bool composed = !PlainTests && tol * PrecisionFactor > 0 && std::isfinite(PrecisionFactor);
   auto planeTest = [&](const Tilts& t, const TVector4& q, const double u[3], const double v[3]) {
-    const TMatrix4 ra = Rx(t.A), rb = Ry(t.B);
-    const TVector4 qt = kit::MulVectorMatrix(kit::MulVectorMatrix({q.x, q.y, q.z, 0}, ra), rb);
-    const double cAngle = TiltAngle(qt.y, qt.x);
-    if (!TestSymmetryOperation(ra, true, rb, true, Rz(-cAngle), true, mirrorXZ_, 3, 0.029)) return;
+    auto angleC = [&] {
+      const TMatrix4 ra = Rx(t.A), rb = Ry(t.B);
+      const TVector4 qt = kit::MulVectorMatrix(kit::MulVectorMatrix({q.x, q.y, q.z, 0}, ra), rb);
+      return TiltAngle(qt.y, qt.x);
+    };
     double normal[3];
     CrossProduct(u, v, normal[0], normal[1], normal[2]);
+    double cAngle = 0;
+    if (composed) {
+      const double l = Length(normal[0], normal[1], normal[2]);
+      const double unitNormal[3] = {normal[0] / l, normal[1] / l, normal[2] / l};
+      // A plane already recorded would be dropped after the test: no test is needed.
+      if (!ReflectionMayHold(unitNormal, 0.029) || normals_.Contains(unitNormal) ||
+          !TestReflection(unitNormal, 0.029))
+        return;
+      cAngle = angleC();
+    } else {
+      cAngle = angleC();
+      if (!TestSymmetryOperation(Rx(t.A), true, Ry(t.B), true, Rz(-cAngle), true, mirrorXZ_, 3,
+                                 0.029))
+        return;
+    }
     if (e.VerticalPlaneCount < e.VerticalPlaneList.capacity() && normals_.AddUniqueDirection(normal))
       AppendOrientation(e.VerticalPlaneCount, e.VerticalPlaneList, {-t.A, t.B, cAngle});
   };
-  auto midpoint = [&](int k, int l) {
-    const TVector4 a = r(k), b = r(l);
-    return TVector4{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2, 0};
+  // The pair midpoints, in the order of the pairs, with their directions.
+  struct Midpoint {
+    TVector4 m;
+    double u[3] = {0, 0, 0};
+    bool usable = false;
+  };
+  std::vector<Midpoint> mids;
+  mids.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(n - 1, 0)) / 2);
+  for (int k = 1; k <= n; ++k)
+    for (int l = k + 1; l <= n; ++l) {
+      Midpoint mp;
+      mp.m = {(r(k).x + r(l).x) / 2, (r(k).y + r(l).y) / 2, (r(k).z + r(l).z) / 2, 0};
+      mp.usable = Length(mp.m.x, mp.m.y, mp.m.z) > 0.01;
+      if (mp.usable) unit(mp.m.x, mp.m.y, mp.m.z, mp.u);
+      mids.push_back(mp);
+    }
+  // 29 < alpha < 121 for the angle between two unit directions.
+  const double cos29 = std::cos(29 * kRad), cos121 = std::cos(121 * kRad);
+  auto inWindow = [&](const double u[3], const double v[3]) {
+    if (!composed) {
+      const double alpha = angleBetween(u, v);
+      return alpha > 29 && alpha < 121;
+    }
+    const double cosine = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+    return cosine < cos29 && cosine > cos121;
   };
 
   // Loop A: atom directions.
@@ -768,18 +864,10 @@ void SymmetryAnalysis::SphericalSearch() {
       if (j == c) continue;
       double uj[3];
       unit(r(j).x, r(j).y, r(j).z, uj);
-      const double alpha = angleBetween(ui, uj);
-      if (alpha > 29 && alpha < 121) planeTest(t, r(j), ui, uj);
+      if (inWindow(ui, uj)) planeTest(t, r(j), ui, uj);
     }
-    for (int k = 1; k <= n; ++k)
-      for (int l = k + 1; l <= n; ++l) {
-        const TVector4 m = midpoint(k, l);
-        if (!(Length(m.x, m.y, m.z) > 0.01)) continue;
-        double um[3];
-        unit(m.x, m.y, m.z, um);
-        const double alpha = angleBetween(ui, um);
-        if (alpha > 29 && alpha < 121) planeTest(t, m, ui, um);
-      }
+    for (const Midpoint& mp : mids)
+      if (mp.usable && inWindow(ui, mp.u)) planeTest(t, mp.m, ui, mp.u);
   }
   int progress = n;
   // Loop B: triangles.
@@ -811,27 +899,15 @@ void SymmetryAnalysis::SphericalSearch() {
       }
   }
   // Loop D: pair midpoints.
-  for (int i = 1; i <= n; ++i)
-    for (int j = i + 1; j <= n; ++j) {
-      window_.SetProgressPosition(++progress);
-      window_.ProcessMessages();
-      const TVector4 m = midpoint(i, j);
-      if (!(Length(m.x, m.y, m.z) > 0.01)) continue;
-      const Tilts t = DirectionTilts(m.x, m.y, m.z);
-      axisTests(t, {{180, 2}, {120, 3}, {90, 4}, {72, 5}},
-                {{180, 2}, {120, 3}, {90, 4}, {60, 6}});
-      double um[3];
-      unit(m.x, m.y, m.z, um);
-      for (int k = 1; k <= n; ++k)
-        for (int l = k + 1; l <= n; ++l) {
-          const TVector4 m2 = midpoint(k, l);
-          if (!(Length(m2.x, m2.y, m2.z) > 0.01)) continue;
-          double u2[3];
-          unit(m2.x, m2.y, m2.z, u2);
-          const double alpha = angleBetween(um, u2);
-          if (alpha > 29 && alpha < 121) planeTest(t, m2, um, u2);
-        }
-    }
+  for (const Midpoint& mp : mids) {
+    window_.SetProgressPosition(++progress);
+    window_.ProcessMessages();
+    if (!mp.usable) continue;
+    const Tilts t = DirectionTilts(mp.m.x, mp.m.y, mp.m.z);
+    axisTests(t, {{180, 2}, {120, 3}, {90, 4}, {72, 5}}, {{180, 2}, {120, 3}, {90, 4}, {60, 6}});
+    for (const Midpoint& other : mids)
+      if (other.usable && inWindow(mp.u, other.u)) planeTest(t, other.m, mp.u, other.u);
+  }
   MergeCloseOrientations(e.C2Count, e.C2List);
   MergeCloseOrientations(e.C3Count, e.C3List);
   MergeCloseOrientations(e.C4Count, e.C4List);

@@ -74,19 +74,23 @@ void AddUniqueOrientation(int& count, TOrientationList& list, double x, double y
   AppendOrientation(count, list, entry);
 }
 
+bool TNormalList::Contains(const double u[3]) const {
+  for (const auto& w : normals_) {
+    bool same = true, opposite = true;
+    for (std::size_t k = 0; k < 3; ++k) {
+      same = same && std::fabs(u[k] - w[k]) < 0.05;
+      opposite = opposite && std::fabs(u[k] + w[k]) < 0.05;
+    }
+    if (same || opposite) return true;
+  }
+  return false;
+}
+
 bool TNormalList::AddUniqueDirection(double v[3]) {
   const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
   if (!(l > 0)) return false;
   for (int k = 0; k < 3; ++k) v[k] /= l;
-  for (const auto& w : normals_) {
-    bool same = true, opposite = true;
-    for (std::size_t k = 0; k < 3; ++k) {
-      same = same && std::fabs(v[k] - w[k]) < 0.05;
-      opposite = opposite && std::fabs(v[k] + w[k]) < 0.05;
-    }
-    if (same || opposite) return false;
-  }
-  if (count() >= kNormalCapacity) return false;
+  if (Contains(v) || count() >= kNormalCapacity) return false;
   normals_.push_back({v[0], v[1], v[2]});
   return true;
 }

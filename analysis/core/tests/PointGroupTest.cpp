@@ -263,7 +263,8 @@ TEST(PointGroup, SampleFilesAsTheyAre) {
 }
 
 TEST(PointGroup, TheComposedTestFindsWhatThePlainTestFinds) {
-  for (const char* name : {"benzene", "cubane", "methane", "allene", "ammonia", "ethane"}) {
+  for (const char* name :
+       {"benzene", "cubane", "methane", "allene", "ammonia", "ethane", "adamantane"}) {
     SCOPED_TRACE(name);
     Analysed fast(Sample(name)), plain(Sample(name), true);
     EXPECT_EQ(fast.Run(), plain.Run());

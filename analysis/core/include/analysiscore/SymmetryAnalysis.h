@@ -125,6 +125,11 @@ class SymmetryAnalysis {
   };
   bool PlainTest(const kit::TMatrix4 m[4], const bool use[3], int referenceStage, double tol);
   bool FastTest(const kit::TMatrix4 m[4], const bool use[3], int referenceStage, double tol);
+  bool TestReflection(const double n[3], double tol);
+  bool MatchAll(const double k[3][3], double tol);
+  bool MatchAtom(const double k[3][3], int i, double reach) const;
+  // The first atom the composed test tries already fails the reflection.
+  bool ReflectionMayHold(const double n[3], double tol);
   void BuildGrid();
   void Transform(const kit::TMatrix4& m, double w);
   void Permute(int newX, int newY, int newZ);
@@ -158,7 +163,7 @@ class SymmetryAnalysis {
   bool gridValid_ = false;
   double cell_ = 0, minX_ = 0, minY_ = 0, minZ_ = 0, slackMax_ = 0;
   int gx_ = 0, gy_ = 0, gz_ = 0;
-  std::vector<int> cellStart_, cellAtoms_;
+  std::vector<int> cellStart_, cellAtoms_, checkOrder_, elementStart_, elementAtoms_;
   kit::TMatrix4 e_, mirrorXY_, mirrorXZ_, mirrorYZ_, inversion_;
 };
 

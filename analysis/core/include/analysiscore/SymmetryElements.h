@@ -80,6 +80,8 @@ class TNormalList {
   // Normalises v and appends it unless an equal or opposite normal (within 0.05 in every
   // component) is stored; false for a duplicate or when the list is full.
   bool AddUniqueDirection(double v[3]);
+  // An equal or opposite normal of the unit vector u is stored.
+  bool Contains(const double u[3]) const;
   int count() const { return static_cast<int>(normals_.size()); }
   void Clear() { normals_.clear(); }
 

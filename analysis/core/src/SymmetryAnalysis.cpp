@@ -969,11 +969,17 @@ void SymmetryAnalysis::SymmetricTopSearch() {
     RowCaptions[static_cast<std::size_t>(row)] = text;
     window_.SetRowCaption(row, text);
   };
-  if (TestS(36, 0.0036)) {
-    caption(14, "S10");
-    add(e.S6Count, e.S6List);
-    ++e.S10Count;
-  }
+  // An axis of order 6 or more: the sixth row of its kind (5 for C, 14 for S), its caption and
+  // its own counter.
+  auto sixthRow = [&](int row, const char* text, int* counter) {
+    caption(row, text);
+    if (row == 5)
+      add(e.C6Count, e.C6List);
+    else
+      add(e.S6Count, e.S6List);
+    if (counter) ++*counter;
+  };
+  if (TestS(36, 0.0036)) sixthRow(14, "S10", &e.S10Count);
   struct ScanSpec {
     double from, to, c2Tol, c2Spacing, planeTol, planeSpacing;
   };
@@ -1010,12 +1016,16 @@ void SymmetryAnalysis::SymmetricTopSearch() {
     const int kept = SortAndSpace(list, count, d, w, s);
     count = kept < 2 ? 0 : kept;
   };
+  // The scan of cases 7, 6, 5 and 3 with the tidying of both lists.
+  auto scanAndSpace = [&](const ScanSpec& spec, double c2Spacing, double d, double w, double s) {
+    scan(spec);
+    spaced(e.C2Count, e.C2List, c2Spacing, 5, 355, true);
+    spaced(e.VerticalPlaneCount, e.VerticalPlaneList, d, w, s, false);
+  };
 
   // Case 10.
   if (TestC(36, 0.0036)) {
-    caption(5, "C10");
-    add(e.C6Count, e.C6List);
-    ++e.C10Count;
+    sixthRow(5, "C10", &e.C10Count);
     if (TestC(72, 0.009)) add(e.C5Count, e.C5List);
     if (TestS(72, 0.018)) add(e.S5Count, e.S5List);
     if (TestC(180, 0.0036)) add(e.C2Count, e.C2List);
@@ -1030,16 +1040,12 @@ void SymmetryAnalysis::SymmetricTopSearch() {
     e.C2Count = 0;
     e.C10Count = 0;
     if (TestS(45, 0.018)) {
-      caption(14, "S8");
-      add(e.S6Count, e.S6List);
-      ++e.S8Count;
+      sixthRow(14, "S8", &e.S8Count);
       if (TestS(90, 0.018)) add(e.S4Count, e.S4List);
       if (TestS(180, 0.018)) add(e.S2Count, e.S2List);
     }
     if (TestC(45, 0.018)) {
-      caption(5, "C8");
-      add(e.C6Count, e.C6List);
-      ++e.C8Count;
+      sixthRow(5, "C8", &e.C8Count);
       if (TestC(90, 0.018)) add(e.C4Count, e.C4List);
       if (TestC(180, 0.018)) add(e.C2Count, e.C2List);
       scan({-40, 365, 0.0036, 20, 0.0029, 40});
@@ -1051,17 +1057,11 @@ void SymmetryAnalysis::SymmetricTopSearch() {
   // Case 7.
   if (e.C6Count == 0) {
     if (TestS(360.0 / 7, 0.009)) {
-      caption(14, "S7");
-      add(e.S6Count, e.S6List);
-      ++e.S7Count;
+      sixthRow(14, "S7", &e.S7Count);
     }
     if (TestC(360.0 / 7, 0.018)) {
-      caption(5, "C7");
-      add(e.C6Count, e.C6List);
-      ++e.C7Count;
-      scan({-55, 365, 0.0036, 20, 0.0029, 40});
-      spaced(e.C2Count, e.C2List, 45, 5, 355, true);
-      spaced(e.VerticalPlaneCount, e.VerticalPlaneList, 40, 10, 0, false);
+      sixthRow(5, "C7", &e.C7Count);
+      scanAndSpace({-55, 365, 0.0036, 20, 0.0029, 40}, 45, 40, 10, 0);
     }
     ShowCounts();
   }
@@ -1073,13 +1073,10 @@ void SymmetryAnalysis::SymmetricTopSearch() {
       if (TestS(180, 0.018)) add(e.S2Count, e.S2List);
     }
     if (TestC(60, 0.018)) {
-      caption(5, "C6");
-      add(e.C6Count, e.C6List);
+      sixthRow(5, "C6", nullptr);
       if (TestC(120, 0.018)) add(e.C3Count, e.C3List);
       if (TestC(180, 0.018)) add(e.C2Count, e.C2List);
-      scan({-55, 365, 0.0036, 55, 0.0029, 55});
-      spaced(e.C2Count, e.C2List, 55, 5, 355, true);
-      spaced(e.VerticalPlaneCount, e.VerticalPlaneList, 55, 5, 0, false);
+      scanAndSpace({-55, 365, 0.0036, 55, 0.0029, 55}, 55, 55, 5, 0);
     }
     ShowCounts();
   }
@@ -1088,9 +1085,7 @@ void SymmetryAnalysis::SymmetricTopSearch() {
     if (TestS(72, 0.018)) add(e.S5Count, e.S5List);
     if (TestC(72, 0.018)) {
       add(e.C5Count, e.C5List);
-      scan({-70, 365, 0.0036, 65, 0.0058, 65});
-      spaced(e.C2Count, e.C2List, 65, 5, 355, true);
-      spaced(e.VerticalPlaneCount, e.VerticalPlaneList, 65, 10, 0, false);
+      scanAndSpace({-70, 365, 0.0036, 65, 0.0058, 65}, 65, 65, 10, 0);
     }
     ShowCounts();
   }
@@ -1114,9 +1109,7 @@ void SymmetryAnalysis::SymmetricTopSearch() {
     if (TestS(120, 0.018)) add(e.S3Count, e.S3List);
     if (TestC(120, 0.018)) {
       add(e.C3Count, e.C3List);
-      scan({-110, 365, 0.0036, 50, 0.0029, 100});
-      spaced(e.C2Count, e.C2List, 110, 5, 355, true);
-      spaced(e.VerticalPlaneCount, e.VerticalPlaneList, 100, 20, 350, false);
+      scanAndSpace({-110, 365, 0.0036, 50, 0.0029, 100}, 110, 100, 20, 350);
     }
     ShowCounts();
   }

@@ -899,14 +899,20 @@ void SymmetryAnalysis::SphericalSearch() {
       }
   }
   // Loop D: pair midpoints.
-  for (const Midpoint& mp : mids) {
+  for (std::size_t k = 0; k < mids.size(); ++k) {
+    const Midpoint& mp = mids[k];
     window_.SetProgressPosition(++progress);
     window_.ProcessMessages();
     if (!mp.usable) continue;
     const Tilts t = DirectionTilts(mp.m.x, mp.m.y, mp.m.z);
     axisTests(t, {{180, 2}, {120, 3}, {90, 4}, {72, 5}}, {{180, 2}, {120, 3}, {90, 4}, {60, 6}});
-    for (const Midpoint& other : mids)
+    // The composed test reflects in the same plane, bit for bit, for the midpoints taken the
+    // other way round (u x v = -(v x u)): a pair met before was tested and, when the plane
+    // held, recorded then.
+    for (std::size_t l = composed ? k + 1 : 0; l < mids.size(); ++l) {
+      const Midpoint& other = mids[l];
       if (other.usable && inWindow(mp.u, other.u)) planeTest(t, other.m, mp.u, other.u);
+    }
   }
   MergeCloseOrientations(e.C2Count, e.C2List);
   MergeCloseOrientations(e.C3Count, e.C3List);

@@ -136,11 +136,14 @@ TSymmetryPanel::TSymmetryPanel(QWidget* panel1, QWidget* window, ISymmetryHost& 
     QLabel* label = new QLabel(QString::fromUtf8(s.caption), panel1);
     setUp(label, s.label, s.labelHint);
     label->setGeometry(8, y, s.suffixName ? 12 : 24, 20);
+    // Opaque in the panel's colour: the rows read clearly over the size controls.
+    label->setAutoFillBackground(true);
     rowLabel_[r] = label;
     if (s.suffixName) {
       QLabel* suffix = new QLabel(QString::fromUtf8(s.suffix), panel1);
       setUp(suffix, s.suffixName, s.labelHint);
       suffix->setGeometry(19, y + 3, 13, 20);
+      suffix->setAutoFillBackground(true);
       QFont f = suffix->font();
       f.setPixelSize(std::max(f.pixelSize(), 11));
       suffix->setFont(f);

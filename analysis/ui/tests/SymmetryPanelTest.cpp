@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <string>
@@ -100,6 +101,28 @@ TEST(SymmetryPanel, PointGroupAndCountsForTheSamples) {
     EXPECT_EQ(v.Name(), c.name);
     v.Press();
   }
+}
+
+TEST(SymmetryPanel, WhileTheAnalysisRunsTheWindowTakesNoCloseNoPressAndNoTool) {
+  Viewer v;
+  ASSERT_TRUE(v.w.OpenMoleculeFile(Sample("methane")));
+  // Fired while the finder lets pending messages run.
+  bool tried = false, toolBarLocked = false;
+  QTimer::singleShot(0, &v.w, [&] {
+    tried = true;
+    toolBarLocked = !v.w.ToolBar1->isEnabled();
+    v.w.close();
+    v.w.Symmetry->ToolButton24Click();
+  });
+  v.Press();
+  EXPECT_TRUE(tried);
+  EXPECT_TRUE(toolBarLocked);
+  EXPECT_TRUE(v.w.isVisible());
+  EXPECT_FALSE(v.w.Symmetry->Running());
+  EXPECT_EQ(v.Name(), "Td");
+  EXPECT_TRUE(v.w.ToolBar1->isEnabled());
+  EXPECT_TRUE(v.w.ToolButton(24)->isChecked());
+  v.Press();
 }
 
 TEST(SymmetryPanel, RowHintsAndNamePlacement) {

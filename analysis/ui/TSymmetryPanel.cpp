@@ -15,7 +15,7 @@ namespace zx::analysis {
 
 namespace {
 
-struct RowSpec {
+struct RowText {
   const char* label;       // object name of the row label
   const char* caption;     // its caption
   const char* suffixName;  // a second label after it, or nullptr
@@ -30,7 +30,7 @@ struct RowSpec {
 
 // The fifteen rows of the panel, top to bottom. Sigma and infinity stand where the panel of
 // the original drew "s" and "oo" in a symbol font.
-const RowSpec kRows[kPanelRows + 1] = {
+const RowText kRows[kPanelRows + 1] = {
     {},
     {"Label21", "C2", nullptr, nullptr, "Rotační osa C2", "Edit2", "Počet rotačních os C2", 1,
      "Kreslit tuto rotační osu C2 v pořadí", 100},
@@ -130,7 +130,7 @@ TSymmetryPanel::TSymmetryPanel(QWidget* panel1, QWidget* window, ISymmetryHost& 
     w->setVisible(false);
   };
   for (int row = 1; row <= kPanelRows; ++row) {
-    const RowSpec& s = kRows[row];
+    const RowText& s = kRows[row];
     const std::size_t r = static_cast<std::size_t>(row);
     const int y = 20 + 25 * (row - 1);
     QLabel* label = new QLabel(QString::fromUtf8(s.caption), panel1);

@@ -986,11 +986,11 @@ void SymmetryAnalysis::SymmetricTopSearch() {
     if (counter) ++*counter;
   };
   if (TestS(36, 0.0036)) sixthRow(14, "S10", &e.S10Count);
-  struct ScanSpec {
+  struct ScanRange {
     double from, to, c2Tol, c2Spacing, planeTol, planeSpacing;
   };
   // The perpendicular scan of one case: C2 axes and planes containing y.
-  auto scan = [&](const ScanSpec& s) {
+  auto scan = [&](const ScanRange& s) {
     double lastC2 = 999, lastPlane = 999;
     auto step = [&](double t, bool spaced) {
       if (TestSymmetryOperation(e_, false, e_, false, Ry(t), true, Rz(180), 3, s.c2Tol) &&
@@ -1023,8 +1023,8 @@ void SymmetryAnalysis::SymmetricTopSearch() {
     count = kept < 2 ? 0 : kept;
   };
   // The scan of cases 7, 6, 5 and 3 with the tidying of both lists.
-  auto scanAndSpace = [&](const ScanSpec& spec, double c2Spacing, double d, double w, double s) {
-    scan(spec);
+  auto scanAndSpace = [&](const ScanRange& range, double c2Spacing, double d, double w, double s) {
+    scan(range);
     spaced(e.C2Count, e.C2List, c2Spacing, 5, 355, true);
     spaced(e.VerticalPlaneCount, e.VerticalPlaneList, d, w, s, false);
   };

@@ -1352,7 +1352,7 @@ void SymmetryAnalysis::FinishRun() {
                           e.S6Count, e.SinfCount};
   for (int spin = 1; spin <= 13; ++spin) {
     int max = ranges[spin];
-    if (model_.LinearMolecule && (spin == 1 || spin == 8)) max = std::min(max, 1);
+    if (model_.LinearMolecule && (spin == 1 || spin == 8)) max = 1;
     window_.SetSpinRange(spin, max);
   }
 }

@@ -184,7 +184,8 @@ TEST(Steps, LinearMoleculesTenAxesAndPlanesWithOrWithoutCentre) {
     EXPECT_EQ(a.window.counts[7], "oo");
     EXPECT_EQ(a.window.counts[6], "1");
     EXPECT_EQ(a.window.spins[1], 1);
-    EXPECT_EQ(a.window.spins[8], centre ? 1 : 0);
+    EXPECT_EQ(a.window.spins[8], 1);
+    EXPECT_EQ(a.window.spins[7], 10);
     ASSERT_EQ(a.window.names.size(), 1u);
     EXPECT_EQ(a.window.names[0], centre ? PointGroupTexts("D", "o", "o", "h") : PointGroupTexts("C", "o", "o", "v"));
   }

@@ -211,6 +211,12 @@ void TSymmetryPanel::ShowPointGroupName(const PointGroupTexts& name) {
   place(Label44, name.third, Label43->x() + Label43->width());
 }
 
+void TSymmetryPanel::ButtonReleased() {
+  if (running_) return;
+  ShowRows(false);
+  for (QLabel* l : NameLabels()) l->setVisible(false);
+}
+
 void TSymmetryPanel::ToolButton24Click() {
   if (running_) return;
   if (host_.ButtonDown(24))
@@ -253,13 +259,18 @@ void TSymmetryPanel::Enter() {
   SymmetryAnalysis& a = *analysis_;
   a.PrecisionFactor = host_.HostPrecision();
   a.ViewScale = view.Scale;
-  const bool ran = a.Run();
-  if (ran) {
-    view.SymmetryExtent = a.MoleculeRadius;
-    view.SymmetryLength = static_cast<float>(a.SymmetryLength);
-    host_.SetButtonDown(31, false);
-    host_.SetButtonDown(65, false);
+  if (!a.Run()) {
+    // The text could not be read (the message named the line): symmetry mode is not entered.
+    running_ = false;
+    host_.SetLocked(false);
+    host_.SetButtonDown(24, false);
+    Leave();
+    return;
   }
+  view.SymmetryExtent = a.MoleculeRadius;
+  view.SymmetryLength = static_cast<float>(a.SymmetryLength);
+  host_.SetButtonDown(31, false);
+  host_.SetButtonDown(65, false);
   // 12.
   ShowRows(true);
   panel_->update();

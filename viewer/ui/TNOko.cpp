@@ -291,6 +291,9 @@ void TNOko::MakeLeftPanel() {
   symmetryHost_ = std::make_unique<TNOkoSymmetryHost>(*this);
   Symmetry = std::make_unique<analysis::TSymmetryPanel>(Panel1, this, *symmetryHost_);
   connect(buttons_[24], &QToolButton::clicked, this, [this] { ToolButton24Click(); });
+  connect(buttons_[24], &QToolButton::toggled, this, [this](bool on) {
+    if (!on) Symmetry->ButtonReleased();
+  });
 }
 
 void TNOko::ToolButton24Click() { Symmetry->ToolButton24Click(); }

@@ -99,7 +99,11 @@ TEST(SymmetryPanel, PointGroupAndCountsForTheSamples) {
     EXPECT_TRUE(v.w.ToolButton(27)->isEnabled());
     v.Press();
     EXPECT_EQ(v.Name(), c.name);
-    v.Press();
+    // Another molecule opened in symmetry mode: the reset raises the button, the rows go.
+    ASSERT_TRUE(v.w.OpenMoleculeFile(Sample("ethene")));
+    EXPECT_FALSE(v.w.ToolButton(24)->isChecked());
+    EXPECT_FALSE(v.w.Symmetry->CountEdit(1)->isVisible());
+    EXPECT_FALSE(v.w.Symmetry->NameLabels()[0]->isVisible());
   }
 }
 
@@ -157,7 +161,9 @@ TEST(SymmetryPanel, ABadCoordinateStopsTheAnalysisAndKeepsTheMolecule) {
   EXPECT_EQ(v.w.SynMemo2.ToText(), before);
   ASSERT_EQ(v.messages.boxes().size(), 1u);
   EXPECT_NE(v.messages.boxes()[0].text.find("Line 6"), std::string::npos);
-  v.Press();
+  EXPECT_FALSE(v.w.ToolButton(24)->isChecked());
+  EXPECT_FALSE(v.w.Symmetry->CountEdit(1)->isVisible());
+  EXPECT_TRUE(v.w.ToolButton(26)->isEnabled());
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ class TSymmetryPanel : public QObject {
   // Enters symmetry mode when ToolButton24 is down, leaves it otherwise.
   void ToolButton24Click();
   void ShowPointGroupName(const PointGroupTexts& name);
+  // ToolButton24 went up without its handler (the viewer's reset): the rows and the name go.
+  void ButtonReleased();
   bool Running() const { return running_; }
   const SymmetryAnalysis& Analysis() const { return *analysis_; }
 

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3-numpy
   xvfb xauth fonts-liberation poppler-utils openbox libxcb1-dev
   xdg-utils
+  python3-pymatgen
 )
 
 missing=()

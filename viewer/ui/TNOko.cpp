@@ -26,6 +26,7 @@
 #include <set>
 
 #include "ToolBarTable.h"
+#include "analysisui/TSymmetryPanel.h"
 #include "datafiles/TextHelpers.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
@@ -49,7 +50,8 @@ constexpr std::uint32_t kSliderColour3D = 61098;  // red 170, green 238, blue 0
 
 // The tools built so far; every other button stays disabled until its tool comes.
 const std::set<int>& HandledButtons() {
-  static const std::set<int> handled = {1, 2, 19, 26, 27, 28, 30, 32, 35, 39, 42, 57, 60, 61, 65, 66};
+  static const std::set<int> handled = {1,  2,  19, 24, 26, 27, 28, 30, 32,
+                                         35, 39, 42, 57, 60, 61, 65, 66};
   return handled;
 }
 
@@ -111,6 +113,34 @@ class TGLView : public QOpenGLWidget {
 
  private:
   TNOko* owner_;
+};
+
+// What symmetry mode asks of the window.
+class TNOkoSymmetryHost : public analysis::ISymmetryHost {
+ public:
+  explicit TNOkoSymmetryHost(TNOko& w) : w_(w) {}
+  kit::TMoleculeModel& HostModel() override { return w_.Model; }
+  kit::MoleculeText& HostText() override { return w_.SynMemo2; }
+  const kit::ElementTable& HostTable() override { return w_.SynMemo3; }
+  double HostPrecision() override { return w_.PrecisionFactor; }
+  TViewState& HostView() override { return w_.View; }
+  void EnableButton(int number, bool on) override { w_.EnableButton(number, on); }
+  void SetButtonDown(int number, bool down) override { w_.SetDown(number, down); }
+  bool ButtonDown(int number) override { return w_.Down(number); }
+  QScrollBar* HostScrollBar(int number) override { return w_.ScrollBar(number); }
+  void PaintPanel() override {
+    w_.PaintSliderIcons(kSliderColour3D);
+    w_.Image2->setVisible(true);
+    w_.Image3->setVisible(true);
+  }
+  void RedrawScene() override {
+    w_.SyncSceneFromModel();
+    w_.RenderScene(true);
+  }
+  void SetLocked(bool locked) override { w_.ToolBar1->setEnabled(!locked); }
+
+ private:
+  TNOko& w_;
 };
 
 TNOko::TNOko(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
@@ -282,7 +312,15 @@ void TNOko::MakeLeftPanel() {
       RenderScene(true);
     });
   connect(scrollBars_[7], &QScrollBar::valueChanged, this, [this] { ScrollBar7Change(); });
+  symmetryHost_ = std::make_unique<TNOkoSymmetryHost>(*this);
+  Symmetry = std::make_unique<analysis::TSymmetryPanel>(Panel1, this, *symmetryHost_);
+  connect(buttons_[24], &QToolButton::clicked, this, [this] { ToolButton24Click(); });
+  connect(buttons_[24], &QToolButton::toggled, this, [this](bool on) {
+    if (!on) Symmetry->ButtonReleased();
+  });
 }
+
+void TNOko::ToolButton24Click() { Symmetry->ToolButton24Click(); }
 
 void TNOko::LayOut() {
   const int w = width(), h = height();
@@ -1082,6 +1120,7 @@ void TNOko::reject() {
 }
 
 void TNOko::closeEvent(QCloseEvent* e) {
+  if (Symmetry && Symmetry->Running()) return e->ignore();
   if (!closing_) {
     closing_ = true;
     FormClose();

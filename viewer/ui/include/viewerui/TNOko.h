@@ -30,6 +30,10 @@ class QWidget;
 namespace zx {
 
 class TGLView;
+namespace analysis {
+class ISymmetryHost;
+class TSymmetryPanel;
+}  // namespace analysis
 
 // The entry's arguments as the window keeps them.
 struct TNOkoArgs {
@@ -127,6 +131,7 @@ class TNOko : public QDialog {
   void ToolButton60Click();
   void ToolButton65Click();
   void ToolButton66Click();
+  void ToolButton24Click();
   void ScrollBar7Change();
   void Timer1Timer();
   void CheckBox1Click();
@@ -157,6 +162,7 @@ class TNOko : public QDialog {
   QLineEdit* Edit18 = nullptr;
   QLineEdit* Edit19 = nullptr;
   QCheckBox* CheckBox1 = nullptr;
+  std::unique_ptr<analysis::TSymmetryPanel> Symmetry;  // the symmetry rows of Panel1
 
  protected:
   bool event(QEvent* e) override;
@@ -171,6 +177,7 @@ class TNOko : public QDialog {
  private:
   friend class TGLView;
   friend class TNOkoModelWindow;
+  friend class TNOkoSymmetryHost;
   // The scene's copies of the model arrays, the view centre and the ring and face lists.
   void SyncSceneFromModel();
   void MakeToolBar();
@@ -207,6 +214,7 @@ class TNOko : public QDialog {
   // Redraws the view after a change of the camera.
   void RedrawView();
 
+  std::unique_ptr<analysis::ISymmetryHost> symmetryHost_;
   QMetaObject::Connection contextGone_;
   // The open dialog's folder and default extension: the molecule folder and "*.mol" at every
   // activation, then those of the last file opened.

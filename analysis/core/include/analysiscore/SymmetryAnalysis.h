@@ -1,0 +1,175 @@
+#pragma once
+// The symmetry analysis of one molecule: the operation test, the principal-axis orientation,
+// the element finder and the naming of the point group. One SymmetryAnalysis per window; it
+// talks to the window through ISymmetryWindow, and NamePointGroup runs it with no window.
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysiscore/SymmetryElements.h"
+#include "viewerkit/ElementTable.h"
+#include "viewerkit/Geometry.h"
+#include "viewerkit/MoleculeModel.h"
+#include "viewerkit/MoleculeText.h"
+
+namespace zx::analysis {
+
+// The texts of ShowPointGroupName: the group letter and up to three subscript pieces.
+struct PointGroupTexts {
+  PointGroupTexts() = default;
+  PointGroupTexts(std::string l, std::string f = {}, std::string s = {}, std::string t = {})
+      : letter(std::move(l)), first(std::move(f)), second(std::move(s)), third(std::move(t)) {}
+  std::string letter, first, second, third;
+  bool operator==(const PointGroupTexts&) const = default;
+  // The pieces joined ("D6h", "Coov", "NoSym").
+  std::string Joined() const { return letter + first + second + third; }
+};
+
+inline constexpr const char* kHighSymmetryError = "Error in high symmetry";
+
+// The panel rows (1-based): C2, C3, C4, C5, C6, Coo, vertical planes, horizontal plane,
+// centre, S2, S3, S4, S5, S6, Soo. Index spin edits 1..13 belong to rows 1-7 and 10-15.
+inline constexpr int kPanelRows = 15;
+
+// What the analysis asks of its window. Every method has an empty default.
+class ISymmetryWindow {
+ public:
+  virtual ~ISymmetryWindow() = default;
+  // The count edit of a row (Edit2 .. Edit16).
+  virtual void SetCountText(int row, const std::string& text) { (void)row; (void)text; }
+  // The caption of row 5 ("C6", "C7", "C8", "C10") or row 14 ("S6", ...).
+  virtual void SetRowCaption(int row, const std::string& text) { (void)row; (void)text; }
+  // Panel4 with ProgressBar1.
+  virtual void ShowProgress(bool shown) { (void)shown; }
+  virtual void SetProgressMax(int max) { (void)max; }
+  virtual void SetProgressPosition(int position) { (void)position; }
+  // Let pending window messages run.
+  virtual void ProcessMessages() {}
+  // The coordinates changed: redraw the molecule.
+  virtual void RenderScene() {}
+  // The range 0 .. max of index spin edit 1..13.
+  virtual void SetSpinRange(int spin, int max) { (void)spin; (void)max; }
+  virtual void ShowPointGroupName(const PointGroupTexts& name) { (void)name; }
+};
+
+// The constants that another build of the routines may choose differently.
+struct SymmetryConstants {
+  double orientationTolerance = 0.01;  // AddUniqueOrientation
+  double jacobiFinalFactor = 1e-10;    // the final threshold of JacobiEigen3
+};
+
+class SymmetryAnalysis {
+ public:
+  SymmetryAnalysis(kit::TMoleculeModel& model, kit::MoleculeText& text,
+                   const kit::ElementTable& table, ISymmetryWindow& window);
+
+  // ---- inputs
+  double PrecisionFactor = 1.0;  // P
+  double ViewScale = 1.0;
+  SymmetryConstants Constants;
+  // Test every operation as written (every atom through every stage, every reference atom);
+  // otherwise the same test through one composed matrix and a grid of the reference atoms.
+  bool PlainTests = false;
+
+  // ---- results
+  TSymmetryElements Elements;
+  PointGroupTexts Name;
+  std::array<std::string, kPanelRows + 1> CountTexts;  // [1..15]
+  std::array<std::string, kPanelRows + 1> RowCaptions;  // rows 5 and 14
+  double MoleculeRadius = 0;   // R: the largest distance of an atom from the origin
+  double SymmetryLength = 0;   // L = 1.5 * view scale * R
+  int ReferenceAtoms[3] = {0, 0, 0};
+  double ReferenceDihedral = 1e30;
+  bool HandednessCorrected = false;
+  std::vector<kit::Point3> FrameSnapshot;  // [1..n]
+  std::string Error;                       // why the analysis stopped; empty when it ran
+  long long TestCount = 0;                 // operation tests of the last run
+
+  // The whole analysis of one press: reset, reference triple, orientation, finder, naming,
+  // handedness, frame snapshot and rings. False (nothing changed) for a text that cannot be
+  // read; the message names the line.
+  bool Run();
+
+  // ---- steps, public for tests
+  // Loads the working positions (relative to the model's view centre), element numbers and
+  // slack from the text and model; false with Error set for a text that cannot be read.
+  bool LoadAtoms();
+  bool TestSymmetryOperation(const kit::TMatrix4& m1, bool use1, const kit::TMatrix4& m2,
+                             bool use2, const kit::TMatrix4& m3, bool use3,
+                             const kit::TMatrix4& m4, int referenceStage, double tolerance);
+  void OrientToPrincipalAxes();
+  void PickMainAxis();
+  void AlignAboutMainAxis();
+  void FindSymmetryElements();
+  void AverageOverRotations(int n);
+  double PlaneAngleOffset(int n);
+  void SnapLevels();
+  void ChooseReferenceTriple();
+
+  int AtomCount() const { return n_; }
+  // Working position of atom i (1-based).
+  kit::TVector4& Position(int i) {
+    gridValid_ = false;
+    return pos_[static_cast<std::size_t>(i)];
+  }
+  const kit::TVector4& Position(int i) const { return pos_[static_cast<std::size_t>(i)]; }
+  int ElementNumber(int i) const { return element_[static_cast<std::size_t>(i)]; }
+  void SetAtoms(const std::vector<kit::TVector4>& positions, const std::vector<int>& elements,
+                const std::vector<double>& slack);
+
+ private:
+  struct Scratch {
+    // [stage 0..4][atom] for x, y, z: reference, after M1, M2, M3, final.
+    std::array<std::vector<double>, 5> x, y, z;
+  };
+  bool PlainTest(const kit::TMatrix4 m[4], const bool use[3], int referenceStage, double tol);
+  bool FastTest(const kit::TMatrix4 m[4], const bool use[3], int referenceStage, double tol);
+  bool TestReflection(const double n[3], double tol);
+  bool MatchAll(const double k[3][3], double tol);
+  bool MatchAtom(const double k[3][3], int i, double reach) const;
+  // The first atom the composed test tries already fails the reflection.
+  bool ReflectionMayHold(const double n[3], double tol);
+  void BuildGrid();
+  void Transform(const kit::TMatrix4& m, double w);
+  void Permute(int newX, int newY, int newZ);
+  void SubtractMeanXZ();
+  void WriteBack();
+  void ShowCounts();
+  void SetCount(int row, int value) { CountTexts[static_cast<std::size_t>(row)] = std::to_string(value); }
+  void LinearStage();
+  void SphericalSearch();
+  void SphericalAlignment();
+  void SymmetricTopSearch();
+  void Completion(double& theta);
+  void NameAndComplete();
+  void FinishRun();
+  void CorrectHandedness();
+  bool TestC(double angle, double tol);
+  bool TestS(double angle, double tol);
+  int HighestOrder() const;
+
+  kit::TMoleculeModel& model_;
+  kit::MoleculeText& text_;
+  const kit::ElementTable& table_;
+  ISymmetryWindow& window_;
+  int n_ = 0;
+  std::vector<kit::TVector4> pos_;
+  std::vector<int> element_;
+  std::vector<double> slack_;
+  Scratch scratch_;
+  TNormalList normals_;
+  // Grid of the working positions for the composed test.
+  bool gridValid_ = false;
+  double cell_ = 0, minX_ = 0, minY_ = 0, minZ_ = 0, slackMax_ = 0;
+  int gx_ = 0, gy_ = 0, gz_ = 0;
+  std::vector<int> cellStart_, cellAtoms_, checkOrder_, elementStart_, elementAtoms_;
+  kit::TMatrix4 e_, mirrorXY_, mirrorXZ_, mirrorYZ_, inversion_;
+};
+
+// The whole analysis without a window: P from the table's "Precission" line, view scale 1.
+// Builds the model from the text first when it does not hold the text's atoms.
+PointGroupTexts NamePointGroup(kit::TMoleculeModel& model, kit::MoleculeText& text,
+                               const kit::ElementTable& table);
+
+}  // namespace zx::analysis

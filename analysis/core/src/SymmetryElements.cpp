@@ -1,0 +1,155 @@
+#include "analysiscore/SymmetryElements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zx::analysis {
+
+namespace {
+constexpr double kRad = std::numbers::pi / 180.0;
+constexpr double kDeg = 180.0 / std::numbers::pi;
+}  // namespace
+
+void TSymmetryElements::Clear() {
+  *this = TSymmetryElements{};
+}
+
+void AppendOrientation(int& count, TOrientationList& list, TOrientation entry) {
+  if (count < 0) count = 0;
+  if (count >= list.capacity()) return;
+  list[++count] = entry;
+}
+
+kit::TMatrix4 MakeIdentity() { return kit::TMatrix4::Identity(); }
+kit::TMatrix4 Rx(double degrees) { return kit::MakeRotationX(degrees * kRad); }
+kit::TMatrix4 Ry(double degrees) { return kit::MakeRotationY(degrees * kRad); }
+kit::TMatrix4 Rz(double degrees) { return kit::MakeRotationZ(degrees * kRad); }
+
+double TiltAngle(double a, double b) {
+  const double l = std::sqrt(a * a + b * b);
+  if (!(l > 1e-5)) return 0;
+  const double t = std::asin(std::clamp(a / l, -1.0, 1.0)) * kDeg;
+  return b < 0 ? -t : t;
+}
+
+Tilts DirectionTilts(double dx, double dy, double dz) {
+  Tilts t;
+  t.A = TiltAngle(dy, dz);
+  double s = std::sqrt(dy * dy + dz * dz);
+  if (dz < 0) s = -s;
+  t.B = TiltAngle(dx, s);
+  return t;
+}
+
+void CrossProduct(const double u[3], const double v[3], double& x, double& y, double& z) {
+  x = u[1] * v[2] - u[2] * v[1];
+  y = u[2] * v[0] - u[0] * v[2];
+  z = u[0] * v[1] - u[1] * v[0];
+}
+
+namespace {
+kit::TVector4 AxisDirection(const TOrientation& o) {
+  const kit::TMatrix4 m =
+      kit::MulMatrixMatrix(kit::MulMatrixMatrix(Rz(-o.AngleZ), Ry(-o.AngleY)), Rx(-o.AngleX));
+  return kit::MulVectorMatrix({0, 0, 1, 0}, m);
+}
+
+bool AllBelow(const kit::TVector4& a, const kit::TVector4& b, double sign, double tolerance) {
+  return std::fabs(a.x - sign * b.x) < tolerance && std::fabs(a.y - sign * b.y) < tolerance &&
+         std::fabs(a.z - sign * b.z) < tolerance;
+}
+}  // namespace
+
+void AddUniqueOrientation(int& count, TOrientationList& list, double x, double y, double z,
+                          double tolerance) {
+  const TOrientation entry{x, y, z};
+  if (count > 0) {
+    const kit::TVector4 u = AxisDirection(entry);
+    for (int k = 1; k <= count; ++k) {
+      const kit::TVector4 uk = AxisDirection(list[k]);
+      if (AllBelow(u, uk, 1, tolerance) || AllBelow(u, uk, -1, tolerance)) return;
+    }
+  }
+  AppendOrientation(count, list, entry);
+}
+
+bool TNormalList::Contains(const double u[3]) const {
+  for (const auto& w : normals_) {
+    bool same = true, opposite = true;
+    for (std::size_t k = 0; k < 3; ++k) {
+      same = same && std::fabs(u[k] - w[k]) < 0.05;
+      opposite = opposite && std::fabs(u[k] + w[k]) < 0.05;
+    }
+    if (same || opposite) return true;
+  }
+  return false;
+}
+
+bool TNormalList::AddUniqueDirection(double v[3]) {
+  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (!(l > 0)) return false;
+  for (int k = 0; k < 3; ++k) v[k] /= l;
+  if (Contains(v) || count() >= kNormalCapacity) return false;
+  normals_.push_back({v[0], v[1], v[2]});
+  return true;
+}
+
+void MergeCloseOrientations(int& count, TOrientationList& list) {
+  if (count <= 1) return;
+  std::vector<TOrientation> kept{list[1]};
+  for (int k = 1; k <= count; ++k) {
+    const TOrientation e = list[k];
+    int close = -1;
+    for (std::size_t m = 0; m < kept.size(); ++m)
+      if (std::fabs(e.AngleX - kept[m].AngleX) < 10 && std::fabs(e.AngleY - kept[m].AngleY) < 10 &&
+          std::fabs(e.AngleZ - kept[m].AngleZ) < 10)
+        close = static_cast<int>(m);
+    if (close < 0) {
+      kept.push_back(e);
+    } else if (k > 1) {
+      TOrientation& m = kept[static_cast<std::size_t>(close)];
+      m = {(2 * m.AngleX + e.AngleX) / 3, (2 * m.AngleY + e.AngleY) / 3,
+           (2 * m.AngleZ + e.AngleZ) / 3};
+    }
+  }
+  count = static_cast<int>(kept.size());
+  for (int k = 1; k <= count; ++k) list[k] = kept[static_cast<std::size_t>(k - 1)];
+}
+
+int SortAndSpace(TOrientationList& list, int count, double d, double w, double s) {
+  if (count <= 0) return 0;
+  std::vector<double> y;
+  for (int k = 1; k <= count; ++k) y.push_back(list[k].AngleY);
+  std::sort(y.begin(), y.end());
+  int kept = 1;
+  list[1].AngleY = y[0];
+  for (std::size_t k = 1; k < y.size(); ++k)
+    if (std::fabs(y[k] - list[kept].AngleY) > d) list[++kept].AngleY = y[k];
+  if (kept > 1 && std::fabs(list[1].AngleY - (list[kept].AngleY - 180)) < w) --kept;
+  if (s > 0 && kept > 1 && list[kept].AngleY - list[1].AngleY > s) --kept;
+  return kept;
+}
+
+int KeepOrReplace(TOrientationList& list, int count, double d) {
+  if (count <= 0) return 0;
+  int kept = 1;
+  for (int k = 2; k <= count; ++k) {
+    const double y = list[k].AngleY;
+    if (std::fabs(y - list[kept].AngleY) > d) ++kept;
+    list[kept].AngleY = y;
+  }
+  return kept;
+}
+
+int WindowAngles(TOrientationList& list, int count, double low, double high) {
+  if (count <= 0) return 0;
+  int kept = 1;
+  for (int k = 2; k <= count; ++k) {
+    const double step = std::fabs(list[k].AngleY - list[kept].AngleY);
+    if (step > low && step < high) list[++kept].AngleY = list[k].AngleY;
+  }
+  return kept;
+}
+
+}  // namespace zx::analysis

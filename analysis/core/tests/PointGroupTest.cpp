@@ -1,0 +1,309 @@
+// The point group of idealised molecules written here and of the sample molecules, each also
+// turned, renumbered and analysed twice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "AnalysisTestUtil.h"
+
+namespace zx::analysis::test {
+namespace {
+
+constexpr double kPhi = 1.6180339887498949;
+
+std::vector<Atom> AtomsOf(const kit::MoleculeText& text) {
+  std::vector<Atom> atoms;
+  for (int i = 1; i <= text.AtomCount(); ++i) {
+    const kit::AtomXyz p = text.AtomCoords(i);
+    std::string symbol = text.AtomSymbol(i);
+    symbol.erase(std::remove(symbol.begin(), symbol.end(), ' '), symbol.end());
+    atoms.push_back({symbol, p.x, p.y, p.z});
+  }
+  return atoms;
+}
+
+// The orbit of a point under a list of 3x3 operations (row vectors), duplicates removed.
+using M3 = std::array<std::array<double, 3>, 3>;
+std::vector<Atom> Orbit(const Atom& a, const std::vector<M3>& group) {
+  std::vector<Atom> out;
+  for (const M3& m : group) {
+    const Atom b{a.symbol, a.x * m[0][0] + a.y * m[1][0] + a.z * m[2][0],
+                 a.x * m[0][1] + a.y * m[1][1] + a.z * m[2][1],
+                 a.x * m[0][2] + a.y * m[1][2] + a.z * m[2][2]};
+    const bool seen = std::any_of(out.begin(), out.end(), [&](const Atom& c) {
+      return std::hypot(b.x - c.x, b.y - c.y, b.z - c.z) < 1e-6;
+    });
+    if (!seen) out.push_back(b);
+  }
+  return out;
+}
+
+M3 TurnZ(double degrees, bool reflect = false) {
+  const double t = degrees * std::numbers::pi / 180, c = std::cos(t), s = std::sin(t);
+  return {{{c, s, 0}, {-s, c, 0}, {0, 0, reflect ? -1.0 : 1.0}}};
+}
+
+// All powers of a generator (n of them), optionally with a second generator's products.
+std::vector<M3> Generated(const std::vector<M3>& generators) {
+  std::vector<M3> group = {{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t i = 0; i < group.size(); ++i)
+      for (const M3& g : generators) {
+        M3 p{};
+        for (int r = 0; r < 3; ++r)
+          for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k) p[r][c] += group[i][r][k] * g[k][c];
+        const bool seen = std::any_of(group.begin(), group.end(), [&](const M3& q) {
+          double d = 0;
+          for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) d += std::fabs(p[r][c] - q[r][c]);
+          return d < 1e-9;
+        });
+        if (!seen) {
+          group.push_back(p);
+          grew = true;
+        }
+      }
+  }
+  return group;
+}
+
+std::vector<Atom> Join(std::initializer_list<std::vector<Atom>> parts) {
+  std::vector<Atom> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+std::vector<Atom> Ring(const std::string& symbol, int n, double r, double z, double start = 0) {
+  std::vector<Atom> atoms;
+  for (int k = 0; k < n; ++k) {
+    const double t = (start + 360.0 * k / n) * std::numbers::pi / 180;
+    atoms.push_back({symbol, r * std::cos(t), r * std::sin(t), z});
+  }
+  return atoms;
+}
+
+std::vector<Atom> Icosahedral() {
+  std::vector<Atom> atoms;
+  for (double s1 : {-1.0, 1.0})
+    for (double s2 : {-1.0, 1.0}) {
+      const double a = 0.85 * s1, b = 0.85 * kPhi * s2;
+      for (const auto& [x, y, z] : {std::array<double, 3>{0, a, b}, {a, b, 0}, {b, 0, a}}) {
+        atoms.push_back({"B", x, y, z});
+        atoms.push_back({"H", 1.7 * x, 1.7 * y, 1.7 * z});
+      }
+    }
+  return atoms;
+}
+
+struct GroupCase {
+  const char* label;
+  std::vector<Atom> atoms;
+  const char* group;
+};
+
+std::vector<GroupCase> Cases() {
+  const double a = 0.63;
+  const M3 c2x = {{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  std::vector<GroupCase> cases = {
+      {"water", {{"O", 0, 0, 0.117}, {"H", 0.757, 0, -0.469}, {"H", -0.757, 0, -0.469}}, "C2v"},
+      {"ammonia", Join({{{"N", 0, 0, 0.1}}, Ring("H", 3, 0.94, -0.27)}), "C3v"},
+      {"methane",
+       {{"C", 0, 0, 0}, {"H", a, a, a}, {"H", -a, -a, a}, {"H", -a, a, -a}, {"H", a, -a, -a}},
+       "Td"},
+      {"sulfur hexafluoride",
+       {{"S", 0, 0, 0}, {"F", 1.56, 0, 0}, {"F", -1.56, 0, 0}, {"F", 0, 1.56, 0},
+        {"F", 0, -1.56, 0}, {"F", 0, 0, 1.56}, {"F", 0, 0, -1.56}},
+       "Oh"},
+      {"benzene", Join({Ring("C", 6, 1.39, 0), Ring("H", 6, 2.47, 0)}), "D6h"},
+      {"ethane",
+       Join({{{"C", 0, 0, 0.765}, {"C", 0, 0, -0.765}}, Ring("H", 3, 1.01, 1.16),
+             Ring("H", 3, 1.01, -1.16, 60)}),
+       "D3d"},
+      {"carbon dioxide", {{"O", -1.16, 0, 0}, {"C", 0, 0, 0}, {"O", 1.16, 0, 0}}, "Dooh"},
+      {"hydrogen cyanide", {{"H", 0, 0, -1.06}, {"C", 0, 0, 0}, {"N", 0, 0, 1.15}}, "Coov"},
+      {"hydrogen peroxide",
+       {{"O", 0.7, 0, 0}, {"O", -0.7, 0, 0}, {"H", 0.9, 0.9, 0.3}, {"H", -0.9, -0.9, 0.3}},
+       "C2"},
+      {"bromochlorofluoromethane",
+       {{"C", 0, 0, 0}, {"H", 0.63, 0.63, 0.63}, {"F", -0.78, -0.78, 0.78},
+        {"Cl", -1.02, 1.02, -1.02}, {"Br", 1.12, -1.12, -1.12}},
+       "NoSym"},
+      {"boron trifluoride", Join({{{"B", 0, 0, 0}}, Ring("F", 3, 1.31, 0)}), "D3h"},
+      {"allene",
+       {{"C", 0, 0, 0}, {"C", 1.31, 0, 0}, {"C", -1.31, 0, 0}, {"H", 1.87, 0.93, 0},
+        {"H", 1.87, -0.93, 0}, {"H", -1.87, 0, 0.93}, {"H", -1.87, 0, -0.93}},
+       "D2d"},
+      {"ethene",
+       {{"C", 0.67, 0, 0}, {"C", -0.67, 0, 0}, {"H", 1.23, 0.92, 0}, {"H", 1.23, -0.92, 0},
+        {"H", -1.23, 0.92, 0}, {"H", -1.23, -0.92, 0}},
+       "D2h"},
+      {"trans-dichloroethene",
+       {{"C", 0.67, 0, 0}, {"C", -0.67, 0, 0}, {"Cl", 1.5, 1.4, 0}, {"Cl", -1.5, -1.4, 0},
+        {"H", 1.2, -0.95, 0}, {"H", -1.2, 0.95, 0}},
+       "C2h"},
+      {"boric acid",
+       Join({{{"B", 0, 0, 0}}, Ring("O", 3, 1.37, 0), Ring("H", 3, 1.95, 0, 26)}), "C3h"},
+      {"hypochlorous acid", {{"O", 0, 0, 0}, {"H", 0.96, 0, 0}, {"Cl", -0.4, 1.6, 0}}, "Cs"},
+      {"centre only",
+       Join({Orbit({"C", 0.77, 0.1, 0.2}, Generated({TurnZ(180, true)})),
+             Orbit({"F", 1.3, 1.2, -0.4}, Generated({TurnZ(180, true)})),
+             Orbit({"Cl", 1.6, -1.3, 1.1}, Generated({TurnZ(180, true)})),
+             Orbit({"H", 0.5, -0.3, -1.6}, Generated({TurnZ(180, true)}))}),
+       "Ci"},
+      {"icosahedral borane", Icosahedral(), "Ih"},
+      {"S4 set",
+       Join({{{"Si", 0, 0, 0}}, Orbit({"C", 1.0, 0.3, 0.5}, Generated({TurnZ(90, true)})),
+             Orbit({"H", 1.5, 1.1, 0.9}, Generated({TurnZ(90, true)}))}),
+       "S4"},
+      {"S6 set",
+       Join({{{"Fe", 0, 0, 0}}, Orbit({"C", 1.2, 0.3, 0.4}, Generated({TurnZ(60, true)})),
+             Orbit({"H", 2.0, 0.9, 1.0}, Generated({TurnZ(60, true)}))}),
+       "S6"},
+      {"C5 set",
+       Join({{{"Fe", 0, 0, 0.2}}, Orbit({"C", 1.2, 0.3, 0.4}, Generated({TurnZ(72)})),
+             Orbit({"H", 1.9, -0.5, 1.1}, Generated({TurnZ(72)}))}),
+       "C5"},
+      {"D3 set",
+       Join({{{"Co", 0, 0, 0}}, Orbit({"N", 1.1, 0.4, 0.6}, Generated({TurnZ(120), c2x})),
+             Orbit({"C", 1.9, 0.9, 0.3}, Generated({TurnZ(120), c2x}))}),
+       "D3"},
+  };
+  for (const char* name : {"water", "ammonia", "methane", "sulfur_hexafluoride", "cubane",
+                           "benzene", "ethane", "carbon_dioxide", "hydrogen_cyanide",
+                           "hydrogen_peroxide", "bromochlorofluoromethane", "boron_trifluoride",
+                           "allene", "ethene", "trans-dichloroethene", "cis-dichloroethene",
+                           "naphthalene", "cyclohexane", "ammonium_ion", "adamantane"})
+    cases.push_back({name, AtomsOf(Sample(name)), ""});
+  return cases;
+}
+
+const std::map<std::string, std::string>& SampleGroups() {
+  static const std::map<std::string, std::string> groups = {
+      {"water", "C2v"},         {"ammonia", "C3v"},
+      {"methane", "Td"},        {"sulfur_hexafluoride", "Oh"},
+      {"cubane", "Oh"},         {"benzene", "D6h"},
+      {"ethane", "D3d"},        {"carbon_dioxide", "Dooh"},
+      {"hydrogen_cyanide", "Coov"}, {"hydrogen_peroxide", "C2"},
+      {"bromochlorofluoromethane", "NoSym"}, {"boron_trifluoride", "D3h"},
+      {"allene", "D2d"},        {"ethene", "D2h"},
+      {"trans-dichloroethene", "C2h"}, {"cis-dichloroethene", "C2v"},
+      {"naphthalene", "D2h"},   {"cyclohexane", "D3d"},
+      {"ammonium_ion", "Td"},   {"adamantane", "Td"}};
+  return groups;
+}
+
+std::vector<Atom> Turned(std::vector<Atom> atoms) {
+  const double ax = 0.41, ay = -0.83, az = 1.27;
+  for (Atom& a : atoms) {
+    double y = a.y * std::cos(ax) - a.z * std::sin(ax), z = a.y * std::sin(ax) + a.z * std::cos(ax);
+    a.y = y;
+    a.z = z;
+    double x = a.x * std::cos(ay) + a.z * std::sin(ay);
+    z = -a.x * std::sin(ay) + a.z * std::cos(ay);
+    a.x = x;
+    a.z = z;
+    x = a.x * std::cos(az) - a.y * std::sin(az);
+    y = a.x * std::sin(az) + a.y * std::cos(az);
+    a.x = x + 3.2;
+    a.y = y - 1.7;
+    a.z += 0.9;
+  }
+  return atoms;
+}
+
+std::vector<Atom> Renumbered(std::vector<Atom> atoms) {
+  std::reverse(atoms.begin(), atoms.end());
+  if (atoms.size() > 2) std::rotate(atoms.begin(), atoms.begin() + 1, atoms.end());
+  return atoms;
+}
+
+// The reference dihedral measured again on the text the analysis left.
+void ExpectHandednessKept(Analysed& a) {
+  const SymmetryAnalysis& s = a.analysis;
+  if (!(std::fabs(s.ReferenceDihedral) < 1000)) return;
+  auto at = [&](int i) {
+    const kit::AtomXyz p = a.text.AtomCoords(i);
+    return kit::Point3{p.x - a.model.CentreX, p.y - a.model.CentreY, p.z - a.model.CentreZ};
+  };
+  const double now =
+      kit::DihedralAngle(at(s.ReferenceAtoms[0]), {0, 0, 0}, at(s.ReferenceAtoms[1]),
+                         at(s.ReferenceAtoms[2]));
+  // A nearly planar triple made planar by the symmetrisation has no handedness left.
+  if (std::fabs(now) < 1 || std::fabs(now) > 179) return;
+  EXPECT_GT(now * s.ReferenceDihedral, 0) << "the frame came out mirrored";
+}
+
+TEST(PointGroup, IdealisedAndSampleMoleculesTurnedRenumberedAndTwice) {
+  for (const GroupCase& c : Cases()) {
+    const std::string expected = *c.group ? c.group : SampleGroups().at(c.label);
+    const std::pair<const char*, std::vector<Atom>> variants[] = {
+        {"as written", c.atoms}, {"turned", Turned(c.atoms)}, {"renumbered", Renumbered(c.atoms)}};
+    for (const auto& [how, atoms] : variants) {
+      SCOPED_TRACE(std::string(c.label) + ", " + how);
+      Analysed a(FromAtoms(atoms));
+      EXPECT_EQ(a.Run(), expected);
+      ExpectHandednessKept(a);
+      EXPECT_EQ(a.Run(), expected) << "second press";
+      ExpectHandednessKept(a);
+      EXPECT_EQ(a.text.ToText().find("nan"), std::string::npos);
+    }
+  }
+}
+
+TEST(PointGroup, SampleFilesAsTheyAre) {
+  for (const auto& [name, group] : SampleGroups()) {
+    SCOPED_TRACE(name);
+    Analysed a(Sample(name));
+    EXPECT_EQ(a.Run(), group);
+  }
+}
+
+TEST(PointGroup, TheComposedTestFindsWhatThePlainTestFinds) {
+  for (const char* name :
+       {"benzene", "cubane", "methane", "allene", "ammonia", "ethane", "adamantane"}) {
+    SCOPED_TRACE(name);
+    Analysed fast(Sample(name)), plain(Sample(name), true);
+    EXPECT_EQ(fast.Run(), plain.Run());
+    const TSymmetryElements &f = fast.analysis.Elements, &p = plain.analysis.Elements;
+    const int fc[] = {f.C2Count, f.C3Count, f.C4Count, f.C5Count, f.C6Count,
+                      f.VerticalPlaneCount, f.HorizontalPlaneCount, f.CentreCount,
+                      f.S2Count, f.S4Count, f.S6Count};
+    const int pc[] = {p.C2Count, p.C3Count, p.C4Count, p.C5Count, p.C6Count,
+                      p.VerticalPlaneCount, p.HorizontalPlaneCount, p.CentreCount,
+                      p.S2Count, p.S4Count, p.S6Count};
+    EXPECT_TRUE(std::equal(std::begin(fc), std::end(fc), std::begin(pc)));
+    for (int k = 1; k <= f.C2Count; ++k) EXPECT_EQ(f.C2List[k], p.C2List[k]) << k;
+    for (int k = 1; k <= f.VerticalPlaneCount; ++k)
+      EXPECT_EQ(f.VerticalPlaneList[k], p.VerticalPlaneList[k]) << k;
+    EXPECT_EQ(fast.text.ToText(), plain.text.ToText());
+  }
+}
+
+TEST(PointGroup, DegenerateMoleculesEndWithoutNaN) {
+  const std::vector<Atom> cases[] = {
+      {},
+      {{"C", 0.3, 0.1, 0.2}},
+      {{"C", 0, 0, 0}, {"O", 1.13, 0, 0}},
+      {{"C", 0.5, 0.5, 0.5}, {"C", 0.5, 0.5, 0.5}, {"C", 0.5, 0.5, 0.5}},
+  };
+  for (const std::vector<Atom>& atoms : cases) {
+    SCOPED_TRACE(atoms.size());
+    // The model as the build leaves it for atoms on one line (the build itself refuses three
+    // atoms at one point).
+    Analysed a(FromAtoms(atoms), false, false);
+    a.Run();
+    const SymmetryAnalysis& s = a.analysis;
+    EXPECT_FALSE(s.Name.letter.empty());
+    EXPECT_TRUE(std::isfinite(s.MoleculeRadius));
+    EXPECT_TRUE(std::isfinite(s.SymmetryLength));
+    EXPECT_EQ(a.text.ToText().find("nan"), std::string::npos);
+    for (int k = 1; k <= s.Elements.C2Count; ++k) EXPECT_TRUE(std::isfinite(s.Elements.C2List[k].AngleY));
+  }
+}
+
+}  // namespace
+}  // namespace zx::analysis::test

@@ -1,0 +1,309 @@
+#include "analysisui/TSymmetryPanel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSpinBox>
+
+#include "platform/BusyCursor.h"
+
+namespace zx::analysis {
+
+namespace {
+
+struct RowText {
+  const char* label;       // object name of the row label
+  const char* caption;     // its caption
+  const char* suffixName;  // a second label after it, or nullptr
+  const char* suffix;
+  const char* labelHint;
+  const char* editName;
+  const char* editHint;
+  int spin;                // index spin edit number, 0 for none
+  const char* spinHint;
+  int spinMax;
+};
+
+// The fifteen rows of the panel, top to bottom. Sigma and infinity stand where the panel of
+// the original drew "s" and "oo" in a symbol font.
+const RowText kRows[kPanelRows + 1] = {
+    {},
+    {"Label21", "C2", nullptr, nullptr, "Rotační osa C2", "Edit2", "Počet rotačních os C2", 1,
+     "Kreslit tuto rotační osu C2 v pořadí", 100},
+    {"Label22", "C3", nullptr, nullptr, "Rotační osa C3", "Edit3", "Počet rotačních os C3", 2,
+     "Kreslit tuto rotační osu C3 v pořadí", 1},
+    {"Label23", "C4", nullptr, nullptr, "Rotační osa C4", "Edit4", "Počet rotačních os C4", 3,
+     "Kreslit tuto rotační osu C4 v pořadí", 1},
+    {"Label24", "C5", nullptr, nullptr, "Rotační osa C5", "Edit5", "Počet rotačních os C5", 4,
+     "Kreslit tuto rotační osu C5 v pořadí", 1},
+    {"Label25", "C6", nullptr, nullptr, "Rotační osa C6", "Edit6", "Počet rotačních os C6", 5,
+     "Kreslit tuto rotační osu C6 v pořadí", 1},
+    {"Label36", "C", "Label37", "∞", "Rotační osa Coo", "Edit7", "Počet rotačních os Coo", 6,
+     "Kreslit tuto rotační osu Coo v pořadí", 1},
+    {"Label26", "σ", "Label27", "v", "Vertikální rovina", "Edit8",
+     "Počet vertikálních rovin symetrie", 7, "Kreslit tuto vertikální rovinu v pořadí", 1},
+    {"Label28", "σ", "Label29", "h", "Horizontální rovina", "Edit9",
+     "Počet horizontálních rovin symetrie ", 0, nullptr, 0},
+    {"Label30", "i", nullptr, nullptr, "Střed symetrie", "Edit10",
+     "Je-li střed symetrie, hodnota 1", 0, nullptr, 0},
+    {"Label31", "S2", nullptr, nullptr, "Rotačně-reflexní osa S2", "Edit11",
+     "Počet rotačně-reflexních os S2", 8, "Kreslit tuto rotačně-reflexní osu S2 v pořadí", 1},
+    {"Label32", "S3", nullptr, nullptr, "Rotačně-reflexní osa S3", "Edit12",
+     "Počet rotačně-reflexních os S3", 9, "Kreslit tuto rotačně-reflexní osu S3 v pořadí", 1},
+    {"Label33", "S4", nullptr, nullptr, "Rotačně-reflexní osa S4", "Edit13",
+     "Počet rotačně-reflexních os S4", 10, "Kreslit tuto rotačně-reflexní osu S4 v pořadí", 1},
+    {"Label34", "S5", nullptr, nullptr, "Rotačně-reflexní osa S5", "Edit14",
+     "Počet rotačně-reflexních os S5", 11, "Kreslit tuto rotačně-reflexní osu S5 v pořadí", 1},
+    {"Label35", "S6", nullptr, nullptr, "Rotačně-reflexní osa S6", "Edit15",
+     "Počet rotačně-reflexních os S6", 12, "Kreslit tuto rotačně-reflexní osu S6 v pořadí", 1},
+    {"Label20", "S", "Label38", "∞", "Rotačně-reflexní osa Soo", "Edit16",
+     "Počet rotačně-reflexních os Soo", 13, "Kreslit tuto rotačně-reflexní osu Soo v pořadí", 1},
+};
+
+constexpr int kHelpSymmetry = 2600;
+constexpr int kHelpViewer = 2000;
+
+// The tools that would change or reinterpret the molecule while symmetry mode is on.
+constexpr int kLockedTools[] = {2,  11, 12, 14, 15, 16, 17, 18, 63, 22, 26, 27, 30, 31, 33,
+                                35, 36, 40, 43, 58, 59, 60, 61, 65, 66, 67};
+constexpr int kRaisedTools[] = {14, 15, 16, 17, 18, 63, 31};
+// The tools given back when symmetry mode ends.
+constexpr int kReturnedTools[] = {2,  7,  14, 15, 16, 17, 18, 19, 21, 22, 26, 27, 29, 30, 31,
+                                  33, 35, 36, 40, 43, 58, 59, 60, 61, 63, 65, 66, 67};
+
+QFont NameFont(int pixels) {
+  QFont f(QStringLiteral("Arial"));
+  f.setBold(true);
+  f.setPixelSize(pixels);
+  return f;
+}
+
+}  // namespace
+
+// What the analysis shows goes straight into the panel.
+class TSymmetryPanel::Window : public ISymmetryWindow {
+ public:
+  explicit Window(TSymmetryPanel& p) : p_(p) {}
+  void SetCountText(int row, const std::string& text) override {
+    if (row >= 1 && row <= kPanelRows) p_.CountEdit(row)->setText(QString::fromStdString(text));
+  }
+  void SetRowCaption(int row, const std::string& text) override {
+    if (row >= 1 && row <= kPanelRows) p_.RowLabel(row)->setText(QString::fromStdString(text));
+  }
+  void ShowProgress(bool shown) override {
+    if (shown) p_.Panel4->setGeometry(p_.panel_->x() + p_.panel_->width() + 20, p_.panel_->y() + 20, 260, 28);
+    p_.Panel4->setVisible(shown);
+    if (shown) p_.Panel4->raise();
+  }
+  void SetProgressMax(int max) override {
+    p_.ProgressBar1->setRange(0, std::max(max, 1));
+    p_.ProgressBar1->setValue(0);
+  }
+  void SetProgressPosition(int position) override {
+    if (position != p_.ProgressBar1->value())
+      p_.ProgressBar1->setValue(std::min(position, p_.ProgressBar1->maximum()));
+  }
+  void ProcessMessages() override { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+  void RenderScene() override { p_.host_.RedrawScene(); }
+  void SetSpinRange(int spin, int max) override {
+    for (int row = 1; row <= kPanelRows; ++row)
+      if (kRows[row].spin == spin) p_.IndexSpin(row)->setRange(0, std::max(max, 0));
+  }
+  void ShowPointGroupName(const PointGroupTexts& name) override { p_.ShowPointGroupName(name); }
+
+ private:
+  TSymmetryPanel& p_;
+};
+
+TSymmetryPanel::TSymmetryPanel(QWidget* panel1, QWidget* window, ISymmetryHost& host)
+    : panel_(panel1), host_(host), window_(std::make_unique<Window>(*this)) {
+  analysis_ = std::make_unique<SymmetryAnalysis>(host.HostModel(), host.HostText(),
+                                                 host.HostTable(), *window_);
+  auto setUp = [](QWidget* w, const char* name, const char* hint) {
+    w->setObjectName(QString::fromLatin1(name));
+    if (hint) w->setToolTip(QString::fromUtf8(hint));
+    w->setProperty("helpContext", kHelpSymmetry);
+    w->setVisible(false);
+  };
+  for (int row = 1; row <= kPanelRows; ++row) {
+    const RowText& s = kRows[row];
+    const std::size_t r = static_cast<std::size_t>(row);
+    const int y = 20 + 25 * (row - 1);
+    QLabel* label = new QLabel(QString::fromUtf8(s.caption), panel1);
+    setUp(label, s.label, s.labelHint);
+    label->setGeometry(8, y, s.suffixName ? 12 : 24, 20);
+    // Opaque in the panel's colour: the rows read clearly over the size controls.
+    label->setAutoFillBackground(true);
+    rowLabel_[r] = label;
+    if (s.suffixName) {
+      QLabel* suffix = new QLabel(QString::fromUtf8(s.suffix), panel1);
+      setUp(suffix, s.suffixName, s.labelHint);
+      suffix->setGeometry(19, y + 3, 13, 20);
+      suffix->setAutoFillBackground(true);
+      QFont f = suffix->font();
+      f.setPixelSize(std::max(f.pixelSize(), 11));
+      suffix->setFont(f);
+      rowSuffix_[r] = suffix;
+    }
+    QLineEdit* edit = new QLineEdit(QStringLiteral("0"), panel1);
+    setUp(edit, s.editName, s.editHint);
+    edit->setGeometry(32, y, 24, 20);
+    edit->setReadOnly(true);
+    edit_[r] = edit;
+    QCheckBox* box = new QCheckBox(panel1);
+    setUp(box, ("CheckBox" + std::to_string(row + 1)).c_str(), "Kreslit");
+    box->setGeometry(64, y, 18, 20);
+    check_[r] = box;
+    if (s.spin > 0) {
+      QSpinBox* spin = new QSpinBox(panel1);
+      setUp(spin, ("SpinEdit" + std::to_string(s.spin)).c_str(), s.spinHint);
+      spin->setGeometry(82, y, 40, 20);
+      spin->setRange(0, s.spinMax);
+      spin->setValue(0);
+      spin_[r] = spin;
+    }
+  }
+  QLabel** names[] = {&Label41, &Label42, &Label43, &Label44};
+  for (int k = 0; k < 4; ++k) {
+    QLabel* l = new QLabel(QStringLiteral(" "), panel1);
+    setUp(l, ("Label" + std::to_string(41 + k)).c_str(), nullptr);
+    l->setFont(NameFont(k == 0 ? 32 : 21));
+    l->move(0, k == 0 ? 13 : 27);
+    *names[k] = l;
+  }
+  Panel4 = new QWidget(window);
+  Panel4->setObjectName(QStringLiteral("Panel4"));
+  Panel4->setAutoFillBackground(true);
+  Panel4->setVisible(false);
+  ProgressBar1 = new QProgressBar(Panel4);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setGeometry(4, 4, 252, 20);
+}
+
+TSymmetryPanel::~TSymmetryPanel() = default;
+
+void TSymmetryPanel::ShowRows(bool shown) {
+  for (int row = 1; row <= kPanelRows; ++row) {
+    const std::size_t r = static_cast<std::size_t>(row);
+    for (QWidget* w : {static_cast<QWidget*>(rowLabel_[r]), static_cast<QWidget*>(rowSuffix_[r]),
+                       static_cast<QWidget*>(edit_[r]), static_cast<QWidget*>(check_[r]),
+                       static_cast<QWidget*>(spin_[r])})
+      if (w) w->setVisible(shown);
+  }
+}
+
+void TSymmetryPanel::ShowPointGroupName(const PointGroupTexts& name) {
+  const int width = panel_->width();
+  auto place = [](QLabel* l, const std::string& text, int left) {
+    l->setText(QString::fromStdString(text));
+    l->adjustSize();
+    l->move(left, l->y());
+  };
+  place(Label41, name.letter, name.letter == "NoSym" ? width / 2 : width * 7 / 10);
+  place(Label42, name.first, Label41->x() + Label41->width());
+  const bool linear = host_.HostModel().LinearMolecule;
+  place(Label43, name.second,
+        Label42->x() + (linear ? Label42->width() * 7 / 10 : Label42->width()));
+  place(Label44, name.third, Label43->x() + Label43->width());
+}
+
+void TSymmetryPanel::ButtonReleased() {
+  if (running_) return;
+  ShowRows(false);
+  for (QLabel* l : NameLabels()) l->setVisible(false);
+}
+
+void TSymmetryPanel::ToolButton24Click() {
+  if (running_) return;
+  if (host_.ButtonDown(24))
+    Enter();
+  else
+    Leave();
+}
+
+void TSymmetryPanel::Enter() {
+  running_ = true;
+  host_.SetLocked(true);
+  // 1.
+  window_->ProcessMessages();
+  panel_->window()->setProperty("helpContext", kHelpSymmetry);
+  BusyCursor busy;
+  // 2.
+  for (QLabel* l : NameLabels()) l->setVisible(false);
+  for (int n : kLockedTools) host_.EnableButton(n, false);
+  for (int n : kRaisedTools) host_.SetButtonDown(n, false);
+  host_.EnableButton(7, true);
+  // 3. The 2D view is left.
+  host_.SetButtonDown(29, false);
+  host_.EnableButton(29, false);
+  // 4.
+  for (int row = 1; row <= kPanelRows; ++row) {
+    const std::size_t r = static_cast<std::size_t>(row);
+    edit_[r]->setText(QStringLiteral("0"));
+    check_[r]->setChecked(false);
+    if (spin_[r]) spin_[r]->setValue(0);
+  }
+  // 5.
+  host_.PaintPanel();
+  if (QScrollBar* s = host_.HostScrollBar(1)) s->setToolTip(QString::fromUtf8("Průměr atomů"));
+  if (QScrollBar* s = host_.HostScrollBar(3)) s->setToolTip(QString::fromUtf8("Průměr vazeb"));
+  for (QLabel* l : NameLabels()) l->setText(QStringLiteral(" "));
+  // 6.
+  TViewState& view = host_.HostView();
+  view.AngleX = view.AngleY = view.AngleZ = 0;
+  // 7-11.
+  SymmetryAnalysis& a = *analysis_;
+  a.PrecisionFactor = host_.HostPrecision();
+  a.ViewScale = view.Scale;
+  if (!a.Run()) {
+    // The text could not be read (the message named the line): symmetry mode is not entered.
+    running_ = false;
+    host_.SetLocked(false);
+    host_.SetButtonDown(24, false);
+    Leave();
+    return;
+  }
+  view.SymmetryExtent = a.MoleculeRadius;
+  view.SymmetryLength = static_cast<float>(a.SymmetryLength);
+  host_.SetButtonDown(31, false);
+  host_.SetButtonDown(65, false);
+  // 12.
+  ShowRows(true);
+  panel_->update();
+  for (QLabel* l : NameLabels()) l->setVisible(true);
+  running_ = false;
+  host_.SetLocked(false);
+  host_.RedrawScene();
+}
+
+void TSymmetryPanel::Leave() {
+  panel_->window()->setProperty("helpContext", kHelpViewer);
+  BusyCursor busy;
+  ShowRows(false);
+  for (QLabel* l : NameLabels()) l->setVisible(false);
+  kit::TMoleculeModel& model = host_.HostModel();
+  host_.EnableButton(11, model.HydrogenCount > 0);
+  host_.EnableButton(12, model.HydrogenCount > 0);
+  for (int n : kReturnedTools) host_.EnableButton(n, true);
+  // The model's coordinates from the atom lines, now in the symmetry frame.
+  const kit::MoleculeText& text = host_.HostText();
+  for (int i = 1; i <= model.AtomCount; ++i) {
+    const std::size_t c = static_cast<std::size_t>(i) + 3;
+    if (c >= model.Coords.size()) break;
+    try {
+      const kit::AtomXyz p = text.AtomCoords(i);
+      model.Coords[c].x = p.x;
+      model.Coords[c].y = p.y;
+      model.Coords[c].z = p.z;
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  host_.RedrawScene();
+}
+
+}  // namespace zx::analysis

@@ -1,0 +1,170 @@
+// Symmetry mode of the viewer window under X: the panel rows, the point-group name, a second
+// press, and the tools given back when the button goes up.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "analysisui/TSymmetryPanel.h"
+#include "platform/ScriptedMessages.h"
+#include "testsupport/QtWait.h"
+#include "viewerui/TNOko.h"
+
+namespace zx {
+namespace {
+
+using analysis::TSymmetryPanel;
+
+TNOkoArgs Args() {
+  TNOkoArgs a;
+  a.winVersionCode = 6;
+  a.installRoot = ZX_SOURCE_ROOT "/install/";
+  a.dataRoot = ZX_TEST_TMP "/";
+  a.moleculeFolder = "3R-Adododer";
+  return a;
+}
+
+struct Viewer {
+  ScriptedMessages messages;
+  TNOko w{Args()};
+  Viewer() {
+    w.resize(1100, 760);
+    w.show();
+    EXPECT_TRUE(test::WaitFor([&] { return w.contextReady() && w.framesDrawn() > 0; }));
+  }
+  ~Viewer() { w.close(); }
+  void Press() { w.ToolButton(24)->click(); }
+  std::string Name() const {
+    std::string s;
+    for (QLabel* l : w.Symmetry->NameLabels()) s += l->text().toStdString();
+    return s;
+  }
+  std::string Count(int row) const { return w.Symmetry->CountEdit(row)->text().toStdString(); }
+  void Save(const std::string& name) {
+    w.RenderScene(true);
+    test::WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(ZX_TEST_TMP "/" + name + ".png")));
+  }
+};
+
+std::string Sample(const char* name) {
+  return std::string(ZX_SOURCE_ROOT "/install/Data/3ROdur/") + name + ".mol";
+}
+
+struct PanelCase {
+  const char* molecule;
+  const char* name;  // the labels joined
+  // Count edits of the rows C2, C6, Coo, vertical, horizontal, centre, S2, Soo.
+  const char* counts[8];
+};
+
+TEST(SymmetryPanel, PointGroupAndCountsForTheSamples) {
+  const PanelCase cases[] = {
+      {"benzene", "D6h", {"7", "1", "0", "6", "1", "1", "1", "0"}},
+      {"water", "C2v", {"1", "0", "0", "2", "0", "0", "0", "0"}},
+      {"carbon_dioxide", "Dooh", {"oo", "0", "1", "oo", "1", "1", "oo", "1"}},
+  };
+  const int rows[8] = {1, 5, 6, 7, 8, 9, 10, 15};
+  for (const PanelCase& c : cases) {
+    SCOPED_TRACE(c.molecule);
+    Viewer v;
+    ASSERT_TRUE(v.w.OpenMoleculeFile(Sample(c.molecule)));
+    ASSERT_TRUE(v.w.ToolButton(24)->isEnabled());
+    v.Press();
+    ASSERT_TRUE(v.w.ToolButton(24)->isChecked());
+    EXPECT_EQ(v.Name(), c.name);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(v.Count(rows[k]), c.counts[k]) << "row " << rows[k];
+    for (int row = 1; row <= analysis::kPanelRows; ++row) {
+      EXPECT_TRUE(v.w.Symmetry->CountEdit(row)->isVisible());
+      EXPECT_TRUE(v.w.Symmetry->DrawBox(row)->isVisible());
+    }
+    EXPECT_FALSE(v.w.ToolButton(26)->isEnabled());
+    EXPECT_FALSE(v.w.ToolButton(27)->isEnabled());
+    EXPECT_TRUE(v.w.ToolBar1->isEnabled());
+    EXPECT_TRUE(v.messages.boxes().empty());
+    v.Save(std::string("symmetry_") + c.molecule);
+
+    // Up: the rows go, the tools come back; down again: the same name on the turned molecule.
+    v.Press();
+    EXPECT_FALSE(v.w.Symmetry->CountEdit(1)->isVisible());
+    EXPECT_FALSE(v.w.Symmetry->NameLabels()[0]->isVisible());
+    EXPECT_TRUE(v.w.ToolButton(26)->isEnabled());
+    EXPECT_TRUE(v.w.ToolButton(27)->isEnabled());
+    v.Press();
+    EXPECT_EQ(v.Name(), c.name);
+    // Another molecule opened in symmetry mode: the reset raises the button, the rows go.
+    ASSERT_TRUE(v.w.OpenMoleculeFile(Sample("ethene")));
+    EXPECT_FALSE(v.w.ToolButton(24)->isChecked());
+    EXPECT_FALSE(v.w.Symmetry->CountEdit(1)->isVisible());
+    EXPECT_FALSE(v.w.Symmetry->NameLabels()[0]->isVisible());
+  }
+}
+
+TEST(SymmetryPanel, WhileTheAnalysisRunsTheWindowTakesNoCloseNoPressAndNoTool) {
+  Viewer v;
+  ASSERT_TRUE(v.w.OpenMoleculeFile(Sample("methane")));
+  // Fired while the finder lets pending messages run.
+  bool tried = false, toolBarLocked = false;
+  QTimer::singleShot(0, &v.w, [&] {
+    tried = true;
+    toolBarLocked = !v.w.ToolBar1->isEnabled();
+    v.w.close();
+    v.w.Symmetry->ToolButton24Click();
+  });
+  v.Press();
+  EXPECT_TRUE(tried);
+  EXPECT_TRUE(toolBarLocked);
+  EXPECT_TRUE(v.w.isVisible());
+  EXPECT_FALSE(v.w.Symmetry->Running());
+  EXPECT_EQ(v.Name(), "Td");
+  EXPECT_TRUE(v.w.ToolBar1->isEnabled());
+  EXPECT_TRUE(v.w.ToolButton(24)->isChecked());
+  v.Press();
+}
+
+TEST(SymmetryPanel, RowHintsAndNamePlacement) {
+  Viewer v;
+  TSymmetryPanel& p = *v.w.Symmetry;
+  EXPECT_EQ(p.RowLabel(7)->text(), QString::fromUtf8("σ"));
+  EXPECT_EQ(p.RowSuffix(6)->text(), QString::fromUtf8("∞"));
+  EXPECT_EQ(p.RowLabel(1)->toolTip(), QString::fromUtf8("Rotační osa C2"));
+  EXPECT_EQ(p.CountEdit(8)->toolTip(), QString::fromUtf8("Počet horizontálních rovin symetrie "));
+  EXPECT_EQ(p.IndexSpin(7)->toolTip(), QString::fromUtf8("Kreslit tuto vertikální rovinu v pořadí"));
+  EXPECT_EQ(p.IndexSpin(1)->maximum(), 100);
+  EXPECT_EQ(p.IndexSpin(8), nullptr);
+  EXPECT_EQ(p.DrawBox(3)->toolTip(), QStringLiteral("Kreslit"));
+  const int width = v.w.Panel1->width();
+  p.ShowPointGroupName({"NoSym"});
+  EXPECT_EQ(p.Label41->x(), width / 2);
+  p.ShowPointGroupName({"C", "2", "v"});
+  EXPECT_EQ(p.Label41->x(), width * 7 / 10);
+  EXPECT_EQ(p.Label42->x(), p.Label41->x() + p.Label41->width());
+  EXPECT_EQ(p.Label43->x(), p.Label42->x() + p.Label42->width());
+  EXPECT_EQ(p.Label44->x(), p.Label43->x() + p.Label43->width());
+}
+
+TEST(SymmetryPanel, ABadCoordinateStopsTheAnalysisAndKeepsTheMolecule) {
+  Viewer v;
+  ASSERT_TRUE(v.w.OpenMoleculeFile(Sample("water")));
+  std::string line(v.w.SynMemo2.Line(5));
+  line.replace(0, 10, "    x.yz  ");
+  v.w.SynMemo2.SetLine(5, line);
+  const std::string before = v.w.SynMemo2.ToText();
+  v.Press();
+  EXPECT_EQ(v.w.SynMemo2.ToText(), before);
+  ASSERT_EQ(v.messages.boxes().size(), 1u);
+  EXPECT_NE(v.messages.boxes()[0].text.find("Line 6"), std::string::npos);
+  EXPECT_FALSE(v.w.ToolButton(24)->isChecked());
+  EXPECT_FALSE(v.w.Symmetry->CountEdit(1)->isVisible());
+  EXPECT_TRUE(v.w.ToolButton(26)->isEnabled());
+}
+
+}  // namespace
+}  // namespace zx

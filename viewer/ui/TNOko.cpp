@@ -320,7 +320,10 @@ void TNOko::MakeLeftPanel() {
   });
 }
 
-void TNOko::ToolButton24Click() { Symmetry->ToolButton24Click(); }
+void TNOko::ToolButton24Click() {
+  Symmetry->ToolButton24Click();
+  LayOut();
+}
 
 void TNOko::LayOut() {
   const int w = width(), h = height();
@@ -346,9 +349,11 @@ void TNOko::LayOut() {
   const int step = static_cast<int>(60 * scale_);
   const int s1Left = pw * 15 / 100;
   const int s1Width = pw - s1Left - pw * 7 / 100;
-  s2->setGeometry(s1Left, step, s1Width, barHeight);
-  s1->setGeometry(s1Left, 2 * step, s1Width, barHeight);
-  s3->setGeometry(s1Left, 3 * step, s1Width, barHeight);
+  // In symmetry mode the size sliders move below the panel's rows (which end at 390 pixels).
+  const int sliderTop = ToolButton(24)->isChecked() ? std::max(step, 430) : step;
+  s2->setGeometry(s1Left, sliderTop, s1Width, barHeight);
+  s1->setGeometry(s1Left, sliderTop + step, s1Width, barHeight);
+  s3->setGeometry(s1Left, sliderTop + 2 * step, s1Width, barHeight);
   scrollBars_[7]->setGeometry(s1Left, 5 * step, s1Width, barHeight);
   Label63->setGeometry(s1Left, 5 * step - barHeight * 15 / 10, s1Width, barHeight);
   const int editWidth = std::max(s1Left - pw * 3 / 100 - 2, 16);

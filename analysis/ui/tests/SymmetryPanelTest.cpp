@@ -1,5 +1,6 @@
 // Symmetry mode of the viewer window under X: the panel rows, the point-group name, a second
 // press, and the tools given back when the button goes up.
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +85,11 @@ TEST(SymmetryPanel, PointGroupAndCountsForTheSamples) {
     for (int row = 1; row <= analysis::kPanelRows; ++row) {
       EXPECT_TRUE(v.w.Symmetry->CountEdit(row)->isVisible());
       EXPECT_TRUE(v.w.Symmetry->DrawBox(row)->isVisible());
+      // The size sliders lie clear of the rows.
+      for (int bar = 1; bar <= 3; ++bar)
+        EXPECT_FALSE(v.w.ScrollBar(bar)->geometry().intersects(
+            v.w.Symmetry->CountEdit(row)->geometry()))
+            << "slider " << bar << " over row " << row;
     }
     EXPECT_FALSE(v.w.ToolButton(26)->isEnabled());
     EXPECT_FALSE(v.w.ToolButton(27)->isEnabled());

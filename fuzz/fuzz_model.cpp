@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zx::kit::ModelBuildContext again = c;
     again.messages.clear();
     if (!zx::kit::BuildMoleculeModel(m, t, zx::fuzz::KitTable(), again)) {
-      std::fprintf(stderr, "a rebuilt text was refused\n");
+      std::fprintf(stderr, "a rebuilt text was refused:\n");
+      for (const std::string& text : again.messages) std::fprintf(stderr, "  %s\n", text.c_str());
+      const std::string text = t.ToText();
+      std::fwrite(text.data(), 1, text.size(), stderr);
       std::abort();
     }
   });

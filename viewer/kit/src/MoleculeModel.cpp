@@ -293,12 +293,17 @@ struct Builder {
     // Coordinates must stay within the 10-character columns after centring (|x - centroid| is
     // at most twice the largest magnitude): larger or non-finite values are refused, since the
     // rewritten atom line would push every later field out of its columns.
+    auto fits = [](double x, double y, double z) {
+      return std::fabs(x) < kMaxCoordinate && std::fabs(y) < kMaxCoordinate &&
+             std::fabs(z) < kMaxCoordinate;
+    };
+    auto tooFar = [&](int i) {
+      return Refuse("Line " + std::to_string(i + 4) +
+                    ": a coordinate outside -5000..5000 does not fit the molecule text");
+    };
     for (int i = 1; i <= n; ++i) {
       const AtomXyz p = text.AtomCoords(i);
-      for (double v : {p.x, p.y, p.z})
-        if (!(std::fabs(v) < kMaxCoordinate))
-          return Refuse("Line " + std::to_string(i + 4) +
-                        ": a coordinate outside -5000..5000 does not fit the molecule text");
+      if (!fits(p.x, p.y, p.z)) return tooFar(i);
     }
     // 3.
     m.Allocate(n);
@@ -337,7 +342,12 @@ struct Builder {
       window.SetBusyCursor(false);
       return false;
     }
-    // 10.
+    // 10. The rebuilt frame starts at atom 1, so a large molecule can end outside the limit the
+    // text is read with; it is refused rather than written as a text no build accepts again.
+    for (int i = 1; i <= n; ++i) {
+      const TVector4& c = m.Coords[static_cast<std::size_t>(i) + 3];
+      if (!fits(c.x, c.y, c.z)) return tooFar(i);
+    }
     text.SetLine(1, HeaderLine(ctx.stamp));
     for (int i = 1; i <= n; ++i) {
       const TVector4& c = m.Coords[static_cast<std::size_t>(i) + 3];

@@ -32,6 +32,7 @@ struct ReadResult {
   MoleculeText text;     // on failure: the lines written so far (the header lines)
   std::string saveName;  // fileName with its extension replaced by ".mol"
   std::string message;   // the error text, empty on success
+  std::string notice;    // on success: what was left out (a warning box), else empty
 };
 
 // ReadMol2File: the Tripos records @MOLECULE, @ATOM, @BOND.

@@ -32,14 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)zx::kit::WriteZMatrixText(m, t, c.fileName);
     (void)zx::kit::FindCrystalFaces(m, t);
     (void)zx::kit::CanonicalValues(t);
-    // A second build of the rewritten text must succeed as well.
+    // A second build of the rewritten text must succeed as well; it may refuse only where its
+    // own round trip leaves the coordinate limit (a shape the round trip does not keep).
     zx::kit::ModelBuildContext again = c;
     again.messages.clear();
-    if (!zx::kit::BuildMoleculeModel(m, t, zx::fuzz::KitTable(), again)) {
+    const bool rebuilt = zx::kit::BuildMoleculeModel(m, t, zx::fuzz::KitTable(), again);
+    const bool outside = !again.messages.empty() &&
+                         again.messages.back().find(zx::kit::kRebuiltOutsideText) != std::string::npos;
+    if (!rebuilt && !outside) {
       std::fprintf(stderr, "a rebuilt text was refused:\n");
       for (const std::string& text : again.messages) std::fprintf(stderr, "  %s\n", text.c_str());
-      const std::string text = t.ToText();
-      std::fwrite(text.data(), 1, text.size(), stderr);
       std::abort();
     }
   });

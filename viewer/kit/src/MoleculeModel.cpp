@@ -297,13 +297,11 @@ struct Builder {
       return std::fabs(x) < kMaxCoordinate && std::fabs(y) < kMaxCoordinate &&
              std::fabs(z) < kMaxCoordinate;
     };
-    auto tooFar = [&](int i) {
-      return Refuse("Line " + std::to_string(i + 4) +
-                    ": a coordinate outside -5000..5000 does not fit the molecule text");
-    };
     for (int i = 1; i <= n; ++i) {
       const AtomXyz p = text.AtomCoords(i);
-      if (!fits(p.x, p.y, p.z)) return tooFar(i);
+      if (!fits(p.x, p.y, p.z))
+        return Refuse("Line " + std::to_string(i + 4) +
+                      ": a coordinate outside -5000..5000 does not fit the molecule text");
     }
     // 3.
     m.Allocate(n);
@@ -342,11 +340,13 @@ struct Builder {
       window.SetBusyCursor(false);
       return false;
     }
-    // 10. The rebuilt frame starts at atom 1, so a large molecule can end outside the limit the
-    // text is read with; it is refused rather than written as a text no build accepts again.
+    // 10. The round trip does not keep every shape (reference atoms nearly on a line, far
+    // apart), so a large molecule can end outside the limit the text is read with: it is
+    // refused rather than left as a text that no build accepts.
     for (int i = 1; i <= n; ++i) {
       const TVector4& c = m.Coords[static_cast<std::size_t>(i) + 3];
-      if (!fits(c.x, c.y, c.z)) return tooFar(i);
+      if (!fits(c.x, c.y, c.z))
+        return Refuse("Line " + std::to_string(i + 4) + ": " + kRebuiltOutsideText);
     }
     text.SetLine(1, HeaderLine(ctx.stamp));
     for (int i = 1; i <= n; ++i) {

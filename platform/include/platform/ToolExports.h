@@ -1,7 +1,7 @@
 #pragma once
 // The signatures of the tool libraries' exports, in the entry convention. The main program's
 // launcher calls each export through its type here, and each tool library checks its entry
-// against it. A new tool library adds its export's type to this list.
+// against it.
 #include <cstdint>
 
 #include "platform/ShortString.h"
@@ -33,5 +33,7 @@ using UvisSimFn = void (*)(ShortString& result, ShortString& helpFile, ShortStri
 using EditaceDatFn = void (*)(ShortString& helpFile, ShortString& dataRoot, ShortString& results,
                               ShortString& presentation, std::int32_t& row, std::int32_t& col,
                               std::uint8_t print, std::uint8_t& changed);
+// A new tool library's export: its type here, its pointer in the launcher's ToolExports, and
+// a static_assert of its entry against the type in the library (as viewer/Orbelin.cpp does).
 
 }  // namespace zx::exports

@@ -23,7 +23,8 @@ struct ReadContext {
   std::string fileName;
   // "date time" for the header line; empty means now.
   std::string stamp;
-  // Show the error box (off for the fuzz targets and some tests; message is set either way).
+  // Show the error box, or the warning of a notice (off for some tests; message and notice
+  // are set either way).
   bool showMessages = true;
 };
 

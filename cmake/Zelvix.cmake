@@ -1,8 +1,17 @@
 # Shared build settings for every target of the project.
 
-set(ZX_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual)
+# -Wshadow=local is gcc's; clang (the fuzz build) warns about unknown options.
+set(ZX_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> $<$<CXX_COMPILER_ID:Clang>:-Wshadow>)
 
-if(ZX_SANITIZE)
+if(ZX_LIBFUZZER)
+  # Every library is compiled with coverage and the sanitizers, so libFuzzer sees the readers'
+  # own code; only the fuzz targets' entry files link the fuzzer itself (fuzz/CMakeLists.txt).
+  set(ZX_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                    -fno-omit-frame-pointer)
+  add_compile_options(${ZX_FUZZ_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+elseif(ZX_SANITIZE)
   set(ZX_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${ZX_SAN_FLAGS})
   add_link_options(-fsanitize=address,undefined)

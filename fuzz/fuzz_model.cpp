@@ -32,11 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)zx::kit::WriteZMatrixText(m, t, c.fileName);
     (void)zx::kit::FindCrystalFaces(m, t);
     (void)zx::kit::CanonicalValues(t);
-    // A second build of the rewritten text must succeed as well.
+    // A second build of the rewritten text must pass every check of the text; only its own
+    // round trip may fail, on a shape that the rounded text does not keep (atoms that became
+    // one point, reference atoms nearly on a line): the conversion error or the rebuilt
+    // coordinates outside the limit.
     zx::kit::ModelBuildContext again = c;
     again.messages.clear();
-    if (!zx::kit::BuildMoleculeModel(m, t, zx::fuzz::KitTable(), again)) {
-      std::fprintf(stderr, "a rebuilt text was refused\n");
+    const bool rebuilt = zx::kit::BuildMoleculeModel(m, t, zx::fuzz::KitTable(), again);
+    const std::string last = again.messages.empty() ? std::string() : again.messages.back();
+    const bool roundTrip = last == zx::kit::kConversionErrorText ||
+                           last.find(zx::kit::kRebuiltOutsideText) != std::string::npos;
+    if (!rebuilt && !roundTrip) {
+      std::fprintf(stderr, "a rebuilt text was refused:\n");
+      for (const std::string& text : again.messages) std::fprintf(stderr, "  %s\n", text.c_str());
       std::abort();
     }
   });

@@ -1,15 +1,16 @@
 #include "orbelin/Orbelin.h"
 
 #include <memory>
+#include <type_traits>
 
-#include "maincore/Launcher.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
+#include "platform/ToolExports.h"
 #include "platform/qt/QtPlatform.h"
 #include "viewerui/TNOko.h"
 
-// The entry keeps the convention of the launcher's table.
-static_assert(std::is_same_v<decltype(&ProhlizecMolekul3D), zx::ToolExports::ViewerFn>);
+// The entry keeps its export's signature.
+static_assert(std::is_same_v<decltype(&ProhlizecMolekul3D), zx::exports::ViewerFn>);
 
 extern "C" void ProhlizecMolekul3D(zx::ShortString& result, std::int32_t winVersionCode,
                                    zx::ShortString& helpFile, zx::ShortString& dataRoot,

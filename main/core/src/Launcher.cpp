@@ -93,7 +93,7 @@ struct Args {
   std::int32_t version;
 };
 
-void CallKonst(ToolExports::KonstFn fn, const char* mode, TMainState& s, Args& a) {
+void CallKonst(exports::KonstFn fn, const char* mode, TMainState& s, Args& a) {
   ShortString m(mode);
   fn(m, a.help, a.dataRoot, a.results, a.equil, a.presentation, 1, s.CursorRow, s.CursorCol,
      a.print);
@@ -142,7 +142,7 @@ void RunLauncher(LauncherId id, TMainState& s, const ToolExports& x, IMainWindow
     case LauncherId::DeduRozViewer:
     case LauncherId::DidedEvoViewer:
     case LauncherId::IRRaman: {
-      ToolExports::ViewerFn fn = id == LauncherId::DeduRozViewer ? x.ProhlizecMolekul3D
+      exports::ViewerFn fn = id == LauncherId::DeduRozViewer ? x.ProhlizecMolekul3D
                                  : id == LauncherId::DidedEvoViewer ? x.MultiProhlizecMolekul3D
                                                                     : x.IRam;
       fn(a.result, a.version, a.help, a.dataRoot, a.installRoot, a.results, a.presentation,

@@ -293,12 +293,15 @@ struct Builder {
     // Coordinates must stay within the 10-character columns after centring (|x - centroid| is
     // at most twice the largest magnitude): larger or non-finite values are refused, since the
     // rewritten atom line would push every later field out of its columns.
+    auto fits = [](double x, double y, double z) {
+      return std::fabs(x) < kMaxCoordinate && std::fabs(y) < kMaxCoordinate &&
+             std::fabs(z) < kMaxCoordinate;
+    };
     for (int i = 1; i <= n; ++i) {
       const AtomXyz p = text.AtomCoords(i);
-      for (double v : {p.x, p.y, p.z})
-        if (!(std::fabs(v) < kMaxCoordinate))
-          return Refuse("Line " + std::to_string(i + 4) +
-                        ": a coordinate outside -5000..5000 does not fit the molecule text");
+      if (!fits(p.x, p.y, p.z))
+        return Refuse("Line " + std::to_string(i + 4) +
+                      ": a coordinate outside -5000..5000 does not fit the molecule text");
     }
     // 3.
     m.Allocate(n);
@@ -337,7 +340,14 @@ struct Builder {
       window.SetBusyCursor(false);
       return false;
     }
-    // 10.
+    // 10. The round trip does not keep every shape (reference atoms nearly on a line, far
+    // apart), so a large molecule can end outside the limit the text is read with: it is
+    // refused rather than left as a text that no build accepts.
+    for (int i = 1; i <= n; ++i) {
+      const TVector4& c = m.Coords[static_cast<std::size_t>(i) + 3];
+      if (!fits(c.x, c.y, c.z))
+        return Refuse("Line " + std::to_string(i + 4) + ": " + kRebuiltOutsideText);
+    }
     text.SetLine(1, HeaderLine(ctx.stamp));
     for (int i = 1; i <= n; ++i) {
       const TVector4& c = m.Coords[static_cast<std::size_t>(i) + 3];

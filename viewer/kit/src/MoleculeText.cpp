@@ -193,6 +193,8 @@ std::string CheckMoleculeText(const MoleculeText& text) {
   std::size_t at = 3;
   try {
     if (text.lines().size() < 4) return "The molecule text has no counts line (line 4)";
+    if (text.Line(3).find("V3000") != std::string_view::npos)
+      return "Line 4: a V3000 molfile; the viewer reads V2000 molfiles only";
     const int n = text.AtomCount();
     const int b = text.BondCount();
     if (n < 0 || b < 0) return "Line 4: negative atom or bond count";

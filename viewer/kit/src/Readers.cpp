@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -34,6 +35,9 @@ std::string FileLabel(const ReadContext& c) {
   if (fileLine > 0) text += ", line " + std::to_string(fileLine);
   throw ReadFailure(text + ": " + what);
 }
+
+// PDB serials: the five columns 7-11 hold 0 to 99999.
+constexpr int kPdbSerials = 100000;
 
 // A line of the scratch buffer with its line number in the file (from 1).
 struct ScratchLine {
@@ -74,6 +78,7 @@ double ParseReal(const ReadContext& c, int fileLine, std::string_view text) {
 
 ReadResult Finish(ReadResult r, const ReadContext& c) {
   if (!r.ok && c.showMessages && !r.message.empty()) ShowError(r.message);
+  if (r.ok && c.showMessages && !r.notice.empty()) ShowWarning(r.notice);
   return r;
 }
 
@@ -207,6 +212,39 @@ std::string PdbSymbol(std::string_view line) {
   return s;
 }
 
+// Columns 77-78, right-aligned, hold the element symbol in current files; a symbol the table
+// knows decides, else (empty, older files) the atom name's rule does.
+std::string PdbAtomSymbol(std::string_view line, const ElementTable& table) {
+  std::string e = StripBlanks(Field(line, 77, 78));
+  const bool letters = !e.empty() && std::all_of(e.begin(), e.end(), [](char ch) {
+    return std::isalpha(static_cast<unsigned char>(ch)) != 0;
+  });
+  if (letters) {
+    e.resize(2, ' ');
+    const std::string known = table.Symbol(table.Index(e));
+    if (Upper(known) == Upper(e)) return known;
+  }
+  return PdbSymbol(line);
+}
+
+// The perceived bonds within the molecule text's limit; `leftOut` counts those beyond it.
+std::vector<PerceivedBond> PerceiveWithinLimit(const std::vector<PerceptionAtom>& atoms,
+                                               DistanceRule rule, int& leftOut) {
+  PerceptionOptions o;
+  o.rule = rule;
+  o.maxBonds = std::numeric_limits<int>::max();
+  o.stopInsideAtom = true;
+  std::vector<PerceivedBond> bonds = PerceiveBonds(atoms, o);
+  leftOut = std::max(0, static_cast<int>(bonds.size()) - kMaxCount);
+  if (leftOut > 0) bonds.resize(static_cast<std::size_t>(kMaxCount));
+  return bonds;
+}
+
+std::string LeftOutNotice(const ReadContext& c, int leftOut) {
+  return "File " + FileLabel(c) + ": a molecule holds at most 999 bonds; " +
+         std::to_string(leftOut) + " more bonds found from the distances were left out";
+}
+
 void PdbBody(std::string_view fileText, const ElementTable& table, const ReadContext& c,
              ReadResult& r) {
   std::vector<ScratchLine> scratch;
@@ -228,8 +266,8 @@ void PdbBody(std::string_view fileText, const ElementTable& table, const ReadCon
   out.emplace_back();
   out.emplace_back();
 
-  // First pass: atom records, serial map.
-  std::vector<int> serialMap(999, 0);
+  // First pass: atom records, serial map (every serial of the five columns).
+  std::vector<int> serialMap(kPdbSerials, 0);
   std::vector<const ScratchLine*> atomLines;
   bool tooMany = false;
   for (const auto& l : scratch) {
@@ -242,11 +280,8 @@ void PdbBody(std::string_view fileText, const ElementTable& table, const ReadCon
     }
     const std::string serialText = StripBlanks(Field(l.text, 7, 11));
     const int serial = ParseInt(c, l.fileLine, serialText);
-    if (serial >= 999) {
-      tooMany = true;
-      break;
-    }
-    if (serial < 0) Fail(c, l.fileLine, "atom serial " + serialText + " is outside 0 to 998");
+    if (serial < 0 || serial >= kPdbSerials)
+      Fail(c, l.fileLine, "atom serial " + serialText + " is outside 0 to 99999");
     serialMap[static_cast<std::size_t>(serial)] = static_cast<int>(atomLines.size());
   }
   if (atomLines.empty()) throw ReadFailure("No acceptable type of data");
@@ -263,7 +298,7 @@ void PdbBody(std::string_view fileText, const ElementTable& table, const ReadCon
       v[k] = ParseReal(c, l.fileLine, t);
       xyz += PadLeft10(t);
     }
-    const std::string sym = PdbSymbol(l.text);
+    const std::string sym = PdbAtomSymbol(l.text, table);
     out.push_back(xyz + " " + sym + kAtomTail);
     PerceptionAtom& a = atoms[static_cast<std::size_t>(i)];
     a.x = v[0];
@@ -286,8 +321,8 @@ void PdbBody(std::string_view fileText, const ElementTable& table, const ReadCon
   };
   auto order = [&](const ScratchLine& l, const std::string& t) {
     const int serial = ParseInt(c, l.fileLine, t);
-    if (serial < 0 || serial > 998)
-      Fail(c, l.fileLine, "CONECT serial " + t + " is outside 0 to 998");
+    if (serial < 0 || serial >= kPdbSerials)
+      Fail(c, l.fileLine, "CONECT serial " + t + " is outside 0 to 99999");
     return serialMap[static_cast<std::size_t>(serial)];
   };
   bool conect = false;
@@ -311,12 +346,10 @@ void PdbBody(std::string_view fileText, const ElementTable& table, const ReadCon
       Fail(c, l.fileLine, "the CONECT records give more than 999 bonds");
   }
   if (!conect) {
-    PerceptionOptions o;
-    o.rule = DistanceRule::Pdb;
-    o.maxBonds = kMaxCount;
-    o.stopInsideAtom = true;
-    for (const PerceivedBond& b : PerceiveBonds(atoms, o))
+    int leftOut = 0;
+    for (const PerceivedBond& b : PerceiveWithinLimit(atoms, DistanceRule::Pdb, leftOut))
       bondLines.push_back(BondLine(b.first, b.second, kSingle));
+    if (leftOut > 0) r.notice = LeftOutNotice(c, leftOut);
   }
   out[3] = CountsLine(n, static_cast<int>(bondLines.size()));
   out.insert(out.end(), bondLines.begin(), bondLines.end());
@@ -329,6 +362,34 @@ void PdbBody(std::string_view fileText, const ElementTable& table, const ReadCon
 
 bool IsNumberChar(char ch) {
   return ch == ',' || ch == '-' || ch == '.' || ch == '/' || (ch >= '0' && ch <= '9');
+}
+
+bool IsDigitChar(char ch) { return ch >= '0' && ch <= '9'; }
+
+// The end of the number field that starts at `q`: a run of the number characters, with a
+// leading '+' and an exponent ("1.17E-01", "2e+3") as the number text reads them.
+std::size_t NumberFieldEnd(std::string_view line, std::size_t q) {
+  auto at = [&](std::size_t i) { return i < line.size() ? line[i] : '\0'; };
+  if (at(q) == '+') ++q;
+  while (q < line.size()) {
+    if (IsNumberChar(line[q])) {
+      ++q;
+    } else if ((line[q] == 'E' || line[q] == 'e') && q > 0 &&
+               (IsDigitChar(line[q - 1]) || line[q - 1] == '.') &&
+               (IsDigitChar(at(q + 1)) ||
+                ((at(q + 1) == '+' || at(q + 1) == '-') && IsDigitChar(at(q + 2))))) {
+      q += 2;
+      while (IsDigitChar(at(q))) ++q;
+    } else {
+      break;
+    }
+  }
+  return q;
+}
+
+bool StartsNumberField(std::string_view line, std::size_t q) {
+  return IsNumberChar(line[q]) ||
+         (line[q] == '+' && q + 1 < line.size() && (IsDigitChar(line[q + 1]) || line[q + 1] == '.'));
 }
 
 std::string XyzAtomLine(const ReadContext& c, int fileLine, std::string_view line) {
@@ -344,17 +405,24 @@ std::string XyzAtomLine(const ReadContext& c, int fileLine, std::string_view lin
   while (q < line.size() && line[q] != ' ' && line[q] != '\t') ++q;
   std::vector<std::string> fields;
   while (q < line.size() && fields.size() < 3) {
-    if (!IsNumberChar(line[q])) {
+    if (!StartsNumberField(line, q)) {
       ++q;
       continue;
     }
     const std::size_t start = q;
-    while (q < line.size() && IsNumberChar(line[q])) ++q;
+    q = NumberFieldEnd(line, q);
     fields.emplace_back(line.substr(start, q - start));
   }
   if (fields.size() < 3) Fail(c, fileLine, "an atom line needs a symbol and three coordinates");
   std::string out;
   for (auto& f : fields) {
+    if (f.find_first_of("Ee+") != std::string::npos) {
+      // Written in the molecule text's own fixed form, which must fit its 10 columns.
+      const std::string fixed = FormatCoord(ParseReal(c, fileLine, f));
+      if (fixed.size() > 10) Fail(c, fileLine, "the coordinate " + f + " does not fit 10 columns");
+      out += fixed;
+      continue;
+    }
     f = f.substr(0, 10);
     ParseReal(c, fileLine, f);
     out += PadLeft10(f);
@@ -403,11 +471,9 @@ void XyzBody(std::string_view fileText, const ElementTable& table, const ReadCon
     Fail(c, 0, std::string("element table: ") + e.what());
   }
 
-  PerceptionOptions o;
-  o.rule = DistanceRule::Xyz;
-  o.maxBonds = kMaxCount;
-  o.stopInsideAtom = true;
-  const std::vector<PerceivedBond> perceived = PerceiveBonds(atoms, o);
+  int leftOut = 0;
+  const std::vector<PerceivedBond> perceived = PerceiveWithinLimit(atoms, DistanceRule::Xyz, leftOut);
+  if (leftOut > 0) r.notice = LeftOutNotice(c, leftOut);
 
   // Duplicate bonds are dropped.
   BondGraph g;

@@ -342,6 +342,16 @@ TEST(MoleculeModel, HugeCoordinateIsRefused) {
   EXPECT_EQ(b.context.messages[0], "Line 6: a coordinate outside -5000..5000 does not fit the molecule text");
 }
 
+TEST(MoleculeModel, RebuiltCoordinatesOutsideTheLimitAreRefused) {
+  // Atoms thousands of units apart, the first three nearly on a line: the internal-coordinate
+  // round trip swings atom 5 out of the limit.
+  ScriptedMessages msgs;
+  Built b = BuildText(Load("rebuilt_outside_limit.mol"));
+  EXPECT_FALSE(b.ok);
+  ASSERT_EQ(b.context.messages.size(), 1u);
+  EXPECT_EQ(b.context.messages[0], std::string("Line 9: ") + kRebuiltOutsideText);
+}
+
 TEST(MoleculeModel, SingleAtomAndNoBonds) {
   ScriptedMessages msgs;
   MoleculeText one = MoleculeText::FromText("x\n" + HeaderLine(kStamp) + "\n\n" + CountsLine(1, 0) + "\n" +

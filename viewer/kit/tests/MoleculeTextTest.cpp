@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestTable.h"
+
 #include "platform/Errors.h"
 #include "viewerkit/MoleculeText.h"
 #include "viewerkit/TextFields.h"
@@ -173,4 +175,6 @@ TEST(CheckMoleculeText, FindsDamage) {
   t.lines().resize(6);
   EXPECT_NE(CheckMoleculeText(t), "");
   EXPECT_NE(CheckMoleculeText(MoleculeText()), "");
+  EXPECT_EQ(CheckMoleculeText(MoleculeText::FromText(ReadWholeFile(zx::kit::test::DataPath("v3000.mol")))),
+            "Line 4: a V3000 molfile; the viewer reads V2000 molfiles only");
 }

@@ -106,7 +106,9 @@ TEST(PdbReader, SymbolRules) {
 TEST(PdbReader, Refusals) {
   {
     zx::ScriptedMessages boxes;
-    const ReadResult r = ReadPdbText(Data("damaged_serial999.pdb"), ViewerTable(), Context("d.pdb", true));
+    std::string many;
+    for (int i = 0; i < 1001; ++i) many += "ATOM      1  C   UNK A   1       0.000   0.000   0.000\n";
+    const ReadResult r = ReadPdbText(many, ViewerTable(), Context("m.pdb", true));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "Number of Atoms > 999");
     ASSERT_EQ(boxes.boxes().size(), 1u);
@@ -127,23 +129,37 @@ TEST(PdbReader, Refusals) {
   {
     const ReadResult r = Pdb("damaged_conect.pdb");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, "File damaged_conect.pdb, line 3: CONECT serial 1500 is outside 0 to 998");
+    EXPECT_EQ(r.message, "File damaged_conect.pdb, line 3: CONECT serial -15 is outside 0 to 99999");
   }
   {
     const ReadResult r = ReadPdbText("ATOM     -5  C   UNK A   1       0.000   0.000   0.000\n", ViewerTable(), Context("n.pdb"));
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("outside 0 to 998"), std::string::npos);
+    EXPECT_NE(r.message.find("outside 0 to 99999"), std::string::npos);
   }
   {
     const ReadResult r = ReadPdbText("ATOM   abc  C   UNK A   1       0.000   0.000   0.000\n", ViewerTable(), Context("n.pdb"));
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("line 1: 'abc' is not a valid integer value"), std::string::npos);
   }
-  {
-    std::string many;
-    for (int i = 0; i < 1001; ++i) many += "ATOM      1  C   UNK A   1       0.000   0.000   0.000\n";
-    EXPECT_EQ(ReadPdbText(many, ViewerTable(), Context("m.pdb")).message, "Number of Atoms > 999");
-  }
+}
+
+TEST(PdbReader, EverySerialOfTheFiveColumnsMaps) {
+  const ReadResult one = Pdb("serial999.pdb");
+  ASSERT_TRUE(one.ok) << one.message;
+  EXPECT_EQ(one.text.AtomCount(), 1);
+  // Serials 998, 999 and 99999, bonded by CONECT.
+  const ReadResult r = Pdb("high_serials.pdb");
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(Symbols(r.text), (std::vector<std::string>{"O ", "H ", "H "}));
+  EXPECT_EQ(BondList(r.text), (std::vector<std::string>{"2-1:1", "3-1:1"}));
+}
+
+TEST(PdbReader, ElementColumnsDecideTheSymbol) {
+  const ReadResult r = Pdb("element_columns.pdb");
+  ASSERT_TRUE(r.ok) << r.message;
+  // HG21, HG22 and HD11 are hydrogens by columns 77-78, CA calcium; without the columns (or
+  // with no known symbol there) the atom name decides.
+  EXPECT_EQ(Symbols(r.text), (std::vector<std::string>{"C ", "C ", "H ", "H ", "H ", "Ca", "Hg", "Hg"}));
 }
 
 TEST(PdbReader, ConectAbove999BondsIsRefused) {
@@ -175,4 +191,33 @@ TEST(PdbReader, SharedSamples) {
     EXPECT_TRUE(r.ok) << f << ": " << r.message;
     EXPECT_EQ(CheckMoleculeText(r.text), "") << f;
   }
+}
+
+TEST(DistanceBonds, TheLimitTellsHowManyBondsWereLeftOut) {
+  // 999 carbons 0.8 apart on a line: each is bonded to the next two, 1995 bonds in all.
+  std::string pdb, xyz = "999\nrow\n";
+  char buf[200];
+  for (int i = 1; i <= 999; ++i) {
+    std::snprintf(buf, sizeof buf, "ATOM  %5d  C   UNK A   1    %8.3f   0.000   0.000\n", i, i * 0.8);
+    pdb += buf;
+    std::snprintf(buf, sizeof buf, "C %.3f 0 0\n", i * 0.8);
+    xyz += buf;
+  }
+  zx::ScriptedMessages boxes;
+  const ReadResult results[] = {ReadPdbText(pdb, ViewerTable(), Context("row.pdb", true)),
+                                ReadXyzText(xyz, ViewerTable(), Context("row.xyz", true))};
+  const char* names[] = {"row.pdb", "row.xyz"};
+  ASSERT_EQ(boxes.boxes().size(), 2u);
+  for (int k = 0; k < 2; ++k) {
+    const ReadResult& r = results[k];
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.text.BondCount(), 999);
+    const std::string notice = std::string("File ") + names[k] +
+                               ": a molecule holds at most 999 bonds; 996 more bonds found from "
+                               "the distances were left out";
+    EXPECT_EQ(r.notice, notice);
+    EXPECT_EQ(boxes.boxes()[static_cast<std::size_t>(k)].text, notice);
+    EXPECT_EQ(boxes.boxes()[static_cast<std::size_t>(k)].icon, zx::MsgIcon::Warning);
+  }
+  EXPECT_EQ(ReadPdbText(Data("glyala_noconect.pdb"), ViewerTable(), Context("g.pdb")).notice, "");
 }

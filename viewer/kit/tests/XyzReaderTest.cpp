@@ -65,6 +65,20 @@ TEST(XyzReader, NumberedLabelsDoNotShiftTheCoordinates) {
   EXPECT_EQ(CheckMoleculeText(t), "");
 }
 
+TEST(XyzReader, ExponentFormCoordinates) {
+  const ReadResult r = Xyz("exponent.xyz");
+  ASSERT_TRUE(r.ok) << r.message;
+  const MoleculeText& t = r.text;
+  EXPECT_EQ(Symbols(t), (std::vector<std::string>{"O ", "H ", "H "}));
+  EXPECT_EQ(t.Line(4).substr(0, 30), "    0.0000    0.0000    0.1170");
+  EXPECT_EQ(t.Line(5).substr(0, 30), "    0.0000    0.7570   -0.4680");
+  EXPECT_EQ(t.Line(6).substr(0, 30), "    0.0000   -0.7570   -0.4680");
+  EXPECT_EQ(BondList(t), (std::vector<std::string>{"2-1:1", "3-1:1"}));
+  const ReadResult big = ReadXyzText("1\n\nC 1E30 0 0\n", ViewerTable(), Context("big.xyz"));
+  EXPECT_FALSE(big.ok);
+  EXPECT_EQ(big.message, "File big.xyz, line 3: the coordinate 1E30 does not fit 10 columns");
+}
+
 TEST(XyzReader, CountLine) {
   const ElementTable& tab = ViewerTable();
   EXPECT_EQ(ReadXyzText(" 1 \nx\nC 0 0 0\n", tab, Context("a.xyz")).text.AtomCount(), 1);

@@ -57,7 +57,7 @@ void PickInNextFileDialog(const QString& path) {
 std::string Benzene() { return ZX_TEST_DATA "/benzene.mol"; }
 
 TEST(OrbelinExport, ReturnsTheLastFileName) {
-  ToolExports::ViewerFn fn = &ProhlizecMolekul3D;
+  exports::ViewerFn fn = &ProhlizecMolekul3D;
   ShortString result("stale"), help("help.chm"), dataRoot(ZX_TEST_TMP "/"),
       installRoot(ZX_TEST_DATA "/"), results("Results"), presentation("Presentation"),
       molecules("3R-Adododer");

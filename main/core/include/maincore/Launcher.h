@@ -9,53 +9,27 @@
 #include "datafiles/DataMatrix.h"
 #include "maincore/MainState.h"
 #include "platform/ShortString.h"
+#include "platform/ToolExports.h"
 
 namespace zx {
 
-// The exports of the tool libraries, in the entry convention. An export the program is not
-// linked with stays null, and its menu entry stays disabled.
+// The exports of the tool libraries (their types in platform/ToolExports.h). An export the
+// program is not linked with stays null, and its menu entry stays disabled.
 struct ToolExports {
-  using PresentFn = void (*)(ShortString& helpFile, ShortString& dataRoot, ShortString& results,
-                             ShortString& presentation, std::uint8_t deleteOld,
-                             std::uint8_t pictureReady, std::uint8_t print);
-  using KonstFn = void (*)(ShortString& mode, ShortString& helpFile, ShortString& dataRoot,
-                           ShortString& results, ShortString& equil, ShortString& presentation,
-                           std::int32_t unused, std::int32_t& row, std::int32_t& col,
-                           std::uint8_t print);
-  using PlotyFn = void (*)(ShortString& result, ShortString& helpFile, ShortString& dataRoot,
-                           ShortString& file, ShortString& results, ShortString& presentation,
-                           std::int32_t& row, std::int32_t& col, std::uint8_t fromMenu,
-                           std::uint8_t print);
-  using StaveniFn = void (*)(ShortString& helpFile, ShortString& dataRoot);
-  using ViewerFn = void (*)(ShortString& result, std::int32_t winVersionCode,
-                            ShortString& helpFile, ShortString& dataRoot,
-                            ShortString& installRoot, ShortString& results,
-                            ShortString& presentation, ShortString& adododer, std::uint8_t print);
-  using AviFn = void (*)(ShortString& result, std::int32_t winVersionCode, ShortString& helpFile,
-                         ShortString& dataRoot, ShortString& installRoot, ShortString& results,
-                         ShortString& presentation, ShortString& folder, ShortString& avi,
-                         std::uint8_t print);
-  using UvisSimFn = void (*)(ShortString& result, ShortString& helpFile, ShortString& dataRoot,
-                             ShortString& waves, ShortString& results, ShortString& presentation,
-                             std::uint8_t print);
-  using EditaceDatFn = void (*)(ShortString& helpFile, ShortString& dataRoot, ShortString& results,
-                                ShortString& presentation, std::int32_t& row, std::int32_t& col,
-                                std::uint8_t print, std::uint8_t& changed);
-
-  PresentFn Present = nullptr;
-  KonstFn KonstKomplexity = nullptr;
-  KonstFn KonstKomplexityM = nullptr;
-  PlotyFn Ploty = nullptr;
-  StaveniFn StaveniMatic = nullptr;
-  ViewerFn ProhlizecMolekul3D = nullptr;
-  ViewerFn MultiProhlizecMolekul3D = nullptr;
-  ViewerFn IRam = nullptr;
-  AviFn RotaceAVI = nullptr;
-  AviFn MovieAVI = nullptr;
-  AviFn Massak = nullptr;
-  AviFn Similar = nullptr;
-  UvisSimFn UvisSim = nullptr;
-  EditaceDatFn EditaceDat = nullptr;
+  exports::PresentFn Present = nullptr;
+  exports::KonstFn KonstKomplexity = nullptr;
+  exports::KonstFn KonstKomplexityM = nullptr;
+  exports::PlotyFn Ploty = nullptr;
+  exports::StaveniFn StaveniMatic = nullptr;
+  exports::ViewerFn ProhlizecMolekul3D = nullptr;
+  exports::ViewerFn MultiProhlizecMolekul3D = nullptr;
+  exports::ViewerFn IRam = nullptr;
+  exports::AviFn RotaceAVI = nullptr;
+  exports::AviFn MovieAVI = nullptr;
+  exports::AviFn Massak = nullptr;
+  exports::AviFn Similar = nullptr;
+  exports::UvisSimFn UvisSim = nullptr;
+  exports::EditaceDatFn EditaceDat = nullptr;
 };
 
 enum class LauncherId {

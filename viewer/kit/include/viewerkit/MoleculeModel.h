@@ -214,6 +214,9 @@ inline constexpr const char* kConversionErrorText =
 
 // The largest coordinate magnitude the build accepts (centred, it still fits 10 columns).
 inline constexpr double kMaxCoordinate = 5000.0;
+// The refusal (after "Line N: ") when the internal-coordinate round trip puts an atom there.
+inline constexpr const char* kRebuiltOutsideText =
+    "the atom's rebuilt coordinates leave -5000..5000 and do not fit the molecule text";
 
 // BuildMoleculeModel: rebuilds the whole model from the molecule text, repairing
 // and rewriting the text where needed. Returns false when the coordinate conversion failed

@@ -23,7 +23,8 @@ struct ReadContext {
   std::string fileName;
   // "date time" for the header line; empty means now.
   std::string stamp;
-  // Show the error box (off for the fuzz targets and some tests; message is set either way).
+  // Show the error box, or the warning of a notice (off for some tests; message and notice
+  // are set either way).
   bool showMessages = true;
 };
 
@@ -32,6 +33,7 @@ struct ReadResult {
   MoleculeText text;     // on failure: the lines written so far (the header lines)
   std::string saveName;  // fileName with its extension replaced by ".mol"
   std::string message;   // the error text, empty on success
+  std::string notice;    // on success: what was left out (a warning box), else empty
 };
 
 // ReadMol2File: the Tripos records @MOLECULE, @ATOM, @BOND.

@@ -1,0 +1,146 @@
+// The composer window: activation on the hand-off files, and the close with "Save data ?".
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/ScriptedMessages.h"
+#include "presentationui/TNPres.h"
+#include "TestFolders.h"
+
+namespace zx {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FourColourPicture;
+using testing::FreshDataRoot;
+using testing::WorkFolderOf;
+
+// Opens the window, lets it activate, closes it with the scripted answer.
+void OpenAndClose(TNPres& window) {
+  window.show();
+  QApplication::processEvents();
+  window.close();
+  QApplication::processEvents();
+}
+
+Image24 Output(const std::string& dataRoot) {
+  const ImageResult r = LoadBmpFile(WorkFolderOf(dataRoot) + "IntPresent.bmp");
+  EXPECT_TRUE(r.ok) << r.message;
+  return r.image;
+}
+
+TEST(TNPres, NewPictureAnsweredNoLeavesTheEmptyFrame) {
+  ScriptedMessages messages;
+  messages.AnswerNext(MsgAnswer::No);
+  TNPresArgs args;
+  args.dataRoot = FreshDataRoot("new");
+  args.presentationFolder = "Pres";
+  args.outputSide = 300;
+  args.screenHeight = 768;
+  TNPres window(args);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Preparing of presentation"));
+  EXPECT_EQ(window.Label46->text(), QStringLiteral(" Create picture "));
+  EXPECT_EQ(window.ScreenSide, 552);
+  EXPECT_EQ(window.Renderer.PictureBitmap.width(), 552);
+  // The window gets the focus back from a dialog without activating again.
+  window.hide();
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(window.ActivationCount, 1);
+  window.close();
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Save data ?"});
+  EXPECT_EQ(window.PictureExists, 0);
+  EXPECT_EQ(window.BitmapsCurrent, 0);
+  EXPECT_FALSE(fs::exists(WorkFolderOf(args.dataRoot) + "IntPresent.prs"));
+  const Image24 out = Output(args.dataRoot);
+  ASSERT_EQ(out.Width(), 300);
+  EXPECT_EQ(out.Pixel(36, 36), (Rgb{0, 0, 0}));    // frame corner at 12 %
+  EXPECT_EQ(out.Pixel(264, 264), (Rgb{0, 0, 0}));  // and at 88 %
+}
+
+TEST(TNPres, ViewerHandOffAnsweredYesWritesEveryFile) {
+  ScriptedMessages messages;
+  messages.AnswerNext(MsgAnswer::Yes);
+  TNPresArgs args;
+  args.dataRoot = FreshDataRoot("viewer", "viewer_handoff.prs");
+  const std::string work = WorkFolderOf(args.dataRoot);
+  std::string message;
+  ASSERT_TRUE(SaveBmpFile(work + "IntPresent1.bmp", FourColourPicture(64), message));
+  args.presentationFolder = "Pres";
+  args.outputSide = 400;
+  args.pictureExists = 1;
+  args.bitmapsCurrent = 1;
+  TNPres window(args);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(window.Label46->text(), QStringLiteral(" Modify picture or close "));
+  window.Renderer.PictureBitmap.save(QString::fromStdString(std::string(ZX_TEST_TMP) +
+                                                            "/viewer_screen.png"));
+  window.close();
+  EXPECT_EQ(window.PictureExists, 1);
+  EXPECT_EQ(window.BitmapsCurrent, 1);
+  for (const char* name : {"IntPresent.prs", "IntPresent1.bmp", "IntPresent1.jpg"})
+    EXPECT_TRUE(fs::exists(work + name)) << name;
+  // The molecule picture fills the square: each quadrant keeps its colour.
+  const Image24 out = Output(args.dataRoot);
+  ASSERT_EQ(out.Width(), 400);
+  EXPECT_EQ(out.Pixel(100, 100), (Rgb{255, 0, 0}));
+  EXPECT_EQ(out.Pixel(300, 100), (Rgb{0, 255, 0}));
+  EXPECT_EQ(out.Pixel(100, 300), (Rgb{0, 0, 255}));
+  EXPECT_EQ(out.Pixel(300, 300), (Rgb{255, 255, 0}));
+}
+
+TEST(TNPres, WaveExportAnsweredNoDrawsTheFramedPlot) {
+  ScriptedMessages messages;
+  messages.AnswerNext(MsgAnswer::No);
+  TNPresArgs args;
+  args.dataRoot = FreshDataRoot("wave", "wave_export.prs");
+  args.presentationFolder = "Pres";
+  args.outputSide = 620;
+  args.pictureExists = 1;
+  args.bitmapsCurrent = 1;
+  TNPres window(args);
+  OpenAndClose(window);
+  EXPECT_EQ(window.PictureExists, 1);
+  EXPECT_EQ(window.BitmapsCurrent, 0);
+  const Image24 out = Output(args.dataRoot);
+  ASSERT_EQ(out.Width(), 620);
+  QImage shot(out.Width(), out.Height(), QImage::Format_RGB888);
+  int coloured = 0;
+  for (int y = 0; y < out.Height(); ++y)
+    for (int x = 0; x < out.Width(); ++x) {
+      const Rgb c = out.Pixel(x, y);
+      shot.setPixel(x, y, qRgb(c.r, c.g, c.b));
+      coloured += !(c == Rgb{255, 255, 255});
+    }
+  shot.save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/wave_export.png"));
+  EXPECT_EQ(out.Pixel(74, 74), (Rgb{0, 0, 0}));  // frame corner: round(620 * 12 / 100)
+  EXPECT_EQ(out.Pixel(546, 546), (Rgb{0, 0, 0}));
+  EXPECT_GT(coloured, 3000);  // not a blank picture
+}
+
+TEST(TNPres, FailedWritesAreReportedAndLeaveBitmapsCurrentAtZero) {
+  ScriptedMessages messages;
+  messages.AnswerNext(MsgAnswer::Yes);
+  TNPresArgs args;
+  args.dataRoot = FreshDataRoot("nofolder");
+  args.presentationFolder = "Missing";
+  args.outputSide = 100;
+  TNPres window(args);
+  OpenAndClose(window);
+  EXPECT_EQ(window.BitmapsCurrent, 0);
+  EXPECT_EQ(window.PictureExists, 0);
+  ASSERT_GE(messages.texts().size(), 3u);  // the question, the description, "IntPresent.bmp"
+  EXPECT_EQ(messages.texts().front(), "Save data ?");
+  EXPECT_FALSE(fs::exists(args.dataRoot + "Data/Missing/IntPresent.bmp"));
+}
+
+}  // namespace
+}  // namespace zx

@@ -81,6 +81,16 @@ void DrawCell(QPainter& p, const QString& text, const QColor& background) {
   p.drawText(0, -fm.descent(), text);
 }
 
+void FromImage24(const Image24& image, QImage& target) {
+  for (int y = 0; y < image.Height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+    const std::uint8_t* row = image.Row(y);
+    for (int x = 0; x < image.Width(); ++x) line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+  }
+}
+
+}  // namespace
+
 Image24 ToImage24(const QImage& image) {
   Image24 out(image.width(), image.height());
   for (int y = 0; y < image.height(); ++y) {
@@ -94,16 +104,6 @@ Image24 ToImage24(const QImage& image) {
   }
   return out;
 }
-
-void FromImage24(const Image24& image, QImage& target) {
-  for (int y = 0; y < image.Height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
-    const std::uint8_t* row = image.Row(y);
-    for (int x = 0; x < image.Width(); ++x) line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-  }
-}
-
-}  // namespace
 
 int ScreenSideFor(int screenHeight) { return screenHeight * 72 / 100; }
 
@@ -229,12 +229,6 @@ void PictureRenderer::DrawAxisMarks() {
   QPainter p(&PictureBitmap);
   Plain(p);
   p.setPen(picturePen_);
-  QFont font(QString::fromStdString(a.AxisFontName));
-  font.setPixelSize(std::max(1, Round(Round(a.AxisFontSize * k_) * 96 / 72.0)));
-  font.setBold(a.AxisFontStyle == 1);
-  font.setItalic(a.AxisFontStyle == 2);
-  p.setFont(font);
-
   const int L = M_ / 2;
   const int NX = std::clamp(a.XMarkCount, 1, 20), NY = std::clamp(a.YMarkCount, 1, 20);
   const int nX = std::clamp(a.XInterMarkCount, 2, 10), nY = std::clamp(a.YInterMarkCount, 2, 10);
@@ -318,6 +312,7 @@ void PictureRenderer::DrawLabels(bool xAxis) {
 
   QPainter p(&PictureBitmap);
   Plain(p);
+  // Size round(AxisFontSize * k) points at 96 pixels per inch.
   QFont font(QString::fromStdString(a.AxisFontName));
   font.setPixelSize(std::max(1, Round(Round(a.AxisFontSize * k_) * 96 / 72.0)));
   font.setBold(a.AxisFontStyle == 1);

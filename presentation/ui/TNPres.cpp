@@ -1,12 +1,17 @@
 #include "presentationui/TNPres.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QLocale>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
 
 #include <filesystem>
 
+#include "datafiles/HelpHook.h"
 #include "platform/BusyCursor.h"
 #include "platform/Errors.h"
 #include "platform/Help.h"
@@ -19,19 +24,31 @@ namespace zx {
 
 namespace {
 
-Image24 ToImage24(const QImage& image) {
-  Image24 out(image.width(), image.height());
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      out.SetPixel(x, y, {static_cast<std::uint8_t>(qRed(line[x])),
-                          static_cast<std::uint8_t>(qGreen(line[x])),
-                          static_cast<std::uint8_t>(qBlue(line[x]))});
-  }
-  return out;
-}
+constexpr std::uint16_t kHelpContextCommand = 1;  // HELP_CONTEXT
 
-int Scaled(int design, int screenHeight) { return design * screenHeight / TNPres::kDesignHeight; }
+// The text's runs with their fonts, sizes, colours, styles and offsets.
+void ShowRichText(QTextEdit& edit, const RichText& text) {
+  edit.clear();
+  QTextCursor cursor(edit.document());
+  for (const RichRun& run : text.runs) {
+    const RichCharFormat& f = run.format;
+    QTextCharFormat format;
+    format.setFontFamilies({FromCp1250(f.fontName.empty() ? std::string("Arial") : f.fontName)});
+    format.setFontPointSize(f.sizeHalfPoints / 2.0);
+    const Rgb c = ColourToRgb(f.colour);
+    format.setForeground(QColor(c.r, c.g, c.b));
+    format.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(f.italic);
+    format.setFontUnderline(f.underline);
+    format.setFontStrikeOut(f.strikeOut);
+    format.setVerticalAlignment(f.offsetTwips > 0   ? QTextCharFormat::AlignSuperScript
+                                : f.offsetTwips < 0 ? QTextCharFormat::AlignSubScript
+                                                    : QTextCharFormat::AlignNormal);
+    QString chunk = FromCp1250(run.text);
+    chunk.replace(QLatin1Char('\r'), QChar::ParagraphSeparator);
+    cursor.insertText(chunk, format);
+  }
+}
 
 }  // namespace
 
@@ -50,18 +67,10 @@ TNPres::TNPres(const TNPresArgs& args, QWidget* parent) : QDialog(parent) {
   PixelFormat = args.pixelFormat;
   Model.WorkFolder = WorkFolder;
 
+  // The decimal point is '.' inside the composer (and stays so).
+  QLocale::setDefault(QLocale::c());
   // The form is laid out for a 600-pixel screen and scaled by screen height / 600.
-  const int h = ScreenHeight;
-  resize(Scaled(800, h), Scaled(580, h));
-  Label46 = new QLabel(this);
-  Label46->setObjectName(QStringLiteral("Label46"));
-  Label46->setToolTip(QString::fromUtf8("Pokyn"));
-  Label46->setGeometry(Scaled(8, h), Scaled(8, h), Scaled(300, h), Scaled(18, h));
-  Button2 = new QPushButton(QStringLiteral("Set Default Axis"), this);
-  Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setToolTip(QString::fromUtf8("Nastavit výchozí osy"));
-  Button2->setGeometry(Scaled(8, h), Scaled(32, h), Scaled(110, h), Scaled(22, h));
-  Button2->setEnabled(false);  // its handler comes with the editing tools
+  BuildForm();
 
   Model.DrawAxisMarks = [this] { Renderer.DrawAxisMarks(); };
   Model.RedrawPicture = [this] { RedrawPicture(true); };
@@ -89,6 +98,7 @@ void TNPres::FormActivate() {
   ScreenSide = ScreenSideFor(ScreenHeight);
   Model.ScreenSide = ScreenSide;
   Renderer.R = PictureRectFor(ScreenHeight);
+  LayOutPanels();
   Renderer.SetSide(ScreenSide, 1.0);
   ResetPicture(Model);
   Model.Updating = Model.RedrawBlocked = true;
@@ -98,11 +108,14 @@ void TNPres::FormActivate() {
     const int row = Model.Controls.SpinEdit16;
     const std::string_view rtf = Model.TextTable.Cell(4, row);
     if (rtf.find_first_not_of(' ') != std::string_view::npos)
-      Model.Controls.RichEdit1 = ReadRtf(rtf).PlainText();
+      ShowRichText(*RichEdit1, ReadRtf(rtf));
     Model.Updating = Model.RedrawBlocked = true;
   } else {
     Label46->setText(QStringLiteral(" Create picture "));
   }
+  RefreshGrids();
+  ShowControls();
+  Button2->setEnabled(std::filesystem::exists(WorkFolder + kDefaultAxisFileName));
   Model.RedrawBlocked = Model.Updating = false;
   if (PictureExists == 1) {
     RedrawPicture(true);
@@ -120,6 +133,17 @@ void TNPres::paintEvent(QPaintEvent* event) {
 }
 
 void TNPres::reject() { close(); }
+
+void TNPres::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    // The composer's help handler: the topic of the context, then a repaint.
+    bool callHelp = true;
+    HelpHook(kHelpContextCommand, property("helpContext").toInt(), callHelp);
+    update();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 void TNPres::closeEvent(QCloseEvent* event) {
   if (!closed_) {

@@ -1,6 +1,7 @@
 // The composer window: activation on the hand-off files, and the close with "Save data ?".
 #include <QApplication>
 #include <QImage>
+#include <QAbstractItemView>
 #include <QLabel>
 
 #include <filesystem>
@@ -28,6 +29,17 @@ void OpenAndClose(TNPres& window) {
   QApplication::processEvents();
 }
 
+TNPresArgs Args(const std::string& dataRoot, int outputSide, std::uint8_t pictureExists = 0,
+               std::uint8_t bitmapsCurrent = 0) {
+  TNPresArgs args;
+  args.dataRoot = dataRoot;
+  args.presentationFolder = "Pres";
+  args.outputSide = outputSide;
+  args.pictureExists = pictureExists;
+  args.bitmapsCurrent = bitmapsCurrent;
+  return args;
+}
+
 Image24 Output(const std::string& dataRoot) {
   const ImageResult r = LoadBmpFile(WorkFolderOf(dataRoot) + "IntPresent.bmp");
   EXPECT_TRUE(r.ok) << r.message;
@@ -37,10 +49,7 @@ Image24 Output(const std::string& dataRoot) {
 TEST(TNPres, NewPictureAnsweredNoLeavesTheEmptyFrame) {
   ScriptedMessages messages;
   messages.AnswerNext(MsgAnswer::No);
-  TNPresArgs args;
-  args.dataRoot = FreshDataRoot("new");
-  args.presentationFolder = "Pres";
-  args.outputSide = 300;
+  TNPresArgs args = Args(FreshDataRoot("new"), 300);
   args.screenHeight = 768;
   TNPres window(args);
   window.show();
@@ -68,21 +77,15 @@ TEST(TNPres, NewPictureAnsweredNoLeavesTheEmptyFrame) {
 TEST(TNPres, ViewerHandOffAnsweredYesWritesEveryFile) {
   ScriptedMessages messages;
   messages.AnswerNext(MsgAnswer::Yes);
-  TNPresArgs args;
-  args.dataRoot = FreshDataRoot("viewer", "viewer_handoff.prs");
+  const TNPresArgs args = Args(FreshDataRoot("viewer", "viewer_handoff.prs"), 400, 1, 1);
   const std::string work = WorkFolderOf(args.dataRoot);
   std::string message;
   ASSERT_TRUE(SaveBmpFile(work + "IntPresent1.bmp", FourColourPicture(64), message));
-  args.presentationFolder = "Pres";
-  args.outputSide = 400;
-  args.pictureExists = 1;
-  args.bitmapsCurrent = 1;
   TNPres window(args);
   window.show();
   QApplication::processEvents();
   EXPECT_EQ(window.Label46->text(), QStringLiteral(" Modify picture or close "));
-  window.Renderer.PictureBitmap.save(QString::fromStdString(std::string(ZX_TEST_TMP) +
-                                                            "/viewer_screen.png"));
+  window.grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/composer.png"));
   window.close();
   EXPECT_EQ(window.PictureExists, 1);
   EXPECT_EQ(window.BitmapsCurrent, 1);
@@ -100,12 +103,7 @@ TEST(TNPres, ViewerHandOffAnsweredYesWritesEveryFile) {
 TEST(TNPres, WaveExportAnsweredNoDrawsTheFramedPlot) {
   ScriptedMessages messages;
   messages.AnswerNext(MsgAnswer::No);
-  TNPresArgs args;
-  args.dataRoot = FreshDataRoot("wave", "wave_export.prs");
-  args.presentationFolder = "Pres";
-  args.outputSide = 620;
-  args.pictureExists = 1;
-  args.bitmapsCurrent = 1;
+  const TNPresArgs args = Args(FreshDataRoot("wave", "wave_export.prs"), 620, 1, 1);
   TNPres window(args);
   OpenAndClose(window);
   EXPECT_EQ(window.PictureExists, 1);
@@ -129,10 +127,8 @@ TEST(TNPres, WaveExportAnsweredNoDrawsTheFramedPlot) {
 TEST(TNPres, FailedWritesAreReportedAndLeaveBitmapsCurrentAtZero) {
   ScriptedMessages messages;
   messages.AnswerNext(MsgAnswer::Yes);
-  TNPresArgs args;
-  args.dataRoot = FreshDataRoot("nofolder");
+  TNPresArgs args = Args(FreshDataRoot("nofolder"), 100);
   args.presentationFolder = "Missing";
-  args.outputSide = 100;
   TNPres window(args);
   OpenAndClose(window);
   EXPECT_EQ(window.BitmapsCurrent, 0);
@@ -140,6 +136,42 @@ TEST(TNPres, FailedWritesAreReportedAndLeaveBitmapsCurrentAtZero) {
   ASSERT_GE(messages.texts().size(), 3u);  // the question, the description, "IntPresent.bmp"
   EXPECT_EQ(messages.texts().front(), "Save data ?");
   EXPECT_FALSE(fs::exists(args.dataRoot + "Data/Missing/IntPresent.bmp"));
+}
+
+TEST(TNPres, FormControlsAndGrids) {
+  ScriptedMessages messages;
+  messages.AnswerNext(MsgAnswer::No);
+  TNPresArgs args = Args(testing::FreshDataRoot("form"), 100);
+  args.screenHeight = 768;
+  TNPres window(args);
+  // Scaled by 768 / 600 from the 600-pixel design.
+  EXPECT_EQ(window.height(), 580 * 768 / 600);
+  window.show();
+  QApplication::processEvents();
+  for (const char* name : {"GroupBox1", "GroupBox5", "Label46", "BitBtn1", "Edit1", "SpinEdit21",
+                           "CheckBox12", "RichEdit1", "ComboBox1", "ToolButton59", "Image3"})
+    EXPECT_NE(window.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+  auto* g5 = window.findChild<QWidget*>(QStringLiteral("GroupBox5"));
+  auto* g9 = window.findChild<QWidget*>(QStringLiteral("GroupBox9"));
+  auto* g10 = window.findChild<QWidget*>(QStringLiteral("GroupBox10"));
+  auto* g15 = window.findChild<QWidget*>(QStringLiteral("GroupBox15"));
+  EXPECT_EQ(g9->pos(), g5->pos());
+  EXPECT_TRUE(g5->isVisible());
+  EXPECT_FALSE(g9->isVisible());
+  EXPECT_EQ(g15->x(), g10->x() + 768 * 117 / 100);
+  EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("ToolButton52"))->toolTip(),
+            QString::fromUtf8("Vodorovný text"));
+  EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("RadioButton2"))->isEnabled());
+  // A formula table of 300001 rows shows through the model at once.
+  window.Model.FunctionLineTable.SetRowCount(300001);
+  window.Model.FunctionLineTable.SetCell(2, 300000, "7.5");
+  window.RefreshGrids();
+  auto* grid = window.findChild<QAbstractItemView*>(QStringLiteral("StringGrid5"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->model()->rowCount(), 300001);
+  EXPECT_EQ(grid->model()->data(grid->model()->index(300000, 2)).toString(),
+            QStringLiteral("7.5"));
+  window.close();
 }
 
 }  // namespace

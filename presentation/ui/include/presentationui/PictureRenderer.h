@@ -18,6 +18,8 @@ namespace zx {
 // Where the picture stands on the window for a screen of the given height.
 QRect PictureRectFor(int screenHeight);
 int ScreenSideFor(int screenHeight);
+// A 32-bit bitmap as the 24-bit picture the files take.
+Image24 ToImage24(const QImage& image);
 
 class PictureRenderer {
  public:

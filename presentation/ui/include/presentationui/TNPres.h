@@ -11,6 +11,7 @@
 
 class QLabel;
 class QPushButton;
+class QTextEdit;
 
 namespace zx {
 
@@ -53,14 +54,23 @@ class TNPres : public QDialog {
 
   QLabel* Label46 = nullptr;
   QPushButton* Button2 = nullptr;
+  QTextEdit* RichEdit1 = nullptr;
+  // Every grid shows its table again.
+  void RefreshGrids();
+  // The axis controls show the model's settings.
+  void ShowControls();
 
  protected:
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void BuildForm();
+  void LayOutPanels();
+  int scaled(int design) const;
   void FormActivate();
   void FinishClose();
   bool closed_ = false;

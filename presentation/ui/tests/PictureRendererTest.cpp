@@ -1,5 +1,6 @@
 // The picture drawing on its own: geometry, marks and labels, every element kind, and the
 // positions and ranges that give no pixel.
+#include <QFontMetrics>
 #include <QImage>
 
 #include <cmath>
@@ -343,6 +344,8 @@ TEST(PictureRenderer, FramedPlotShowsEveryElementWhereTheMappingsPutIt) {
   // Layout 4: letters at the left, top, right and bottom points of the circle.
   for (const auto& [x, y] : {std::pair{1.1, 2.6}, {2.0, 3.5}, {2.9, 2.6}, {2.0, 1.7}})
     EXPECT_GT(f.CountNear(x, y, 10, kBlack), 5) << x << " " << y;
+  // Letters over the plot area stand in boxes of the background colour.
+  EXPECT_GT(f.CountNear(4.5, 4.3, 12, kWhite), 40);
   // The picture over the drawing covers the first letter of the horizontal text.
   EXPECT_EQ(f.AtAxis(0.6, 8.5), kFuchsia);
 }
@@ -418,6 +421,41 @@ TEST(PictureRenderer, EdgeCasesOfShapesAndTexts) {
   EXPECT_EQ(f.CountNear(8, 8, 40, kBlack), 0);
   EXPECT_EQ(f.CountNear(8, 2, 40, kBlack), 0);
   EXPECT_EQ(f.CountNear(2, 2, 40, kBlack), 0);
+}
+
+TEST(PictureRenderer, TextsJustUnderTheFrameSitOnTheLabelBaseline) {
+  Fixture f;
+  f.renderer.RedrawPicture();  // the label baseline and height of the axis drawing
+  const int h = f.renderer.LabelFontHeight, baseline = f.renderer.XLabelBaseline;
+  ASSERT_GT(h, 0);
+  // y of a text anchor that maps to the picture row FB + d.
+  auto yAt = [&](int d) { return std::to_string(-(d + 0.0) / 420 * 10); };
+  struct Case {
+    int below;
+    bool onBaseline;
+  };
+  const Case cases[] = {{h - 1, false}, {h + 1, true}, {2 * h - 1, true}, {2 * h + 2, false}};
+  for (const Case& c : cases) {
+    Fixture g;
+    TextGrid& t = g.model.TextTable;
+    SetRow(t, 1, {{1, "1"}, {2, "5"}, {5, "1"}});
+    t.SetCell(3, 1, yAt(c.below));
+    t.SetCell(4, 1, Rtf("I"));
+    g.model.MaxTextNumber = 1;
+    g.renderer.Mask = false;
+    g.model.Axis.XMax = 0;  // no labels in the way
+    g.renderer.RedrawPicture();
+    const int x = std::lround(5.0 / 10 * 420 + 66);
+    int lowest = -1;
+    for (int y = 552 - 1; y > 486 && lowest < 0; --y)
+      for (int u = x; u < x + 12; ++u)
+        if (Matches(g.At(u, y), kBlack)) lowest = y;
+    const int bottom = c.onBaseline ? baseline : 486 + c.below;
+    EXPECT_NEAR(lowest, bottom - QFontMetrics(QFont("Arial")).descent(), 6) << c.below;
+    if (c.onBaseline) {
+      EXPECT_NE(486 + c.below, baseline);
+    }
+  }
 }
 
 TEST(PictureRenderer, SuperscriptLiftsByItsOffset) {

@@ -62,16 +62,21 @@ TEST(SlidoraExport, ViewerHandOffClosedWithYes) {
   EXPECT_EQ(out.image.Pixel(1683, 1683), (Rgb{255, 255, 0}));
 }
 
-TEST(SlidoraExport, NewPictureClosedWithNo) {
-  const std::string root = testing::FreshDataRoot("export_new");
-  ShortString help, dataRoot(root), folder("Pres");
-  std::uint8_t exists = 0, current = 1;
-  CloseAndAnswer(QMessageBox::No);
-  PresPict(help, dataRoot, folder, 500, 6, exists, current);
-  EXPECT_EQ(exists, 0);
-  EXPECT_EQ(current, 0);
-  EXPECT_FALSE(fs::exists(testing::WorkFolderOf(root) + "IntPresent.prs"));
-  EXPECT_TRUE(fs::exists(testing::WorkFolderOf(root) + "IntPresent.bmp"));
+TEST(SlidoraExport, NewPictureClosedWithNoInEveryPixelFormat) {
+  for (std::uint8_t format = 0; format <= 7; ++format) {
+    const std::string root = testing::FreshDataRoot("export_new");
+    ShortString help, dataRoot(root), folder("Pres");
+    std::uint8_t exists = 0, current = 1;
+    CloseAndAnswer(QMessageBox::No);
+    PresPict(help, dataRoot, folder, 500, format, exists, current);
+    EXPECT_EQ(exists, 0);
+    EXPECT_EQ(current, 0);
+    EXPECT_FALSE(fs::exists(testing::WorkFolderOf(root) + "IntPresent.prs"));
+    // Always the 24-bit file the page reads.
+    const ImageResult out = LoadBmpFile(testing::WorkFolderOf(root) + "IntPresent.bmp");
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_EQ(out.image.Width(), 500) << int(format);
+  }
 }
 
 }  // namespace

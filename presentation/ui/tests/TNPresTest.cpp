@@ -138,6 +138,22 @@ TEST(TNPres, FailedWritesAreReportedAndLeaveBitmapsCurrentAtZero) {
   EXPECT_FALSE(fs::exists(args.dataRoot + "Data/Missing/IntPresent.bmp"));
 }
 
+TEST(TNPres, RedrawEndedByAConversionErrorLowersUpdating) {
+  ScriptedMessages messages;
+  TNPres window(Args(FreshDataRoot("conversion"), 100));
+  window.show();
+  QApplication::processEvents();
+  window.Model.PointTable.SetCell(1, 1, "abc");
+  for (int c = 2; c <= 6; ++c) window.Model.PointTable.SetCell(c, 1, "1");
+  window.Model.PointCount = 1;
+  window.RedrawPicture(true);
+  EXPECT_FALSE(window.Model.Updating);
+  EXPECT_EQ(messages.texts(),
+            std::vector<std::string>{"'abc' is not a valid floating point value"});
+  messages.AnswerNext(MsgAnswer::No);
+  window.close();
+}
+
 TEST(TNPres, FormControlsAndGrids) {
   ScriptedMessages messages;
   messages.AnswerNext(MsgAnswer::No);

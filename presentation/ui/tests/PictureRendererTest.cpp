@@ -94,6 +94,11 @@ TEST(PictureRenderer, PictureRectForA768PixelScreen) {
   renderer.SetSide(2244, 2244.0 / 552);
   EXPECT_EQ(renderer.Margin(), 72);
   EXPECT_DOUBLE_EQ(renderer.DrawScale(), 2244.0 / 552);
+  // A side that no bitmap can have gives the smallest one.
+  for (int side : {0, -5, 1 << 30}) {
+    renderer.SetSide(side, 1.0);
+    EXPECT_EQ(renderer.PictureBitmap.width(), 1) << side;
+  }
 }
 
 // Marks and labels for NX = 1 and 4 under every frame form.
@@ -348,6 +353,32 @@ TEST(PictureRenderer, FramedPlotShowsEveryElementWhereTheMappingsPutIt) {
   EXPECT_GT(f.CountNear(4.5, 4.3, 12, kWhite), 40);
   // The picture over the drawing covers the first letter of the horizontal text.
   EXPECT_EQ(f.AtAxis(0.6, 8.5), kFuchsia);
+}
+
+TEST(PictureRenderer, ColourValuesAndTheReversedXAxis) {
+  Fixture f;
+  f.model.Axis.XAxisReversed = true;
+  // A shape colour above 8 is a colour value; a point colour 9 keeps the pen of the point
+  // before; a polyline follows the reversed axis, a spline does not.
+  TextGrid& s = f.model.ShapeTable;
+  SetRow(s, 1, {{1, "1"}, {2, "5"}, {3, "8"}, {4, "12632256"}, {5, "1"}, {8, "0"}, {9, "1"}, {10, "1"}});
+  SetRow(s, 2, {{1, "1"}, {6, "-0.5"}, {7, "-0.5"}});
+  SetRow(s, 3, {{1, "1"}, {6, "0.5"}, {7, "0.5"}});
+  f.model.MaxShapeNumber = 1;
+  TextGrid& p = f.model.PointTable;
+  SetRow(p, 1, {{1, "2"}, {2, "6"}, {3, "2"}, {4, "5"}, {5, "3"}, {6, "1"}});
+  SetRow(p, 2, {{1, "4"}, {2, "6"}, {3, "2"}, {4, "5"}, {5, "9"}, {6, "1"}});
+  f.model.PointCount = 2;
+  TextGrid& l = f.model.LineTable;
+  SetRow(l, 1, {{1, "1"}, {2, "1"}, {3, "3"}, {8, "1"}, {9, "4"}, {10, "1"}, {11, "3"}});
+  SetRow(l, 2, {{1, "1"}, {2, "3"}, {3, "3"}, {8, "1"}, {9, "4"}, {10, "1"}, {11, "3"}});
+  f.model.MaxLineNumber = 1;
+  f.renderer.RedrawPicture();
+  EXPECT_EQ(f.AtAxis(5, 8), qRgb(192, 192, 192));
+  EXPECT_EQ(f.AtAxis(2, 6), kRed);
+  EXPECT_EQ(f.AtAxis(4, 6), kRed);
+  EXPECT_EQ(f.AtAxis(8, 3), kBlue);  // x = 2 on the reversed axis
+  EXPECT_NE(f.AtAxis(2, 3), kBlue);
 }
 
 TEST(PictureRenderer, OutputSideScalesTheDrawing) {

@@ -154,7 +154,52 @@ constexpr Control kControls[] = {
     {"Label48", Kind::Label, "GroupBox12", "Radius X", ""},
     {"Edit16", Kind::Edit, "GroupBox12", "", ""},
     {"Image3", Kind::Image, "GroupBox15", "", "Aktuální barva"},
+    {"BitBtn7", Kind::Button, "GroupBox9", "Colour", ""},
+    {"BitBtn14", Kind::Button, "GroupBox9", "Font", ""},
+    {"CheckBox3", Kind::Check, "GroupBox8", "Names of points in picture", ""},
+    {"RadioButton21", Kind::Radio, "GroupBox7", "PictPoints ", ""},
+    {"RadioButton22", Kind::Radio, "GroupBox7", "HidePoints ", ""},
+    {"RadioButton23", Kind::Radio, "GroupBox7", "Function", ""},
+    {"Button8", Kind::Button, "GroupBox7", "Del", ""},
+    {"SpinEdit10", Kind::Spin, "GroupBox13", "", ""},
+    {"RadioButton56", Kind::Radio, "GroupBox6", "Translation", ""},
+    {"RadioButton39", Kind::Radio, "GroupBox6", "Rotation", ""},
+    {"Button9", Kind::Button, "GroupBox6", "Del", ""},
+    {"SpinEdit14", Kind::Spin, "GroupBox6", "", ""},
+    {"SpinEdit15", Kind::Spin, "GroupBox6", "", ""},
+    {"BitBtn9", Kind::Button, "GroupBox11", "Paste", ""},
+    {"BitBtn10", Kind::Button, "GroupBox11", "Open", ""},
+    {"BitBtn11", Kind::Button, "GroupBox11", "Delete", ""},
+    {"BitBtn13", Kind::Button, "GroupBox11", "Save ", ""},
+    {"BitBtn16", Kind::Button, "GroupBox11", "Copy", ""},
+    {"RadioButton7", Kind::Radio, "GroupBox11", "On top", ""},
+    {"RadioButton8", Kind::Radio, "GroupBox11", "On bottom", ""},
+    {"BitBtn15", Kind::Button, "GroupBox16", "Printer Gray", ""},
+    {"BitBtn17", Kind::Button, "GroupBox16", "Mirror", ""},
+    {"BitBtn18", Kind::Button, "GroupBox16", "Copy", ""},
+    {"BitBtn19", Kind::Button, "GroupBox16", "Color", ""},
+    {"BitBtn20", Kind::Button, "GroupBox16", "Tone ", ""},
+    {"BitBtn21", Kind::Button, "GroupBox16", "Monitor Gray", ""},
+    {"BitBtn22", Kind::Button, "GroupBox16", "Transparent", ""},
+    {"BitBtn23", Kind::Button, "GroupBox16", "Rectangle", ""},
+    {"Button10", Kind::Button, "GroupBox16", "Zoom", ""},
+    {"SpinEdit18", Kind::Spin, "GroupBox16", "", ""},
+    {"SpinEdit23", Kind::Spin, "GroupBox16", "", ""},
+    {"SpinEdit24", Kind::Spin, "GroupBox16", "", ""},
+    {"SpinEdit25", Kind::Spin, "GroupBox16", "", ""},
+    {"SpinEdit27", Kind::Spin, "GroupBox16", "", ""},
+    {"SpinEdit28", Kind::Spin, "GroupBox16", "", ""},
+    {"SpinEdit29", Kind::Spin, "GroupBox16", "", ""},
 };
+
+// The tool bars' check buttons by number: point markers and colours, line colours, styles
+// and types, shape colours and fill styles.
+struct ToolRange {
+  int first, last;
+  const char* panel;
+};
+constexpr ToolRange kToolRanges[] = {{5, 19, "GroupBox10"},  {20, 34, "GroupBox13"},
+                                     {51, 51, "GroupBox13"}, {35, 50, "GroupBox17"}};
 
 // The grids and the tables they show.
 const TextGrid& TableOf(const PictureModel& m, std::string_view grid) {
@@ -233,6 +278,19 @@ void TNPres::BuildForm() {
     }
     w->setEnabled(c.kind == Kind::Label || c.kind == Kind::Image || c.kind == Kind::Grid ||
                   std::string_view(c.name) == "BitBtn1");
+  }
+  for (const ToolRange& range : kToolRanges) {
+    auto* box = findChild<QGroupBox*>(QString::fromLatin1(range.panel));
+    auto* grid = static_cast<QGridLayout*>(box->layout());
+    Cursor& at = next[box];
+    for (int n = range.first; n <= range.last; ++n) {
+      auto* b = new QToolButton(box);
+      b->setCheckable(true);
+      b->setObjectName(QStringLiteral("ToolButton%1").arg(n));
+      b->setEnabled(false);
+      grid->addWidget(b, at.row, at.col);
+      if (++at.col == 8) ++at.row, at.col = 0;
+    }
   }
   Label46 = findChild<QLabel*>(QStringLiteral("Label46"));
   Button2 = findChild<QPushButton*>(QStringLiteral("Button2"));

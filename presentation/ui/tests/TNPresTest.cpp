@@ -165,7 +165,8 @@ TEST(TNPres, FormControlsAndGrids) {
   window.show();
   QApplication::processEvents();
   for (const char* name : {"GroupBox1", "GroupBox5", "Label46", "BitBtn1", "Edit1", "SpinEdit21",
-                           "CheckBox12", "RichEdit1", "ComboBox1", "ToolButton59", "Image3"})
+                           "CheckBox12", "RichEdit1", "ComboBox1", "ToolButton5", "ToolButton51",
+                           "ToolButton59", "Image3", "BitBtn23", "RadioButton56", "SpinEdit29"})
     EXPECT_NE(window.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
   auto* g5 = window.findChild<QWidget*>(QStringLiteral("GroupBox5"));
   auto* g9 = window.findChild<QWidget*>(QStringLiteral("GroupBox9"));

@@ -24,8 +24,6 @@ namespace zx {
 
 namespace {
 
-constexpr std::uint16_t kHelpContextCommand = 1;  // HELP_CONTEXT
-
 // The text's runs with their fonts, sizes, colours, styles and offsets.
 void ShowRichText(QTextEdit& edit, const RichText& text) {
   edit.clear();
@@ -138,7 +136,7 @@ void TNPres::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1) {
     // The composer's help handler: the topic of the context, then a repaint.
     bool callHelp = true;
-    HelpHook(kHelpContextCommand, property("helpContext").toInt(), callHelp);
+    HelpHook(kHelpContext, property("helpContext").toInt(), callHelp);
     update();
     return;
   }

@@ -3,12 +3,14 @@
 #include <QImage>
 #include <QAbstractItemView>
 #include <QLabel>
+#include <QTest>
 
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/Help.h"
 #include "platform/ScriptedMessages.h"
 #include "presentationui/TNPres.h"
 #include "TestFolders.h"
@@ -152,6 +154,36 @@ TEST(TNPres, RedrawEndedByAConversionErrorLowersUpdating) {
             std::vector<std::string>{"'abc' is not a valid floating point value"});
   messages.AnswerNext(MsgAnswer::No);
   window.close();
+}
+
+TEST(TNPres, HelpKeyAndEscape) {
+  struct Viewer : IHelpViewer {
+    std::string file;
+    std::int32_t context = -1;
+    void HtmlHelp(const std::string& helpFile, unsigned, std::int32_t data) override {
+      file = helpFile;
+      context = data;
+    }
+  } viewer;
+  SetHelpViewer(&viewer);
+  ScriptedMessages messages;
+  messages.AnswerNext(MsgAnswer::No);
+  TNPresArgs args = Args(FreshDataRoot("keys"), 100);
+  args.helpFile = "zelvix.chm";
+  TNPres window(args);
+  window.show();
+  QApplication::processEvents();
+  auto* edit1 = window.findChild<QWidget*>(QStringLiteral("Edit1"));
+  QTest::keyClick(edit1, Qt::Key_F1);
+  EXPECT_EQ(viewer.file, "zelvix.chm");
+  EXPECT_EQ(viewer.context, window.property("helpContext").toInt());
+  // Escape in a field closes the composer, which asks as its close does.
+  QTest::keyClick(edit1, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Save data ?"});
+  EXPECT_TRUE(fs::exists(WorkFolderOf(args.dataRoot) + "IntPresent.bmp"));
+  SetHelpViewer(nullptr);
 }
 
 TEST(TNPres, FormControlsAndGrids) {

@@ -33,6 +33,12 @@ using UvisSimFn = void (*)(ShortString& result, ShortString& helpFile, ShortStri
 using EditaceDatFn = void (*)(ShortString& helpFile, ShortString& dataRoot, ShortString& results,
                               ShortString& presentation, std::int32_t& row, std::int32_t& col,
                               std::uint8_t print, std::uint8_t& changed);
+// The picture composer: the picture's square side in pixels, the bitmap kind, and the two
+// bytes it hands back (the user saved; the bitmaps are current).
+using PresPictFn = void (*)(ShortString& helpFile, ShortString& dataRoot,
+                            ShortString& presentation, std::int32_t outputSide,
+                            std::uint8_t pixelFormat, std::uint8_t& pictureExists,
+                            std::uint8_t& bitmapsCurrent);
 // A new tool library's export: its type here, its pointer in the launcher's ToolExports, and
 // a static_assert of its entry against the type in the library (as viewer/Orbelin.cpp does).
 

@@ -1,0 +1,179 @@
+#include "presentationui/TNPres.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QLocale>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <filesystem>
+
+#include "datafiles/HelpHook.h"
+#include "platform/BusyCursor.h"
+#include "platform/Errors.h"
+#include "platform/Help.h"
+#include "platform/Messages.h"
+#include "platform/RichText.h"
+#include "platform/qt/QtPlatform.h"
+#include "presentation/Image.h"
+
+namespace zx {
+
+namespace {
+
+// The text's runs with their fonts, sizes, colours, styles and offsets.
+void ShowRichText(QTextEdit& edit, const RichText& text) {
+  edit.clear();
+  QTextCursor cursor(edit.document());
+  for (const RichRun& run : text.runs) {
+    const RichCharFormat& f = run.format;
+    QTextCharFormat format;
+    format.setFontFamilies({FromCp1250(f.fontName.empty() ? std::string("Arial") : f.fontName)});
+    format.setFontPointSize(f.sizeHalfPoints / 2.0);
+    const Rgb c = ColourToRgb(f.colour);
+    format.setForeground(QColor(c.r, c.g, c.b));
+    format.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(f.italic);
+    format.setFontUnderline(f.underline);
+    format.setFontStrikeOut(f.strikeOut);
+    format.setVerticalAlignment(f.offsetTwips > 0   ? QTextCharFormat::AlignSuperScript
+                                : f.offsetTwips < 0 ? QTextCharFormat::AlignSubScript
+                                                    : QTextCharFormat::AlignNormal);
+    QString chunk = FromCp1250(run.text);
+    chunk.replace(QLatin1Char('\r'), QChar::ParagraphSeparator);
+    cursor.insertText(chunk, format);
+  }
+}
+
+}  // namespace
+
+TNPres::TNPres(const TNPresArgs& args, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("NPres"));
+  setWindowTitle(QString::fromLatin1(kCaption));
+  setProperty("helpContext", 3000);
+  ScreenHeight = args.screenHeight > 0 ? args.screenHeight : PrimaryScreenHeight();
+  DataRoot = args.dataRoot.substr(0, 255);
+  HelpFile = args.helpFile.substr(0, 255);
+  SetApplicationHelpFile(HelpFile);
+  WorkFolder = (DataRoot + "Data/" + args.presentationFolder + "/").substr(0, 255);
+  PictureExists = args.pictureExists;
+  BitmapsCurrent = args.bitmapsCurrent;
+  OutputSide = args.outputSide;
+  PixelFormat = args.pixelFormat;
+  Model.WorkFolder = WorkFolder;
+
+  // The decimal point is '.' inside the composer (and stays so).
+  QLocale::setDefault(QLocale::c());
+  // The form is laid out for a 600-pixel screen and scaled by screen height / 600.
+  BuildForm();
+
+  Model.DrawAxisMarks = [this] { Renderer.DrawAxisMarks(); };
+  Model.RedrawPicture = [this] { RedrawPicture(true); };
+}
+
+TNPres::~TNPres() = default;
+
+void TNPres::RedrawPicture(bool show) {
+  BusyCursor busy;
+  RunGuarded([this] { Renderer.RedrawPicture(); });
+  Model.Updating = false;
+  if (show) update();
+}
+
+void TNPres::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (ActivationCount == 0) FormActivate();
+}
+
+void TNPres::FormActivate() {
+  ++ActivationCount;
+  BusyCursor busy;
+  Model.Updating = Model.RedrawBlocked = true;
+  Model.Axis.XAxisReversed = false;
+  ScreenSide = ScreenSideFor(ScreenHeight);
+  Model.ScreenSide = ScreenSide;
+  Renderer.R = PictureRectFor(ScreenHeight);
+  LayOutPanels();
+  Renderer.SetSide(ScreenSide, 1.0);
+  ResetPicture(Model);
+  Model.Updating = Model.RedrawBlocked = true;
+  if (PictureExists == 1) {
+    Label46->setText(QStringLiteral(" Modify picture or close "));
+    ReadPresentationFile(Model, BitmapsCurrent == 0 ? 1 : 0);
+    const int row = Model.Controls.SpinEdit16;
+    const std::string_view rtf = Model.TextTable.Cell(4, row);
+    if (rtf.find_first_not_of(' ') != std::string_view::npos)
+      ShowRichText(*RichEdit1, ReadRtf(rtf));
+    Model.Updating = Model.RedrawBlocked = true;
+  } else {
+    Label46->setText(QStringLiteral(" Create picture "));
+  }
+  RefreshGrids();
+  ShowControls();
+  Button2->setEnabled(std::filesystem::exists(WorkFolder + kDefaultAxisFileName));
+  Model.RedrawBlocked = Model.Updating = false;
+  if (PictureExists == 1) {
+    RedrawPicture(true);
+  } else {
+    RunGuarded([this] { Renderer.PrepareFrame(); });
+    update();
+  }
+}
+
+void TNPres::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  if (Renderer.PictureBitmap.isNull()) return;
+  QPainter p(this);
+  p.drawImage(Renderer.R.topLeft(), Renderer.PictureBitmap);
+}
+
+void TNPres::reject() { close(); }
+
+void TNPres::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    // The composer's help handler: the topic of the context, then a repaint.
+    bool callHelp = true;
+    HelpHook(kHelpContext, property("helpContext").toInt(), callHelp);
+    update();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TNPres::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    closed_ = true;
+    FinishClose();
+  }
+  event->accept();
+  QDialog::reject();
+}
+
+void TNPres::FinishClose() {
+  BusyCursor busy;
+  BitmapsCurrent = 0;
+  if (AskYesNo("Save data ?")) {
+    // Only a description that was written lets the caller open the page on it.
+    if (WritePresentationFile(Model, 1)) {
+      BitmapsCurrent = 1;
+      PictureExists = 1;
+    }
+  }
+  if (Model.PictureExists) PictureExists = 1;
+  const int side = OutputSide >= 1 ? OutputSide : 1;
+  Renderer.SetSide(side, static_cast<double>(side) / ScreenSide);
+  Renderer.R = PictureRectFor(ScreenHeight);
+  Model.Updating = Model.RedrawBlocked = false;
+  RunGuarded([this] { Renderer.RedrawPicture(); });
+  Model.Updating = false;
+  std::string message;
+  if (!SaveBmpFile(WorkFolder + "IntPresent.bmp", ToImage24(Renderer.PictureBitmap), message))
+    ShowError(message);
+  Renderer.PictureBitmap = QImage();
+  Renderer.PlotBitmap = QImage();
+}
+
+}  // namespace zx

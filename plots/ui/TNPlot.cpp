@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -445,13 +446,15 @@ void TNPlot::LayOut() {
   PictureSide = h * 803 / 1000;
   const int top = RoundHalfEven(PictureSide * 0.023);
   int left = RoundHalfEven(h * 4 / 3 - PictureSide - top * 17.0 / 10);
-  const int strip = PictureSide * 107 / 1000;
   // On a screen not 4:3 the picture goes between the panel and the right edge when the
-  // arithmetic above would not fit it.
-  if (left - strip < panelWidth || left + PictureSide > screen.width())
+  // arithmetic above would not fit it, made smaller when the room is narrower than it.
+  if (left - PictureSide * 107 / 1000 < panelWidth || left + PictureSide > screen.width()) {
+    PictureSide = std::max(16, std::min(PictureSide, (screen.width() - panelWidth - 4) * 1000 / 1107));
+    const int strip = PictureSide * 107 / 1000;
     left = panelWidth + strip + std::max(0, (screen.width() - panelWidth - strip - PictureSide) / 2);
+  }
   resize(screen);
-  Panel1->setGeometry(0, 0, panelWidth, screen.height());
+  Panel1->setGeometry(0, 0, panelWidth, height());
   Image1->setGeometry(left, top, PictureSide, PictureSide);
   if (picture_.Width() != PictureSide || picture_.Height() != PictureSide) picture_.Resize(PictureSide, PictureSide);
 }
@@ -551,6 +554,11 @@ void TNPlot::FormClose() {
 void TNPlot::closeEvent(QCloseEvent* e) {
   FormClose();
   QDialog::closeEvent(e);
+}
+
+void TNPlot::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (Panel1) Panel1->resize(Panel1->width(), height());
 }
 
 void TNPlot::keyPressEvent(QKeyEvent* e) {

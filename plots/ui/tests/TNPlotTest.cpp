@@ -93,6 +93,13 @@ TEST_F(TNPlotTest, LayoutFitsTheScreen) {
   auto narrow = Open(Sample("Results/Titration.plt"));
   const QRect pic = narrow->PictureGeometry();
   EXPECT_GE(pic.left() - pic.width() * 107 / 1000, narrow->Panel1->width());
+  EXPECT_LE(pic.right(), 800);
+  EXPECT_EQ(pic.width(), narrow->PictureSide);
+  // 5:4: the picture is made smaller to fit.
+  SetPlotScreenSizeForTests({1280, 1024});
+  auto square = Open(Sample("Results/Titration.plt"));
+  EXPECT_LT(square->PictureSide, 1024 * 803 / 1000);
+  EXPECT_LE(square->PictureGeometry().right(), 1280);
 }
 
 TEST_F(TNPlotTest, CheckBoxSetFromCodeRunsItsHandler) {

@@ -11,6 +11,7 @@ packages=(
   libjpeg-dev libgif-dev libeigen3-dev libboost-math-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation poppler-utils
+  gnuplot-nox
 )
 
 missing=()

@@ -76,85 +76,124 @@ std::string PictureBaseName(const std::string& path) {
 
 // ---- canvas ----
 
-void QtPlotCanvas::Resize(int width, int height) {
-  image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-  image.fill(Qt::white);
+QtPlotCanvas::QtPlotCanvas() : font_(std::make_unique<QFont>("Arial")) { font_->setPointSize(fontSize_); }
+QtPlotCanvas::~QtPlotCanvas() = default;
+
+const QImage& QtPlotCanvas::Image() const {
+  painter_.reset();
+  return image_;
 }
 
-template <typename F>
-void QtPlotCanvas::Paint(F&& draw) {
-  if (image.isNull()) return;
-  QPainter p(&image);
+void QtPlotCanvas::Resize(int width, int height) {
+  painter_.reset();
+  image_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+  image_.fill(Qt::white);
+  Changed();
+}
+
+void QtPlotCanvas::Changed() {
+  if (changed) changed();
+}
+
+QPainter& QtPlotCanvas::Painter() {
+  if (!painter_) {
+    painter_ = std::make_unique<QPainter>(&image_);
+    painter_->setFont(*font_);
+    dirty_ = true;
+  }
+  QPainter& p = *painter_;
+  if (!dirty_) return p;
+  dirty_ = false;
   QPen pen(ToQColor(pen_));
   pen.setWidth(0);
   pen.setStyle(style_ == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
   p.setPen(pen);
   if (brushClear_) p.setBrush(Qt::NoBrush);
   else p.setBrush(ToQColor(brush_));
-  if (mode_ == PenMode::Invert) p.setCompositionMode(QPainter::RasterOp_NotDestination);
-  QFont font("Arial");
-  font.setPointSize(fontSize_);
-  p.setFont(font);
-  draw(p);
-  p.end();
-  if (changed) changed();
+  p.setCompositionMode(mode_ == PenMode::Invert ? QPainter::RasterOp_NotDestination
+                                                : QPainter::CompositionMode_SourceOver);
+  return p;
 }
 
 void QtPlotCanvas::SetPen(Rgb colour, PenStyle style, PenMode mode) {
+  dirty_ |= !(pen_ == colour) || style_ != style || mode_ != mode;
   pen_ = colour;
   style_ = style;
   mode_ = mode;
 }
 void QtPlotCanvas::SetBrush(Rgb colour, bool clear) {
+  dirty_ |= !(brush_ == colour) || brushClear_ != clear;
   brush_ = colour;
   brushClear_ = clear;
 }
-void QtPlotCanvas::SetFontSize(int points) { fontSize_ = std::clamp(points, 1, 200); }
+void QtPlotCanvas::SetFontSize(int points) {
+  fontSize_ = std::clamp(points, 1, 200);
+  font_->setPointSize(fontSize_);
+  if (painter_) painter_->setFont(*font_);
+}
 
 void QtPlotCanvas::Line(int x1, int y1, int x2, int y2) {
-  Paint([&](QPainter& p) { p.drawLine(x1, y1, x2, y2); });
+  Painter().drawLine(x1, y1, x2, y2);
+  Changed();
 }
 void QtPlotCanvas::Polyline(const std::vector<PixelPoint>& points) {
   if (points.empty()) return;
   QVector<QPoint> q;
   q.reserve(static_cast<qsizetype>(points.size()));
   for (const PixelPoint& pt : points) q.push_back(QPoint(pt.x, pt.y));
-  Paint([&](QPainter& p) { p.drawPolyline(q.data(), static_cast<int>(q.size())); });
+  Painter().drawPolyline(q.data(), static_cast<int>(q.size()));
+  Changed();
 }
 void QtPlotCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-  Paint([&](QPainter& p) {
-    const QRect r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
-                          QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
-    p.drawRect(r.adjusted(0, 0, -1, -1).isValid() ? r.adjusted(0, 0, -1, -1) : r);
-  });
+  // The outline runs over the first and up to the last pixel but one of each side.
+  const QRect r(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                QPoint(std::max(x1, x2) - 2, std::max(y1, y2) - 2));
+  Painter().drawRect(r.isValid() ? r : QRect(std::min(x1, x2), std::min(y1, y2), 0, 0));
+  Changed();
 }
 void QtPlotCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-  Paint([&](QPainter& p) {
-    p.drawEllipse(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
-                        QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1)));
-  });
+  const QRect r(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+  if (mode_ != PenMode::Copy || r.width() > 256 || r.height() > 256) {
+    Painter().drawEllipse(r);
+    Changed();
+    return;
+  }
+  // Marks are many ellipses of one size: each is a copy of one drawn once, its corners clear.
+  const bool same = sprite_.width() == r.width() + 1 && sprite_.height() == r.height() + 1 &&
+                    spritePen_ == pen_ && spriteBrush_ == brush_ && spriteClear_ == brushClear_;
+  if (!same) {
+    sprite_ = QImage(r.width() + 1, r.height() + 1, QImage::Format_ARGB32_Premultiplied);
+    sprite_.fill(Qt::transparent);
+    QPainter sp(&sprite_);
+    QPen pen(ToQColor(pen_));
+    pen.setWidth(0);
+    sp.setPen(pen);
+    if (brushClear_) sp.setBrush(Qt::NoBrush);
+    else sp.setBrush(ToQColor(brush_));
+    sp.drawEllipse(QRect(0, 0, r.width(), r.height()));
+    spritePen_ = pen_;
+    spriteBrush_ = brush_;
+    spriteClear_ = brushClear_;
+  }
+  Painter().drawImage(r.topLeft(), sprite_);
+  Changed();
 }
 void QtPlotCanvas::Text(int x, int y, const std::string& text) {
-  Paint([&](QPainter& p) {
-    p.setPen(ToQColor(kBlack));
-    const QFontMetrics m(p.font());
-    p.drawText(x, y + m.ascent(), FromCp1250(text));
-  });
+  QPainter& p = Painter();
+  p.setPen(ToQColor(kBlack));
+  dirty_ = true;
+  p.drawText(x, y + QFontMetrics(*font_).ascent(), FromCp1250(text));
+  Changed();
 }
 int QtPlotCanvas::TextWidth(const std::string& text) {
-  QFont font("Arial");
-  font.setPointSize(fontSize_);
-  return QFontMetrics(font).horizontalAdvance(FromCp1250(text));
+  return QFontMetrics(*font_).horizontalAdvance(FromCp1250(text));
 }
-int QtPlotCanvas::TextHeight(const std::string&) {
-  QFont font("Arial");
-  font.setPointSize(fontSize_);
-  return QFontMetrics(font).height();
-}
+int QtPlotCanvas::TextHeight(const std::string&) { return QFontMetrics(*font_).height(); }
 void QtPlotCanvas::Fill(Rgb colour) {
-  if (image.isNull()) return;
-  image.fill(ToQColor(colour));
-  if (changed) changed();
+  painter_.reset();
+  if (image_.isNull()) return;
+  image_.fill(ToQColor(colour));
+  Changed();
 }
 
 // ---- the screen seam ----
@@ -178,7 +217,7 @@ class TPlotImage : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.drawImage(0, 0, canvas_.image);
+    p.drawImage(0, 0, canvas_.Image());
   }
 
  private:
@@ -547,7 +586,7 @@ void TNPlot::FormClose() {
   closed_ = true;
   if (!FileLoaded) return;
   std::string message;
-  if (!SaveJpegFile(PictureFileName(), ToImage24(picture_.image), message)) ShowError(message);
+  if (!SaveJpegFile(PictureFileName(), ToImage24(picture_.Image()), message)) ShowError(message);
   WriteExchange(DataRoot, CurrentFile, view_->file.grid);
 }
 

@@ -51,11 +51,15 @@ double TickValue(const AxisTicks& ticks, int k) {
 }
 
 std::string FormatTickLabel(double value) {
-  std::string s = FormatGeneralForm(value, 3, 2);
-  const auto e = s.find('E');
-  if (e != std::string::npos && e + 1 < s.size() && s[e + 1] != '-') s.insert(e + 1, "+");
-  if (s.size() > 10) s.resize(10);
-  return s;
+  const std::string s = FormatGeneralForm(value, 3, 2);
+  std::string out;
+  out.reserve(s.size() + 1);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    out.push_back(s[i]);
+    if (s[i] == 'E' && i + 1 < s.size() && s[i + 1] != '-') out.push_back('+');
+  }
+  if (out.size() > 10) out.resize(10);
+  return out;
 }
 
 }  // namespace zx

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 #include <numeric>
 
 #include "platform/Convert.h"
@@ -20,6 +22,9 @@ int RoundPixel(double v) {
   if (v > 1e8) return 100000000;
   return static_cast<int>(std::nearbyint(v));
 }
+
+// Out of line: inlined with literal texts, gcc 12 reports a false overlap (-Wrestrict).
+[[gnu::noinline]] void AssignText(std::string& cell, std::string_view text) { cell.assign(text); }
 
 bool HasText(const std::string& s) { return s.find_first_not_of(' ') != std::string::npos; }
 
@@ -127,7 +132,7 @@ void PlotView::SetUp() {
 }
 
 void PlotView::SizeZero() {
-  ui.sizeText = "0";
+  ui.sizeText.assign(1, '0');
   if (controls.mark != MarkMode::Circle) return;
   markSizeFactor = 0;
   picture_.SetBrush(kWhite);
@@ -352,17 +357,27 @@ void PlotView::AddLineRow(const std::string& name, const std::string& x, const s
   ++lineRowCount;
   const int r = lineRowCount;
   if (linesTable.RowCount() <= r) linesTable.SetRowCount(r + 1);
-  const std::string cells[12] = {name, std::to_string(lineNumber), x, y, code, "", "", "", "1",
-                                 std::to_string(colour), "1", "1"};
-  for (int c = 0; c < 12; ++c) linesTable.SetCell(c, r, cells[c]);
+  // Cells are overwritten in place: their strings keep their room from one redraw to the next.
+  const auto set = [&](int c, std::string_view text) { AssignText(linesTable.CellRef(c, r), text); };
+  char number[24];
+  set(0, name);
+  set(1, std::string_view(number, static_cast<std::size_t>(std::snprintf(number, sizeof number, "%d", lineNumber))));
+  set(2, x);
+  set(3, y);
+  set(4, code);
+  for (int c = 5; c <= 7; ++c) set(c, "");
+  set(8, "1");
+  set(9, std::string_view(number, static_cast<std::size_t>(std::snprintf(number, sizeof number, "%d", colour))));
+  set(10, "1");
+  set(11, "1");
 }
 
 void PlotView::AddPointRow(const PlotPoint& p, const std::string& size, const char* colour) {
   ++pointRowCount;
   const int r = pointRowCount;
   if (pointsTable.RowCount() <= r) pointsTable.SetRowCount(r + 1);
-  const std::string cells[7] = {p.name, p.xText, p.yText, "1", size, colour, "1"};
-  for (int c = 0; c < 7; ++c) pointsTable.SetCell(c, r, cells[c]);
+  const std::string_view cells[7] = {p.name, p.xText, p.yText, "1", size, colour, "1"};
+  for (int c = 0; c < 7; ++c) AssignText(pointsTable.CellRef(c, r), cells[c]);
 }
 
 void PlotView::BuildPoints() {

@@ -4,9 +4,12 @@
 // controls do live in PlotView; this window lays the controls out, shows PlotView's states
 // and passes the user's actions in.
 #include <QDialog>
+#include <QFont>
+#include <QPainter>
 #include <QImage>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,12 +29,18 @@ class QFrame;
 namespace zx {
 
 // A canvas over a QImage, drawn with QPainter.
+// One painter stays open across the drawing calls; reading the image ends it.
 class QtPlotCanvas : public IPlotCanvas {
  public:
-  QImage image;
+  QtPlotCanvas();
+  ~QtPlotCanvas() override;
+  QtPlotCanvas(const QtPlotCanvas&) = delete;
+  QtPlotCanvas& operator=(const QtPlotCanvas&) = delete;
+  // The picture as drawn so far.
+  const QImage& Image() const;
   void Resize(int width, int height);
-  int Width() const override { return image.width(); }
-  int Height() const override { return image.height(); }
+  int Width() const override { return image_.width(); }
+  int Height() const override { return image_.height(); }
   void SetPen(Rgb colour, PenStyle style, PenMode mode) override;
   void SetBrush(Rgb colour, bool clear) override;
   void SetFontSize(int points) override;
@@ -48,8 +57,16 @@ class QtPlotCanvas : public IPlotCanvas {
   std::function<void()> changed;
 
  private:
-  template <typename F>
-  void Paint(F&& draw);
+  // The open painter with the current pen, brush, mode and font.
+  QPainter& Painter();
+  void Changed();
+  QImage image_;
+  mutable std::unique_ptr<QPainter> painter_;
+  bool dirty_ = true;
+  QImage sprite_;  // the last ellipse drawn, for the next of the same size and colours
+  Rgb spritePen_{}, spriteBrush_{};
+  bool spriteClear_ = false;  // pen, brush or mode changed since the painter took them
+  std::unique_ptr<QFont> font_;
   Rgb pen_{}, brush_{255, 255, 255};
   bool brushClear_ = false;
   PenStyle style_ = PenStyle::Solid;
@@ -83,7 +100,7 @@ class TNPlot : public QDialog {
   int PrinterDpi = 0;
 
   PlotView& View() { return *view_; }
-  const QImage& Picture() const { return picture_.image; }
+  const QImage& Picture() const { return picture_.Image(); }
   int ResultRow() const { return view_->resultRow; }
   int ResultColumn() const { return view_->resultColumn; }
 

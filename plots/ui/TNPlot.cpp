@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstring>
 
 #include "datafiles/Exchange.h"
 #include "datafiles/HelpHook.h"
@@ -158,26 +159,62 @@ void QtPlotCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     Changed();
     return;
   }
-  // Marks are many ellipses of one size: each is a copy of one drawn once, its corners clear.
-  const bool same = sprite_.width() == r.width() + 1 && sprite_.height() == r.height() + 1 &&
-                    spritePen_ == pen_ && spriteBrush_ == brush_ && spriteClear_ == brushClear_;
-  if (!same) {
-    sprite_ = QImage(r.width() + 1, r.height() + 1, QImage::Format_ARGB32_Premultiplied);
-    sprite_.fill(Qt::transparent);
-    QPainter sp(&sprite_);
+  // Marks are many ellipses of a few sizes: each is a copy of one drawn once, its corners
+  // left out.
+  Sprite* sprite = nullptr;
+  for (Sprite& k : sprites_)
+    if (k.width == r.width() + 1 && k.height == r.height() + 1 && k.pen == pen_ && k.brush == brush_ &&
+        k.clear == brushClear_)
+      sprite = &k;
+  if (!sprite) {
+    if (sprites_.size() >= 8) sprites_.erase(sprites_.begin());
+    Sprite k{r.width() + 1, r.height() + 1, pen_, brush_, brushClear_, {}, {}};
+    QImage img(k.width, k.height, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter sp(&img);
     QPen pen(ToQColor(pen_));
     pen.setWidth(0);
     sp.setPen(pen);
     if (brushClear_) sp.setBrush(Qt::NoBrush);
     else sp.setBrush(ToQColor(brush_));
     sp.drawEllipse(QRect(0, 0, r.width(), r.height()));
-    spritePen_ = pen_;
-    spriteBrush_ = brush_;
-    spriteClear_ = brushClear_;
+    sp.end();
+    k.pixels.resize(static_cast<std::size_t>(k.width) * static_cast<std::size_t>(k.height));
+    k.spans.assign(static_cast<std::size_t>(k.height), {0, 0});
+    for (int y = 0; y < k.height; ++y) {
+      int first = k.width, last = -1;
+      for (int x = 0; x < k.width; ++x) {
+        const QRgb c = img.pixel(x, y);
+        k.pixels[static_cast<std::size_t>(y * k.width + x)] = c;
+        if (qAlpha(c) == 255) {
+          first = std::min(first, x);
+          last = x;
+        }
+      }
+      if (last >= first) k.spans[static_cast<std::size_t>(y)] = {first, last + 1};
+    }
+    sprites_.push_back(std::move(k));
+    sprite = &sprites_.back();
   }
-  Painter().drawImage(r.topLeft(), sprite_);
+  // Written straight into the picture, clipped to it (the painter draws into the same pixels).
+  Painter();
+  const int w = image_.width(), h = image_.height();
+  uchar* bits = image_.bits();
+  const auto stride = static_cast<std::size_t>(image_.bytesPerLine());
+  for (int y = 0; y < sprite->height; ++y) {
+    const int iy = r.top() + y;
+    if (iy < 0 || iy >= h) continue;
+    // An ellipse's row is one run of opaque pixels.
+    const auto [a, b] = sprite->spans[static_cast<std::size_t>(y)];
+    const int from = std::max(a, -r.left()), to = std::min(b, w - r.left());
+    if (from >= to) continue;
+    auto* line = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(iy) * stride);
+    const QRgb* src = sprite->pixels.data() + static_cast<std::size_t>(y * sprite->width);
+    std::memcpy(line + r.left() + from, src + from, static_cast<std::size_t>(to - from) * sizeof(QRgb));
+  }
   Changed();
 }
+
 void QtPlotCanvas::Text(int x, int y, const std::string& text) {
   QPainter& p = Painter();
   p.setPen(ToQColor(kBlack));

@@ -102,6 +102,7 @@ void PlotView::SetUp() {
   picture_.SetBrush(kWhite);
   pointsTable = TDataMatrix(7, 1);
   linesTable = TDataMatrix(12, 1);
+  pointRowsFilled_ = lineRowsFilled_ = 0;
   pointRowCount = lineRowCount = lineNumber = 0;
   yColumns.clear();
   CheckMark(MarkMode::Circle);
@@ -335,7 +336,9 @@ void PlotView::RedrawPlot() {
     yColumn = c;
     curveX.assign(1, 0.0);
     curveY.assign(1, 0.0);
-    for (int r = 1; r < file.grid.RowCount(); ++r) {
+    // Only the curve is drawn from them.
+    const bool curve = controls.connect && controls.curve;
+    for (int r = 1; curve && r < file.grid.RowCount(); ++r) {
       if (file.grid.Cell(xColumn, r).empty() || file.grid.Cell(c, r).empty()) continue;
       curveX.push_back(CellNumber(work.Cell(xColumn, r)));
       curveY.push_back(CellNumber(work.Cell(c, r)));
@@ -365,11 +368,13 @@ void PlotView::AddLineRow(const std::string& name, const std::string& x, const s
   set(2, x);
   set(3, y);
   set(4, code);
-  for (int c = 5; c <= 7; ++c) set(c, "");
-  set(8, "1");
   set(9, std::string_view(number, static_cast<std::size_t>(std::snprintf(number, sizeof number, "%d", colour))));
-  set(10, "1");
-  set(11, "1");
+  // The constant cells, once per row of the table.
+  if (r > lineRowsFilled_) {
+    lineRowsFilled_ = r;
+    for (int c = 5; c <= 7; ++c) set(c, "");
+    for (int c : {8, 10, 11}) set(c, "1");
+  }
 }
 
 void PlotView::AddPointRow(const PlotPoint& p, const std::string& size, const char* colour) {
@@ -377,7 +382,10 @@ void PlotView::AddPointRow(const PlotPoint& p, const std::string& size, const ch
   const int r = pointRowCount;
   if (pointsTable.RowCount() <= r) pointsTable.SetRowCount(r + 1);
   const std::string_view cells[7] = {p.name, p.xText, p.yText, "1", size, colour, "1"};
-  for (int c = 0; c < 7; ++c) AssignText(pointsTable.CellRef(c, r), cells[c]);
+  const bool fresh = r > pointRowsFilled_;
+  pointRowsFilled_ = std::max(pointRowsFilled_, r);
+  for (int c = 0; c < 7; ++c)
+    if (fresh || (c != 3 && c != 6)) AssignText(pointsTable.CellRef(c, r), cells[c]);
 }
 
 void PlotView::BuildPoints() {

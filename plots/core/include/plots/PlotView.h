@@ -174,6 +174,7 @@ class PlotView {
   void RubberBandRectangle(int x2, int y2);
   void CursorFromModes();
 
+  int pointRowsFilled_ = 0, lineRowsFilled_ = 0;  // table rows whose constant cells are written
   IPlotCanvas& picture_;
   IPlotCanvas& xStrip_;
   IPlotCanvas& yStrip_;

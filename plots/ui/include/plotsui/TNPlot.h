@@ -63,9 +63,15 @@ class QtPlotCanvas : public IPlotCanvas {
   QImage image_;
   mutable std::unique_ptr<QPainter> painter_;
   bool dirty_ = true;
-  QImage sprite_;  // the last ellipse drawn, for the next of the same size and colours
-  Rgb spritePen_{}, spriteBrush_{};
-  bool spriteClear_ = false;  // pen, brush or mode changed since the painter took them
+  // Ellipses drawn once, for the next of the same size and colours: opaque pixels or 0.
+  struct Sprite {
+    int width, height;
+    Rgb pen, brush;
+    bool clear;
+    std::vector<QRgb> pixels;
+    std::vector<std::pair<int, int>> spans;  // per row the opaque run [first, last + 1)
+  };
+  std::vector<Sprite> sprites_;  // pen, brush or mode changed since the painter took them
   std::unique_ptr<QFont> font_;
   Rgb pen_{}, brush_{255, 255, 255};
   bool brushClear_ = false;

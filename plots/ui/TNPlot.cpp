@@ -313,6 +313,12 @@ void TNPlot::BuildControls() {
     w->installEventFilter(this);
     return w;
   };
+  const auto twoByTwo = [](QGridLayout* g, QWidget* a, QWidget* b, QWidget* c, QWidget* d) {
+    g->addWidget(a, 0, 0);
+    g->addWidget(b, 0, 1);
+    g->addWidget(c, 1, 0);
+    g->addWidget(d, 1, 1);
+  };
   Panel1 = named(new QFrame(this), "Panel1");
   Panel1->setAutoFillBackground(true);
   auto* left = new QVBoxLayout(Panel1);
@@ -357,10 +363,7 @@ void TNPlot::BuildControls() {
   RadioButton3 = named(new QRadioButton("Point", GroupBox4), "RadioButton3");
   CheckBox3 = named(new QCheckBox("Cross", GroupBox4), "CheckBox3");
   RadioButton2->setChecked(true);
-  g4->addWidget(RadioButton1, 0, 0);
-  g4->addWidget(RadioButton2, 0, 1);
-  g4->addWidget(RadioButton3, 1, 0);
-  g4->addWidget(CheckBox3, 1, 1);
+  twoByTwo(g4, RadioButton1, RadioButton2, RadioButton3, CheckBox3);
   left->addWidget(GroupBox4);
 
   GroupBox5 = named(new QGroupBox(" Connecting / Smoothing ", Panel1), "GroupBox5");
@@ -370,10 +373,7 @@ void TNPlot::BuildControls() {
   RadioButton4 = named(new QRadioButton("Line", GroupBox5), "RadioButton4");
   RadioButton5 = named(new QRadioButton("Curve", GroupBox5), "RadioButton5");
   RadioButton4->setChecked(true);
-  g5->addWidget(CheckBox1, 0, 0);
-  g5->addWidget(CheckBox4, 0, 1);
-  g5->addWidget(RadioButton4, 1, 0);
-  g5->addWidget(RadioButton5, 1, 1);
+  twoByTwo(g5, CheckBox1, CheckBox4, RadioButton4, RadioButton5);
   left->addWidget(GroupBox5);
 
   GroupBox7 = named(new QGroupBox(" MultiPlots ", Panel1), "GroupBox7");

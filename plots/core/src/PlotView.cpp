@@ -136,9 +136,12 @@ void PlotView::SizeZero() {
   ui.sizeText.assign(1, '0');
   if (controls.mark != MarkMode::Circle) return;
   markSizeFactor = 0;
+  SizeApplied(kBlack);
+}
+
+void PlotView::SizeApplied(Rgb pen) {
   picture_.SetBrush(kWhite);
-  picture_.SetPen(kWhite);
-  picture_.SetPen(kBlack);
+  picture_.SetPen(pen);
   selectXNext = true;
   if (plotActive) {
     ClearAxisStrips();
@@ -211,13 +214,7 @@ void PlotView::SizeEnter(const std::string& text) {
   } else {
     return;
   }
-  picture_.SetBrush(kWhite);
-  picture_.SetPen(kWhite);
-  selectXNext = true;
-  if (plotActive) {
-    ClearAxisStrips();
-    RedrawPlot();
-  }
+  SizeApplied(kWhite);
 }
 
 // ---- columns and scaling ----
@@ -852,53 +849,25 @@ void PlotView::DoubleClick() {
 
 // ---- view controls ----
 
-void PlotView::ZoomOut() {
-  const double z = zoomStep;
-  xMin = xMin - (xMax - xMin) * z;
-  yMin = yMin - (yMax - yMin) * z;
-  xMax = xMax + (xMax - xMin) * z;
-  yMax = yMax + (yMax - yMin) * z;
+void PlotView::StepRange(double& lo, double& hi, int loSign, int hiSign) {
+  // The upper end moves by the span as the lower end's step left it.
+  lo = lo + loSign * (hi - lo) * zoomStep;
+  hi = hi + hiSign * (hi - lo) * zoomStep;
+}
+
+void PlotView::StepView(int xLo, int xHi, int yLo, int yHi) {
+  if (xLo != 0) StepRange(xMin, xMax, xLo, xHi);
+  if (yLo != 0) StepRange(yMin, yMax, yLo, yHi);
   ClearAxisStrips();
   RedrawPlot();
 }
 
-void PlotView::ZoomIn() {
-  const double z = zoomStep;
-  xMin = xMin + (xMax - xMin) * z;
-  yMin = yMin + (yMax - yMin) * z;
-  xMax = xMax - (xMax - xMin) * z;
-  yMax = yMax - (yMax - yMin) * z;
-  ClearAxisStrips();
-  RedrawPlot();
-}
-
-void PlotView::ShiftXDown() {
-  xMin = xMin + (xMax - xMin) * zoomStep;
-  xMax = xMax + (xMax - xMin) * zoomStep;
-  ClearAxisStrips();
-  RedrawPlot();
-}
-
-void PlotView::ShiftXUp() {
-  xMin = xMin - (xMax - xMin) * zoomStep;
-  xMax = xMax - (xMax - xMin) * zoomStep;
-  ClearAxisStrips();
-  RedrawPlot();
-}
-
-void PlotView::ShiftYDown() {
-  yMin = yMin + (yMax - yMin) * zoomStep;
-  yMax = yMax + (yMax - yMin) * zoomStep;
-  ClearAxisStrips();
-  RedrawPlot();
-}
-
-void PlotView::ShiftYUp() {
-  yMin = yMin - (yMax - yMin) * zoomStep;
-  yMax = yMax - (yMax - yMin) * zoomStep;
-  ClearAxisStrips();
-  RedrawPlot();
-}
+void PlotView::ZoomOut() { StepView(-1, 1, -1, 1); }
+void PlotView::ZoomIn() { StepView(1, -1, 1, -1); }
+void PlotView::ShiftXDown() { StepView(1, 1, 0, 0); }
+void PlotView::ShiftXUp() { StepView(-1, -1, 0, 0); }
+void PlotView::ShiftYDown() { StepView(0, 0, 1, 1); }
+void PlotView::ShiftYUp() { StepView(0, 0, -1, -1); }
 
 void PlotView::ZoomToRectangle() {
   const int x1 = std::min(rectStartX, rectEndX), x2 = std::max(rectStartX, rectEndX);

@@ -171,8 +171,12 @@ class PlotView {
   std::optional<std::pair<int, int>> NearestPoint(int x, int y) const;
   PlotLabel PlaceLabel(const std::string& text, int x, int y);
   void SizeZero();
+  // After a size change: white brush, the pen, the next click chooses X, and the redraw.
+  void SizeApplied(Rgb pen);
   void RubberBandRectangle(int x2, int y2);
   void CursorFromModes();
+  void StepRange(double& lo, double& hi, int loSign, int hiSign);
+  void StepView(int xLo, int xHi, int yLo, int yHi);
 
   int pointRowsFilled_ = 0, lineRowsFilled_ = 0;  // table rows whose constant cells are written
   IPlotCanvas& picture_;

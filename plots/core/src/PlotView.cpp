@@ -378,7 +378,7 @@ void PlotView::AddPointRow(const PlotPoint& p, const std::string& size, const ch
   ++pointRowCount;
   const int r = pointRowCount;
   if (pointsTable.RowCount() <= r) pointsTable.SetRowCount(r + 1);
-  const std::string_view cells[7] = {p.name, p.xText, p.yText, "1", size, colour, "1"};
+  const std::string_view cells[7] = {NameOf(p), XTextOf(p), YTextOf(p), "1", size, colour, "1"};
   const bool fresh = r > pointRowsFilled_;
   pointRowsFilled_ = std::max(pointRowsFilled_, r);
   for (int c = 0; c < 7; ++c)
@@ -392,9 +392,6 @@ void PlotView::BuildPoints() {
     const std::string& ys = file.grid.Cell(yColumn, r);
     if (xs.empty() || ys.empty()) continue;
     PlotPoint p;
-    p.name = file.grid.Cell(0, r);
-    p.xText = xs;
-    p.yText = ys;
     p.x = CellNumber(xs);
     p.y = CellNumber(ys);
     p.row = r;
@@ -427,7 +424,7 @@ void PlotView::DrawBaseline(const char* code) {
   const double xb = (xTicks.first + (xTicks.count - 2) * xTicks.step + xTicks.step / 3) * xTicks.unit;
   const PixelPoint a = ToPixel(xa, 0), b = ToPixel(xb, 0);
   picture_.Line(a.x, a.y, b.x, b.y);
-  const std::string name = points.empty() ? std::string() : points[0].name;
+  const std::string name = points.empty() ? std::string() : NameOf(points[0]);
   AddLineRow(name, FormatNumber15(xa), "0", code, lineColourCode);
   AddLineRow(name, FormatNumber15(xb), "0", code, lineColourCode);
 }
@@ -454,7 +451,7 @@ void PlotView::DrawColumn() {
       for (int k = 0; k < p; ++k) {
         const PlotPoint& q = points[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])];
         line.push_back(ToPixel(q.x, q.y));
-        AddLineRow(q.name, q.xText, q.yText, k == 0 ? "31" : "32", lineColourCode);
+        AddLineRow(NameOf(q), XTextOf(q), YTextOf(q), k == 0 ? "31" : "32", lineColourCode);
       }
       picture_.Polyline(line);
     }
@@ -467,8 +464,8 @@ void PlotView::DrawColumn() {
       ++lineNumber;
       const PixelPoint top = ToPixel(q.x, q.y), foot = ToPixel(q.x, 0);
       picture_.Line(foot.x, foot.y, top.x, top.y);
-      AddLineRow(q.name, q.xText, "0", "31", lineColourCode);
-      AddLineRow(q.name, q.xText, q.yText, "31", lineColourCode);
+      AddLineRow(NameOf(q), XTextOf(q), "0", "31", lineColourCode);
+      AddLineRow(NameOf(q), XTextOf(q), YTextOf(q), "31", lineColourCode);
     }
   }
   if (controls.connect && controls.curve) DrawSplineCurve();
@@ -498,8 +495,8 @@ void PlotView::DrawColumn() {
         for (const PlotPoint& q : points) {
           const PixelPoint at = ToPixel(q.x, q.y);
           picture_.Line(o.x, o.y, at.x, at.y);
-          AddLineRow(q.name, "0", "0", "32", 8);
-          AddLineRow(q.name, q.xText, q.yText, "32", 8);
+          AddLineRow(NameOf(q), "0", "0", "32", 8);
+          AddLineRow(NameOf(q), XTextOf(q), YTextOf(q), "32", 8);
         }
       }
       const std::string size = std::to_string(RoundPixel(1000 * f));

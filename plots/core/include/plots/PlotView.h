@@ -46,9 +46,9 @@ struct PlotBounds {
   int left = 0, lower = 0, right = 0, upper = 0;
 };
 
-// One point of the current column (the points table): matrix row order.
+// One point of the current column (the points table), in matrix row order; its row name and
+// texts are those of its matrix row.
 struct PlotPoint {
-  std::string name, xText, yText;
   double x = 0, y = 0;
   int px = 0, py = 0;  // pixel position, filled by Circle and Point
   int row = 0;         // matrix row
@@ -161,6 +161,9 @@ class PlotView {
   void AddPointRow(const PlotPoint& p, const std::string& size, const char* colour);
   void DrawBaseline(const char* code);
   void BuildPoints();
+  const std::string& NameOf(const PlotPoint& p) const { return file.grid.Cell(0, p.row); }
+  const std::string& XTextOf(const PlotPoint& p) const { return file.grid.Cell(xColumn, p.row); }
+  const std::string& YTextOf(const PlotPoint& p) const { return file.grid.Cell(yColumn, p.row); }
   void BuildOrder();
   void DrawXTicks();
   void DrawYTicks();

@@ -59,6 +59,30 @@ TEST_F(PlotViewTest, LineOrderFollowsSortX) {
   }
 }
 
+TEST_F(PlotViewTest, DecreasingXIsDrawnInFileOrderAndSortedForTheCurve) {
+  Load({{"Zuba", "x", "y"}, {"1", "4", "1"}, {"2", "3", "5"}, {"3", "2", "2"}, {"4", "1", "3"}});
+  view.SetConnect(true);
+  Plot();
+  EXPECT_FALSE(view.notSortedInX);
+  EXPECT_EQ(LineColumn(2), (std::vector<std::string>{"4", "3", "2", "1"}));
+  view.CheckCurve(true);
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_EQ(view.linesTable.Cell(2, 1), "1");
+  EXPECT_EQ(view.linesTable.Cell(2, 101), "4");
+}
+
+TEST_F(PlotViewTest, NumberModeLeavesRoomForTheCountOfPoints) {
+  std::vector<std::vector<std::string>> rows = {{"Zuba", "x", "y"}};
+  for (int i = 1; i <= 250; ++i) rows.push_back({std::to_string(i), std::to_string(i), std::to_string(i % 7)});
+  Load(rows);
+  view.CheckMark(MarkMode::Number);
+  Plot();
+  EXPECT_EQ(view.bounds.left, 18);  // the width of "250"
+  EXPECT_EQ(view.bounds.right, 400 - 18);
+  EXPECT_EQ(view.pointRowCount, 250);
+  EXPECT_EQ(view.pointsTable.Cell(5, 250), "3");
+}
+
 TEST_F(PlotViewTest, ScalingSetsAxisEndsAtTicksAndMarksSitOnTheirPixels) {
   Load({{"Zuba", "x", "y"}, {"1", "0", "0"}, {"2", "10", "5"}, {"3", "5", "10"}});
   Plot();

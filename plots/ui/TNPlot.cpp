@@ -675,6 +675,10 @@ bool TNPlot::eventFilter(QObject* watched, QEvent* e) {
       close();
       return true;
     }
+    if (k->key() == Qt::Key_F1) {
+      ShowHelpContext(kHelpContextPlot);
+      return true;
+    }
     if (watched == Edit1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
       Run([&] { view_->SizeEnter(Edit1->text().toStdString()); });
       return true;

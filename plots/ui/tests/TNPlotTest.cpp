@@ -6,12 +6,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QTest>
+
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "datafiles/Exchange.h"
+#include "platform/Help.h"
 #include "platform/ScriptedMessages.h"
 #include "plotsui/TNPlot.h"
 
@@ -79,6 +82,21 @@ TEST_F(TNPlotTest, ControlsCarryTheirNamesAndHelpContext) {
   EXPECT_EQ(w->Edit1->text(), "5");
   EXPECT_TRUE(w->Edit2->isEnabled());
   EXPECT_FALSE(w->BitBtn3->isEnabled());  // Print waits for the print rendering
+}
+
+TEST_F(TNPlotTest, EscapeClosesAndF1OpensHelp) {
+  struct Viewer : IHelpViewer {
+    void HtmlHelp(const std::string&, unsigned, std::int32_t data) override { context = data; }
+    std::int32_t context = 0;
+  } viewer;
+  SetHelpViewer(&viewer);
+  auto w = Open(Sample("Results/Titration.plt"));
+  w->show();
+  QTest::keyClick(w->ListBox1, Qt::Key_F1);
+  EXPECT_EQ(viewer.context, 12100);
+  SetHelpViewer(nullptr);
+  QTest::keyClick(w->CheckBox1, Qt::Key_Escape);
+  EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(TNPlotTest, LayoutFitsTheScreen) {

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "curvana/Curvana.h"
 #include "mainui/QtServices.h"
 #include "mainui/TCMain.h"
 #include "orbelin/Orbelin.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   options.printerInstalled = zx::PrinterInstalled();
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
+  options.exports.Ploty = &Ploty;
   options.results = &results;
   options.update = &update;
   options.data = &data;

@@ -3,15 +3,16 @@
 #include <QApplication>
 
 #include <memory>
+#include <type_traits>
 
-#include "maincore/Launcher.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
+#include "platform/ToolExports.h"
 #include "platform/qt/QtPlatform.h"
 #include "plotsui/TNPlot.h"
 
-// The entry keeps the convention of the launcher's table.
-static_assert(std::is_same_v<decltype(&Ploty), zx::ToolExports::PlotyFn>);
+// The entry keeps its export's signature.
+static_assert(std::is_same_v<decltype(&Ploty), zx::exports::PlotyFn>);
 
 extern "C" void Ploty(zx::ShortString& result, zx::ShortString& helpFile, zx::ShortString& dataRoot,
                       zx::ShortString& file, zx::ShortString& resultsFolder,

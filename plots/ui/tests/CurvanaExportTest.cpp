@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "curvana/Curvana.h"
-#include "maincore/Launcher.h"
+#include "platform/ToolExports.h"
 
 namespace zx {
 namespace {
 
 TEST(CurvanaExport, ReturnsTheFileAndTheCursor) {
-  ToolExports::PlotyFn fn = &Ploty;
+  exports::PlotyFn fn = &Ploty;
   const std::string file = std::string(ZX_SAMPLES) + "/Results/Titration.plt";
   const std::string root = std::string(ZX_TEST_TMP) + "/";
   std::filesystem::create_directories(root + "Data/Results");

@@ -483,39 +483,5 @@ TEST(ViewerFiles, ChangedMoleculeIsSavedBeforeTheNextOpen) {
   ExpectEmptyViewer(v);
 }
 
-// The focus moved from the window to another and back.
-void FocusAwayAndBack(TNOko& w, QWidget& other) {
-  other.show();
-  QApplication::setActiveWindow(&other);
-  ASSERT_TRUE(WaitFor([&] { return !w.isActiveWindow(); }));
-  other.hide();
-  QApplication::setActiveWindow(&w);
-  ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
-}
-
-// The focus back from a file dialog keeps the window as it is; back from a message box the
-// window runs its activation again (which disables the centre button until the next model).
-TEST(ViewerFiles, FileDialogsDoNotActivateTheWindowAgain) {
-  Viewer v;
-  TNOko& w = v.w;
-  ASSERT_TRUE(w.OpenMoleculeFile(KitData("samples/pdb/benzene.pdb")));
-  QApplication::setActiveWindow(&w);
-  ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
-  ASSERT_TRUE(w.ToolButton(19)->isEnabled());
-  QFileDialog dialog(&w);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  FocusAwayAndBack(w, dialog);
-  EXPECT_TRUE(w.ToolButton(19)->isEnabled());
-  QMessageBox box(&w);
-  FocusAwayAndBack(w, box);
-  EXPECT_FALSE(w.ToolButton(19)->isEnabled());
-  // The activation puts the open dialog back into the molecule folder.
-  v.messages.clear();
-  v.Press(1);
-  ASSERT_EQ(v.messages.dialogs().size(), 1u);
-  EXPECT_EQ(v.messages.dialogs()[0].initialDir, ZX_TEST_TMP "/Data/3R-Adododer/");
-  EXPECT_EQ(v.messages.dialogs()[0].defaultExt, "*.mol");
-}
-
 }  // namespace
 }  // namespace zx

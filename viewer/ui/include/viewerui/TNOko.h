@@ -16,6 +16,7 @@
 #include "viewerkit/MoleculeModel.h"
 #include "viewerkit/MoleculeText.h"
 #include "viewerscene/Scene.h"
+#include "viewersearch/Sketch.h"
 
 class QAction;
 class QLabel;
@@ -81,6 +82,7 @@ class TNOko : public QDialog {
   FittedPlaneState FittedPlane;
   int PickedA = 0, PickedB = 0;
   SceneLabels Labels;  // ImageList2
+  search::Sketch SketchSlot;  // the search window's sketch while it is open
 
   // ---- events and operations
   void FormCreate();
@@ -101,6 +103,8 @@ class TNOko : public QDialog {
   bool BuildMoleculeModel();
 
   void ToolButton1Click();
+  // Structure search: opens the search window and loads the .mol file it gives back.
+  void ToolButton56Click();
   void ToolButton27Click();
   void ToolButton35Click();
   void ToolButton26Click();

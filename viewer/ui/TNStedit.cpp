@@ -229,6 +229,7 @@ void TNStedit::MakeLeftPanel() {
   BitBtn2->setAutoDefault(false);
   ListBox1 = new QListWidget(Panel1);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  ListBox1->setUniformItemSizes(true);  // a hit added during a search lays out in constant time
 
   connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButtonClick(1); });
   connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButtonClick(2); });
@@ -240,14 +241,14 @@ void TNStedit::MakeLeftPanel() {
   connect(Edit1, &QLineEdit::returnPressed, this, [this] {
     BitBtn1->setEnabled(true);
     RadioButton1->setChecked(true);
-    ListBox1->clear();
+    ClearHits();
     NameSearch();
     SaveHitList();
   });
   connect(Edit2, &QLineEdit::returnPressed, this, [this] {
     BitBtn1->setEnabled(true);
     RadioButton2->setChecked(true);
-    ListBox1->clear();
+    ClearHits();
     FormulaSearch();
     SaveHitList();
   });
@@ -416,10 +417,12 @@ std::string TNStedit::LibraryPath() const { return Join(DataRoot, kLibraryFolder
 std::vector<std::string> TNStedit::HitList() const {
   std::vector<std::string> out;
   for (int i = 0; i < ListBox1->count(); ++i) out.push_back(ToCp1250(ListBox1->item(i)->text()));
+  for (const QString& hit : pendingHits_) out.push_back(ToCp1250(hit));
   return out;
 }
 
-void TNStedit::SaveHitList() const {
+void TNStedit::SaveHitList() {
+  FlushHits();
   std::string text;
   for (const std::string& name : HitList()) text += name + "\r\n";
   std::error_code ec;
@@ -429,14 +432,22 @@ void TNStedit::SaveHitList() const {
 
 void TNStedit::LoadHitList() {
   if (!std::filesystem::exists(HitListPath())) return;
-  ListBox1->clear();
+  ClearHits();
   for (const std::string& line : kit::SplitLines(kit::ReadWholeFile(HitListPath())))
     ListBox1->addItem(FromCp1250(line));
 }
 
-void TNStedit::AddHit(const std::string& name) {
-  ListBox1->addItem(FromCp1250(name));
-  ListBox1->repaint();
+void TNStedit::AddHit(const std::string& name) { pendingHits_.append(FromCp1250(name)); }
+
+void TNStedit::ClearHits() {
+  pendingHits_.clear();
+  ListBox1->clear();
+}
+
+void TNStedit::FlushHits() {
+  if (pendingHits_.isEmpty()) return;
+  ListBox1->addItems(pendingHits_);
+  pendingHits_.clear();
 }
 
 void TNStedit::ShowCollectedMessages() {
@@ -446,11 +457,14 @@ void TNStedit::ShowCollectedMessages() {
 }
 
 void TNStedit::Turn() {
+  // The engine calls this at every step of its walks: the clock is read every 64th call.
+  if ((++turnCalls_ & 63) != 0) return;
   static QElapsedTimer clock;
   if (!clock.isValid()) clock.start();
   const std::int64_t now = clock.elapsed();
-  if (now - lastTurn_ < 4) return;
+  if (now - lastTurn_ < kTurnMilliseconds) return;
   lastTurn_ = now;
+  FlushHits();
   QApplication::processEvents();
 }
 
@@ -459,6 +473,7 @@ void TNStedit::Turn() {
 void TNStedit::NameSearch() {
   BusyCursor busy;
   for (const std::string& name : search::NameScan(LibraryPath(), ToCp1250(Edit1->text()))) AddHit(name);
+  FlushHits();
 }
 
 void TNStedit::FormulaSearch() {
@@ -472,6 +487,7 @@ void TNStedit::FormulaSearch() {
   callbacks.message = [this](std::string_view file, std::string_view m) { messages_.Add(file, m); };
   callbacks.hit = [this](std::string_view name) { AddHit(std::string(name)); };
   search::FormulaScan(LibraryPath(), ElementLines, *counts, callbacks);
+  FlushHits();
   ShowCollectedMessages();
 }
 
@@ -504,6 +520,7 @@ void TNStedit::StructureSearch() {
     callbacks.hit = [this](std::string_view name) { AddHit(std::string(name)); };
     scan.SetCallbacks(callbacks);
     if (scan.PreparePattern(SynMemo2)) scan.ScanFolder(LibraryPath());
+    FlushHits();
     ShowCollectedMessages();
   }
   Image1->unsetCursor();
@@ -514,7 +531,7 @@ void TNStedit::BitBtn1Click() {
     StopRequested = true;
   } else {
     BitBtn2->setEnabled(false);
-    ListBox1->clear();
+    ClearHits();
     StopRequested = false;
     BitBtn1->setText(QStringLiteral("Stop"));
     std::error_code ec;
@@ -545,7 +562,7 @@ void TNStedit::BitBtn1Click() {
 }
 
 void TNStedit::BitBtn2Click() {
-  ListBox1->clear();
+  ClearHits();
   BitBtn1->setEnabled(false);
   if (RadioButton1->isChecked()) {
     Edit1->clear();
@@ -580,7 +597,7 @@ void TNStedit::reject() {
 }
 
 void TNStedit::RadioButtonClick(int number) {
-  ListBox1->clear();
+  ClearHits();
   Edit1->clear();
   Edit2->clear();
   BitBtn1->setEnabled(false);
@@ -807,7 +824,7 @@ void TNStedit::TemplateButtonClick(int number) {
   ShowEdit3(false);
   for (int n = 23; n <= 25; ++n) SetButtonDown(buttons_, n, false);
   for (int n = 1; n <= 11; ++n) SetButtonDown(buttons_, n, n == number);
-  ListBox1->clear();
+  ClearHits();
   SetCursorOfMode();
   RedrawSketch();
 }

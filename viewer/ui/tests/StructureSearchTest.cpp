@@ -287,3 +287,27 @@ TEST(TNStedit, SketchIsSavedAndLoadedBack) {
   w.ToolButton(26)->click();
   EXPECT_EQ(messages.boxes().size(), 1u);
 }
+
+TEST(TNStedit, LibraryFaultsAreNamedOnceAndTheHitsSoFarKept) {
+  zx::ScriptedMessages messages;
+  const std::string root = DataRoot("faults");
+  const std::string lib = root + "Data/3ROdur/";
+  // Unknown symbols in two files, and a file whose counts are no numbers after "benzene".
+  std::string odd = zx::kit::ReadWholeFile(lib + "ethanol.mol");
+  odd.replace(odd.find(" O   0"), 3, " Qq");
+  ASSERT_TRUE(zx::kit::WriteWholeFile(lib + "b_odd1.mol", odd));
+  ASSERT_TRUE(zx::kit::WriteWholeFile(lib + "b_odd2.mol", odd));
+  ASSERT_TRUE(zx::kit::WriteWholeFile(lib + "c_broken.mol", "broken\n\n\n ab  1\n"));
+  TNStedit w(Args(root));
+  w.resize(1000, 700);
+  w.show();
+  DrawBenzene(w);
+  w.BitBtn1->click();
+  EXPECT_EQ(w.HitList(), (std::vector<std::string>{"anthracene.mol", "aspirin.mol", "benzene.mol", "biphenyl.mol"}));
+  EXPECT_EQ(FileLines(w.HitListPath()), w.HitList());
+  ASSERT_EQ(messages.texts().size(), 2u);
+  EXPECT_EQ(messages.texts()[0], "Incorrect symbol: b_odd1.mol, b_odd2.mol");
+  EXPECT_NE(messages.texts()[1].find("c_broken.mol"), std::string::npos);
+  EXPECT_EQ(w.BitBtn1->text(), QStringLiteral("Search"));
+  EXPECT_TRUE(w.BitBtn2->isEnabled());
+}

@@ -4,6 +4,7 @@
 // file the user clicked (or saved or loaded in the sketcher).
 #include <QDialog>
 #include <QImage>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -137,9 +138,12 @@ class TNStedit : public QDialog {
   void MakeLeftPanel();
   void MakeToolBars();
   void LayOut();
-  void SaveHitList() const;
+  void SaveHitList();
   void LoadHitList();
+  // Hits found during a search reach the list at the next event-loop turn, a batch at a time.
   void AddHit(const std::string& name);
+  void FlushHits();
+  void ClearHits();
   void ShowCollectedMessages();
   void EnterTool(int number);
   int CurrentToolButton() const;
@@ -161,7 +165,10 @@ class TNStedit : public QDialog {
   bool closePending_ = false;
   bool panel5Selected_ = false;
   std::int64_t lastTurn_ = 0;
+  unsigned turnCalls_ = 0;
+  static constexpr std::int64_t kTurnMilliseconds = 10;
   search::MessageCollector messages_;
+  QStringList pendingHits_;
 };
 
 // Opens the window modally and writes the file it gives back into `result`.

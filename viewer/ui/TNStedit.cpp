@@ -997,12 +997,12 @@ void TNStedit::PaintSketch(QImage& image) const {
   const auto labelBox = [&](int a) {
     const QString text = QString::fromStdString(Symbols.SymbolOfCode(s.Code(a)));
     const int w = std::max(drawMetrics.horizontalAdvance(text), 8), h = drawMetrics.height();
-    const double l = std::max(k.labelFactor, 1);
+    const double l = std::max(k.labelFactor, 1);  // a factor of 0 (tall screens) still shows a box
     const QPointF c(s.Position(a).x, s.Position(a).y);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(QColor(255, 255, 200));
-    p.drawPolygon(QPolygonF({c + QPointF(-l * w / 2, l * h / 2), c + QPointF(-l * w / 2, -l * h / 2),
-                             c + QPointF(l * w / 2, -l * h / 2), c + QPointF(l * w / 2, l * h / 2)}));
+    p.drawPolygon(QPolygonF({c + QPointF(-l * w, l * h), c + QPointF(-l * w, -l * h),
+                             c + QPointF(l * w, -l * h), c + QPointF(l * w, l * h)}));
     p.setBrush(Qt::NoBrush);
     p.drawText(QRectF(c.x() - w / 2.0, c.y() - h / 2.0, w, h), Qt::AlignCenter, text);
   };

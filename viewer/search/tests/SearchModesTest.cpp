@@ -10,11 +10,6 @@ using namespace zx::search::test;
 
 namespace {
 
-const SymbolTable& Symbols() {
-  static const SymbolTable table(TableLines());
-  return table;
-}
-
 std::vector<std::string> SearchFormula(const std::string& formula, std::vector<std::string>* messages = nullptr) {
   const std::optional<ElementCounts> counts = ParseFormula(Symbols(), formula);
   if (!counts) return {"<error>"};

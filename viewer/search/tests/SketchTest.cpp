@@ -8,11 +8,6 @@ using namespace zx::search::test;
 
 namespace {
 
-const SymbolTable& Symbols() {
-  static const SymbolTable table(TableLines());
-  return table;
-}
-
 // An editor at the designed screen height, with a tool on.
 SketchEditor Editor(int mode) {
   SketchEditor e;

@@ -47,6 +47,7 @@ TEST(ViewerSearch, HitClickedInTheSearchWindowIsLoaded) {
     s->Edit2->setText(QStringLiteral("C6H6"));
     QMetaObject::invokeMethod(s->Edit2, "returnPressed");
     ASSERT_EQ(s->ListBox1->count(), 1);
+    EXPECT_TRUE(s->grab().save(QString::fromLatin1(ZX_TEST_TMP "/search_over_viewer.png")));
     emit s->ListBox1->itemClicked(s->ListBox1->item(0));
   });
   w.ToolButton(56)->click();

@@ -311,3 +311,40 @@ TEST(TNStedit, LibraryFaultsAreNamedOnceAndTheHitsSoFarKept) {
   EXPECT_EQ(w.BitBtn1->text(), QStringLiteral("Search"));
   EXPECT_TRUE(w.BitBtn2->isEnabled());
 }
+
+TEST(TNStedit, HitClickedDuringASearchClosesTheWindowWhenTheSearchEnds) {
+  zx::ScriptedMessages messages;
+  const std::string root = DataRoot("clickduring", 30);
+  bool clicked = false, searchEnded = false;
+  QTimer poll;
+  poll.setInterval(1);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* w = qobject_cast<TNStedit*>(QApplication::activeModalWidget());
+    if (w == nullptr) return;
+    if (!w->Searching() && !clicked && w->Editor.sketch.AtomCount() == 0) {
+      DrawBenzene(*w);
+      poll.stop();
+      QTimer::singleShot(0, [w, &searchEnded] {
+        w->BitBtn1->click();  // returns once the search has stopped
+        searchEnded = true;
+      });
+      poll.start();
+      return;
+    }
+    if (w->Searching() && !clicked && !w->HitList().empty()) {
+      clicked = true;
+      w->ListBox1Click(w->HitList().front());
+      EXPECT_TRUE(w->isVisible());  // still open while the search runs
+    }
+  });
+  poll.start();
+  zx::ShortString result;
+  const std::string install = std::string(ZX_SOURCE_ROOT) + "/install/";
+  zx::StructureSearchDialog(&result, zx::ShortString(""), zx::ShortString(root), zx::ShortString(install),
+                            zx::ShortString("Results"), zx::ShortString("Presentation"),
+                            zx::ShortString("3ROdur"), 1);
+  poll.stop();
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(searchEnded);
+  EXPECT_EQ(result.str(), root + "Data/3ROdur/1000_anthracene.mol");
+}

@@ -348,3 +348,35 @@ TEST(TNStedit, HitClickedDuringASearchClosesTheWindowWhenTheSearchEnds) {
   EXPECT_TRUE(searchEnded);
   EXPECT_EQ(result.str(), root + "Data/3ROdur/1000_anthracene.mol");
 }
+
+TEST(TNStedit, SelectToolChangesTheSelectedAtomAndBond) {
+  zx::ScriptedMessages messages;
+  TNStedit w(Args(DataRoot("select")));
+  w.resize(1000, 700);
+  w.show();
+  w.ToolButton(24)->click();
+  Drag(w, {200, 200}, {260, 200});
+  w.ToolButton(23)->click();
+  EXPECT_EQ(w.Editor.mode, zx::search::kModeSelect);
+  EXPECT_FALSE(w.ToolButton(24)->isChecked());
+  Click(w, {260, 200});
+  EXPECT_EQ(w.Editor.selectedAtom, 2);
+  w.ToolButton(20)->click();  // sulphur
+  EXPECT_EQ(w.Editor.sketch.Code(2), 16);
+  Click(w, {230, 200});
+  EXPECT_EQ(w.Editor.selectedAtom, 1);
+  EXPECT_EQ(w.Editor.selectedPartner, 2);
+  w.ToolButton(3)->click();
+  EXPECT_EQ(w.Editor.sketch.Bond(1, 2), 3);
+  EXPECT_EQ(w.Editor.mode, zx::search::kModeSelect);
+  // The eraser takes the bond and both atoms.
+  w.ToolButton(25)->click();
+  Click(w, {230, 200});
+  EXPECT_EQ(w.Editor.sketch.AtomCount(), 0);
+  // Clear empties the sketch and the list.
+  w.ToolButton(24)->click();
+  Click(w, {300, 300});
+  w.BitBtn2->click();
+  EXPECT_EQ(w.Editor.sketch.AtomCount(), 0);
+  EXPECT_FALSE(w.BitBtn1->isEnabled());
+}

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <memory>
 
 #include "platform/ScriptedMessages.h"
 #include "testsupport/QtWait.h"
@@ -46,6 +47,14 @@ zx::TNSteditArgs Args(const std::string& root) {
   a.installRoot = std::string(ZX_SOURCE_ROOT) + "/install/";
   a.moleculeFolder = "3ROdur";
   return a;
+}
+
+// The window on a data root, shown at a fixed size.
+std::unique_ptr<TNStedit> Open(const std::string& root) {
+  auto w = std::make_unique<TNStedit>(Args(root));
+  w->resize(1000, 700);
+  w->show();
+  return w;
 }
 
 void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
@@ -93,9 +102,8 @@ std::vector<std::string> FileLines(const std::string& path) {
 TEST(TNStedit, DrawnBenzeneFindsTheAromaticMoleculesAndKeepsTheHitList) {
   zx::ScriptedMessages messages;
   const std::string root = DataRoot("benzene");
-  TNStedit w(Args(root));
-  w.resize(1000, 700);
-  w.show();
+  const std::unique_ptr<TNStedit> window = Open(root);
+  TNStedit& w = *window;
   EXPECT_TRUE(w.RadioButton3->isChecked());
   EXPECT_FALSE(w.BitBtn1->isEnabled());
   DrawBenzene(w);
@@ -121,9 +129,8 @@ TEST(TNStedit, DrawnBenzeneFindsTheAromaticMoleculesAndKeepsTheHitList) {
 
 TEST(TNStedit, DrawnCarbonylFindsCarbonylCompounds) {
   zx::ScriptedMessages messages;
-  TNStedit w(Args(DataRoot("carbonyl")));
-  w.resize(1000, 700);
-  w.show();
+  const std::unique_ptr<TNStedit> window = Open(DataRoot("carbonyl"));
+  TNStedit& w = *window;
   w.ToolButton(24)->click();
   EXPECT_TRUE(w.ToolButton(12)->isChecked());  // carbon and a single bond by default
   EXPECT_TRUE(w.ToolButton(1)->isChecked());
@@ -196,9 +203,8 @@ TEST(TNStedit, PatternOfMoreThanTwentyAtomsIsRefused) {
 TEST(TNStedit, StopDuringASearchKeepsTheHitsSoFar) {
   zx::ScriptedMessages messages;
   const std::string root = DataRoot("stop", 30);
-  TNStedit w(Args(root));
-  w.resize(1000, 700);
-  w.show();
+  const std::unique_ptr<TNStedit> window = Open(root);
+  TNStedit& w = *window;
   DrawBenzene(w);
   bool stopped = false;
   QTimer poll;
@@ -259,9 +265,8 @@ TEST(TNStedit, ClickOnAHitGivesItsPathAndTheSketch) {
 TEST(TNStedit, SketchIsSavedAndLoadedBack) {
   zx::ScriptedMessages messages;
   const std::string root = DataRoot("save");
-  TNStedit w(Args(root));
-  w.resize(1000, 700);
-  w.show();
+  const std::unique_ptr<TNStedit> window = Open(root);
+  TNStedit& w = *window;
   DrawBenzene(w);
   const std::string file = root + "Data/3ROdur/drawn.mol";
   messages.FileNext(file);
@@ -298,9 +303,8 @@ TEST(TNStedit, LibraryFaultsAreNamedOnceAndTheHitsSoFarKept) {
   ASSERT_TRUE(zx::kit::WriteWholeFile(lib + "b_odd1.mol", odd));
   ASSERT_TRUE(zx::kit::WriteWholeFile(lib + "b_odd2.mol", odd));
   ASSERT_TRUE(zx::kit::WriteWholeFile(lib + "c_broken.mol", "broken\n\n\n ab  1\n"));
-  TNStedit w(Args(root));
-  w.resize(1000, 700);
-  w.show();
+  const std::unique_ptr<TNStedit> window = Open(root);
+  TNStedit& w = *window;
   DrawBenzene(w);
   w.BitBtn1->click();
   EXPECT_EQ(w.HitList(), (std::vector<std::string>{"anthracene.mol", "aspirin.mol", "benzene.mol", "biphenyl.mol"}));
@@ -351,9 +355,8 @@ TEST(TNStedit, HitClickedDuringASearchClosesTheWindowWhenTheSearchEnds) {
 
 TEST(TNStedit, SelectToolChangesTheSelectedAtomAndBond) {
   zx::ScriptedMessages messages;
-  TNStedit w(Args(DataRoot("select")));
-  w.resize(1000, 700);
-  w.show();
+  const std::unique_ptr<TNStedit> window = Open(DataRoot("select"));
+  TNStedit& w = *window;
   w.ToolButton(24)->click();
   Drag(w, {200, 200}, {260, 200});
   w.ToolButton(23)->click();

@@ -1,16 +1,22 @@
 // Structure search over a molfile library.
 //   search_bench FOLDER PATTERN.mol [PeriodicTable.txt]
 // prints the hit file names, one a line, at search level 2, then the molecules per second.
+//   search_bench --formula TEXT FOLDER [PeriodicTable.txt]
+//   search_bench --name TEXT FOLDER
+// print the hits of the formula and name searches, one a line.
 // Without arguments it runs its cases on the library that make_library.py builds.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "viewerkit/TextFields.h"
+#include "viewerkit/ElementTable.h"
 #include "viewersearch/LibraryScan.h"
+#include "viewersearch/SearchModes.h"
 
 namespace {
 
@@ -44,9 +50,33 @@ zx::kit::MoleculeText ReadPattern(const std::string& path) {
   return zx::kit::MoleculeText::FromText(zx::kit::ReadWholeFile(path));
 }
 
+int FormulaOrName(const std::string& option, const std::string& text, const std::string& folder,
+                  const std::string& table) {
+  if (option == "--name") {
+    for (const std::string& hit : zx::search::NameScan(folder, text)) std::cout << hit << "\n";
+    return 0;
+  }
+  const std::vector<std::string> lines = zx::kit::ElementTable::Load(table, zx::kit::TableForm::Unchanged).lines();
+  const std::optional<zx::search::ElementCounts> counts =
+      zx::search::ParseFormula(zx::search::SymbolTable(lines), text);
+  if (!counts) {
+    std::cerr << zx::search::kFormulaError << "\n";
+    return 1;
+  }
+  zx::search::ScanCallbacks callbacks;
+  callbacks.message = [](std::string_view file, std::string_view message) {
+    std::cerr << file << ": " << message << "\n";
+  };
+  const ScanResult r = zx::search::FormulaScan(folder, lines, *counts, callbacks);
+  for (const std::string& hit : r.hits) std::cout << hit << "\n";
+  return r.error.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 4 && (std::string(argv[1]) == "--formula" || std::string(argv[1]) == "--name"))
+    return FormulaOrName(argv[1], argv[2], argv[3], argc >= 5 ? argv[4] : ZX_ELEMENT_TABLE);
   if (argc >= 3) {
     LibraryScan scan = MakeScan(argc >= 4 ? argv[3] : ZX_ELEMENT_TABLE);
     const Timed t = Run(scan, ReadPattern(argv[2]), argv[1]);

@@ -10,6 +10,9 @@ namespace zx {
 namespace {
 
 std::string Convert(const char* to, const char* from, std::string_view in, bool toCp1250) {
+  // ASCII reads the same in both: no converter to open (file names of a search come by hundreds).
+  if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(in);
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;

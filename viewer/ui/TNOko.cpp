@@ -41,6 +41,7 @@
 #include "viewerkit/ZMatrix.h"
 #include "viewerkit/PixelFormat.h"
 #include "viewerkit/TextFields.h"
+#include "viewerui/TNStedit.h"
 
 namespace zx {
 
@@ -50,8 +51,8 @@ constexpr std::uint32_t kSliderColour3D = 61098;  // red 170, green 238, blue 0
 
 // The tools built so far; every other button stays disabled until its tool comes.
 const std::set<int>& HandledButtons() {
-  static const std::set<int> handled = {1,  2,  19, 24, 26, 27, 28, 30, 32,
-                                         35, 39, 42, 57, 60, 61, 65, 66};
+  static const std::set<int> handled = {1,  2,  19, 24, 26, 27, 28, 30, 32, 35,
+                                         39, 42, 56, 57, 60, 61, 65, 66};
   return handled;
 }
 
@@ -223,6 +224,7 @@ void TNOko::MakeToolBar() {
     connect(buttons_[n], &QToolButton::pressed, this, [this] { ToolPress = true; });
     connect(buttons_[n], &QToolButton::released, this, [this] { ToolPress = false; });
   }
+  connect(buttons_[56], &QToolButton::clicked, this, [this] { ToolButton56Click(); });
   connect(buttons_[27], &QToolButton::clicked, this, [this] { ToolButton27Click(); });
   connect(buttons_[35], &QToolButton::clicked, this, [this] { ToolButton35Click(); });
   connect(buttons_[60], &QToolButton::clicked, this, [this] { ToolButton60Click(); });
@@ -944,6 +946,28 @@ void TNOko::PercentBoxEnter(int key, QLineEdit* box, int scrollBar) {
 void TNOko::Edit17KeyUp(int key) { PercentBoxEnter(key, Edit17, 2); }
 void TNOko::Edit18KeyUp(int key) { PercentBoxEnter(key, Edit18, 1); }
 void TNOko::Edit19KeyUp(int key) { PercentBoxEnter(key, Edit19, 3); }
+
+void TNOko::ToolButton56Click() {
+  for (int n : {2, 3, 6, 7, 14, 15, 16, 17, 18, 63, 19, 27, 28, 29, 31, 32, 35, 43, 62}) EnableButton(n, false);
+  for (int n : {27, 35, 43}) SetDown(n, false);
+  ResetViewer();
+  ShortString result;
+  StructureSearchDialog(&result, ShortString(HelpFile), ShortString(DataRoot), ShortString(InstallRoot),
+                        ShortString(ResultsFolder), ShortString(PresentationFolder),
+                        ShortString(MoleculeFolder), PrintAllowed ? 1 : 0, &SketchSlot, this);
+  SketchSlot.Clear();  // a sketch does not outlive the return to the viewer
+  CurrentFileName = result.str();
+  ShowCaption();
+  std::string extension = SplitPath(CurrentFileName).extension;
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (extension == ".MOL") {
+    repaint();
+    MoleculeChanged = false;
+    SynMemo2 = kit::MoleculeText::FromText(kit::ReadWholeFile(CurrentFileName));
+    SynMemo2.lines().emplace_back();
+    BuildMoleculeModel();
+  }
+}
 
 void TNOko::MakeLabelPictures(bool numbers) {
   BusyCursor busy;

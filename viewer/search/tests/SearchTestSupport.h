@@ -10,6 +10,7 @@
 #include "viewerkit/MoleculeText.h"
 #include "viewerkit/TextFields.h"
 #include "viewersearch/LibraryScan.h"
+#include "viewersearch/SearchModes.h"
 
 namespace zx::search::test {
 
@@ -20,6 +21,11 @@ inline const std::vector<std::string>& TableLines() {
   static const std::vector<std::string> lines =
       kit::ElementTable::Load(SourcePath("install/PeriodicTable.txt"), kit::TableForm::Unchanged).lines();
   return lines;
+}
+
+inline const SymbolTable& Symbols() {
+  static const SymbolTable table(TableLines());
+  return table;
 }
 
 inline kit::MoleculeText Sample(const std::string& name) {

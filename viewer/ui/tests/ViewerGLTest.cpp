@@ -146,7 +146,7 @@ TEST(ViewerWindow, StateAfterCreationAndOpening) {
   EXPECT_EQ(w.windowTitle(), QStringLiteral("3R-Adododer Viewer"));
   EXPECT_TRUE(w.PixelFormatFound);
   EXPECT_TRUE(w.ToolButton(1)->isEnabled());
-  for (int n : {2, 3, 6, 7, 11, 12, 14, 21, 27, 30, 35, 56, 60, 61, 65, 66})
+  for (int n : {2, 3, 6, 7, 11, 12, 14, 21, 27, 30, 35, 60, 61, 65, 66})
     EXPECT_FALSE(w.ToolButton(n)->isEnabled()) << n;
   EXPECT_TRUE(w.ToolButton(28)->isChecked());
   EXPECT_TRUE(w.ToolButton(30)->isChecked());
@@ -170,7 +170,7 @@ TEST(ViewerWindow, StateAfterCreationAndOpening) {
                                  QString::fromStdString(Data("benzene.mol")));
   for (int n : {2, 19, 24, 26, 27, 28, 30, 32, 35, 60, 61, 65, 66}) EXPECT_TRUE(w.ToolButton(n)->isEnabled()) << n;
   // Later tools stay disabled after a molecule came.
-  for (int n : {3, 11, 14, 56}) EXPECT_FALSE(w.ToolButton(n)->isEnabled()) << n;
+  for (int n : {3, 11, 14}) EXPECT_FALSE(w.ToolButton(n)->isEnabled()) << n;
 
   // Hydrogens hidden: their pixels show the background.
   v.Press(30);

@@ -16,6 +16,7 @@
 #include "viewerkit/MoleculeModel.h"
 #include "viewerkit/MoleculeText.h"
 #include "viewerscene/Scene.h"
+#include "viewersearch/Sketch.h"
 
 class QAction;
 class QLabel;
@@ -91,6 +92,7 @@ class TNOko : public QDialog {
   // file export button; the view position of the last handled mouse event.
   bool ButtonDown = false, LeftDrag = false, RightDrag = false, ToolPress = false;
   int LastX = 0, LastY = 0;
+  search::Sketch SketchSlot;  // the search window's sketch while it is open
 
   // ---- events and operations
   void FormCreate();
@@ -125,6 +127,8 @@ class TNOko : public QDialog {
   void Edit17KeyUp(int key);
   void Edit18KeyUp(int key);
   void Edit19KeyUp(int key);
+  // Structure search: opens the search window and loads the .mol file it gives back.
+  void ToolButton56Click();
   void ToolButton27Click();
   void ToolButton35Click();
   void ToolButton26Click();

@@ -4,6 +4,7 @@
 #include "mainui/QtServices.h"
 #include "mainui/TCMain.h"
 #include "orbelin/Orbelin.h"
+#include "tabulo/Tabulo.h"
 #include "platform/qt/QtPlatform.h"
 #include "sorbane/Sorbane.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   options.printerInstalled = zx::PrinterInstalled();
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
+  options.exports.EditaceDat = &EditaceDat;
   options.results = &results;
   options.update = &update;
   options.data = &data;

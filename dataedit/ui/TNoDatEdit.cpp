@@ -328,56 +328,31 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   for (QLineEdit* e : {Edit1, Edit2, Edit3}) e->installEventFilter(this);
   connect(Edit2, &QLineEdit::returnPressed, this, [this] { NameBoxEnter(true); });
   connect(Edit3, &QLineEdit::returnPressed, this, [this] { NameBoxEnter(false); });
-  connect(SpinButton1Down, &QToolButton::clicked, this, [this] { StepRow(1); });
-  connect(SpinButton1Up, &QToolButton::clicked, this, [this] { StepRow(-1); });
-  connect(SpinButton2Down, &QToolButton::clicked, this, [this] { StepCol(1); });
-  connect(SpinButton2Up, &QToolButton::clicked, this, [this] { StepCol(-1); });
-  connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int v) { SpinEdit1Change(v); });
-  connect(SpinEdit2, &QSpinBox::valueChanged, this, [this](int v) { SpinEdit2Change(v); });
+  connect(SpinButton1Down, &QToolButton::clicked, this, [this] { Step(true, 1); });
+  connect(SpinButton1Up, &QToolButton::clicked, this, [this] { Step(true, -1); });
+  connect(SpinButton2Down, &QToolButton::clicked, this, [this] { Step(false, 1); });
+  connect(SpinButton2Up, &QToolButton::clicked, this, [this] { Step(false, -1); });
+  connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int v) { CountBoxChange(true, v); });
+  connect(SpinEdit2, &QSpinBox::valueChanged, this, [this](int v) { CountBoxChange(false, v); });
 
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { close(); });
   connect(StringGrid1, &QTableView::doubleClicked, this, [] {});  // data cells never switch
-  connect(StringGrid1->horizontalHeader(), &QHeaderView::sectionMoved, this,
-          [this](int logical, int from, int to) {
-            // The header shows the move; the matrix takes it and the header returns to order.
-            auto* h = StringGrid1->horizontalHeader();
-            const QSignalBlocker block(h);
-            h->moveSection(to, from);
-            TDataMatrix copy = grid_;
-            const int src = from + 1, dst = to + 1;
-            for (int r = 0; r < grid_.RowCount(); ++r) {
-              if (src < dst) {
-                for (int c = src; c < dst; ++c) grid_.SetCell(c, r, copy.Cell(c + 1, r));
-              } else {
-                for (int c = dst + 1; c <= src; ++c) grid_.SetCell(c, r, copy.Cell(c - 1, r));
-              }
-              grid_.SetCell(dst, r, copy.Cell(src, r));
-            }
-            (void)logical;
-            DataChanged = 1;
-            model_->refresh();
-            SetCurrent(dst, std::max(CurrentRow(), 1));
-          });
-  connect(StringGrid1->verticalHeader(), &QHeaderView::sectionMoved, this,
-          [this](int, int from, int to) {
-            auto* h = StringGrid1->verticalHeader();
-            const QSignalBlocker block(h);
-            h->moveSection(to, from);
-            TDataMatrix copy = grid_;
-            const int src = from + 1, dst = to + 1;
-            for (int c = 0; c < grid_.ColCount(); ++c) {
-              if (src < dst) {
-                for (int r = src; r < dst; ++r) grid_.SetCell(c, r, copy.Cell(c, r + 1));
-              } else {
-                for (int r = dst + 1; r <= src; ++r) grid_.SetCell(c, r, copy.Cell(c, r - 1));
-              }
-              grid_.SetCell(c, dst, copy.Cell(c, src));
-            }
-            DataChanged = 1;
-            model_->refresh();
-            SetCurrent(std::max(CurrentCol(), 1), dst);
-          });
+  // The header shows a move; the matrix takes it and the header returns to its order.
+  for (QHeaderView* h : {StringGrid1->horizontalHeader(), StringGrid1->verticalHeader()}) {
+    connect(h, &QHeaderView::sectionMoved, this, [this, h](int, int from, int to) {
+      {
+        const QSignalBlocker block(h);
+        h->moveSection(to, from);
+      }
+      const bool columns = h->orientation() == Qt::Horizontal;
+      (columns ? MoveColumn : MoveRow)(grid_, from + 1, to + 1);
+      DataChanged = 1;
+      model_->refresh();
+      if (columns) SetCurrent(to + 1, std::max(CurrentRow(), 1));
+      else SetCurrent(std::max(CurrentCol(), 1), to + 1);
+    });
+  }
   connect(StringGrid1->horizontalHeader(), &QHeaderView::sectionPressed, this,
           [this](int s) { HeaderClicked(Qt::Horizontal, s); });
   connect(StringGrid1->verticalHeader(), &QHeaderView::sectionPressed, this,
@@ -609,41 +584,26 @@ void TNoDatEdit::AfterCountChange() {
   KeepInsertButtons = 0;
 }
 
-void TNoDatEdit::SpinEdit1Change(int value) {
-  if (settingCounts_ && value == grid_.RowCount() - 1) {
+void TNoDatEdit::CountBoxChange(bool rows, int value) {
+  const int current = rows ? grid_.RowCount() - 1 : grid_.ColCount() - 1;
+  if (settingCounts_ && value == current) {
     if (!KeepInsertButtons) SetInsertButtons(false, false);
     KeepInsertButtons = 0;
     return;
   }
-  if (!SetDataRows(grid_, value)) return;
+  if (!(rows ? SetDataRows : SetDataCols)(grid_, value)) return;
   AfterCountChange();
 }
 
-void TNoDatEdit::SpinEdit2Change(int value) {
-  if (settingCounts_ && value == grid_.ColCount() - 1) {
-    if (!KeepInsertButtons) SetInsertButtons(false, false);
-    KeepInsertButtons = 0;
-    return;
-  }
-  if (!SetDataCols(grid_, value)) return;
-  AfterCountChange();
-}
-
-void TNoDatEdit::StepRow(int delta) {
-  const int r = std::clamp(CurrentRow() + delta, 1, std::max(grid_.RowCount() - 1, 1));
-  SetCurrent(std::max(CurrentCol(), 1), r);
-  ShowRowName(r);
-  Edit2->setFocus();
-  Edit2->selectAll();
-  SetInsertButtons(false, false);
-}
-
-void TNoDatEdit::StepCol(int delta) {
-  const int c = std::clamp(CurrentCol() + delta, 1, std::max(grid_.ColCount() - 1, 1));
-  SetCurrent(c, std::max(CurrentRow(), 1));
-  ShowColName(c);
-  Edit3->setFocus();
-  Edit3->selectAll();
+void TNoDatEdit::Step(bool rows, int delta) {
+  int c = std::max(CurrentCol(), 1), r = std::max(CurrentRow(), 1);
+  if (rows) r = std::clamp(r + delta, 1, std::max(grid_.RowCount() - 1, 1));
+  else c = std::clamp(c + delta, 1, std::max(grid_.ColCount() - 1, 1));
+  SetCurrent(c, r);
+  ShowNames();
+  QLineEdit* box = rows ? Edit2 : Edit3;
+  box->setFocus();
+  box->selectAll();
   SetInsertButtons(false, false);
 }
 

@@ -29,10 +29,10 @@ BlockRect PasteAt(TDataMatrix& grid, const TDataMatrix& buffer, int left, int to
   return {left, top, left + buffer.ColCount() - 1, top + buffer.RowCount() - 1};
 }
 
-void MoveCol(TDataMatrix& g, int from, int to) {
+void CopyCol(TDataMatrix& g, int from, int to) {
   for (int r = 0; r < g.RowCount(); ++r) g.SetCell(to, r, g.Cell(from, r));
 }
-void MoveRow(TDataMatrix& g, int from, int to) {
+void CopyRow(TDataMatrix& g, int from, int to) {
   for (int c = 0; c < g.ColCount(); ++c) g.SetCell(c, to, g.Cell(c, from));
 }
 void ClearCol(TDataMatrix& g, int col, int fromRow) {
@@ -42,7 +42,42 @@ void ClearRow(TDataMatrix& g, int row, int fromCol) {
   for (int c = fromCol; c < g.ColCount(); ++c) g.SetCell(c, row, {});
 }
 
+// Every non-blank cell of the block rewritten in a digits form.
+void ReformatBlock(TDataMatrix& grid, const BlockRect& block, int digits, DigitsForm form) {
+  ForEachCell(block, [&](int c, int r) {
+    const std::string& t = grid.Cell(c, r);
+    if (!IsBlank(t)) grid.SetCell(c, r, FormatDigits(TextToFloat(t), digits, form));
+  });
+}
+
+// The counts' box: lines 1..n, the unnamed ones named by their number.
+template <typename NameAt>
+void NameUnnamed(int n, NameAt&& nameAt) {
+  for (int i = 1; i <= n; ++i)
+    if (std::string& name = nameAt(i); IsBlank(name)) name = IntToText(i);
+}
+
+// Line `from` of the grid moved to `to`; the cell of line i at place k is at(i, k).
+template <typename At>
+void MoveLine(int from, int to, int places, At&& at) {
+  if (from == to) return;
+  const int step = from < to ? 1 : -1;
+  for (int k = 0; k < places; ++k) {
+    std::string moving = std::move(at(from, k));
+    for (int i = from; i != to; i += step) at(i, k) = std::move(at(i + step, k));
+    at(to, k) = std::move(moving);
+  }
+}
+
 }  // namespace
+
+void MoveColumn(TDataMatrix& grid, int from, int to) {
+  MoveLine(from, to, grid.RowCount(), [&](int c, int r) -> std::string& { return grid.CellRef(c, r); });
+}
+
+void MoveRow(TDataMatrix& grid, int from, int to) {
+  MoveLine(from, to, grid.ColCount(), [&](int r, int c) -> std::string& { return grid.CellRef(c, r); });
+}
 
 void ClearBlock(TDataMatrix& grid, const BlockRect& block) {
   ForEachCell(block, [&](int c, int r) { grid.SetCell(c, r, {}); });
@@ -161,7 +196,7 @@ BlockRect InsertColumns(TDataMatrix& grid, const BlockRect& block) {
   const int at = block.left;
   for (int i = 0; i < block.Width(); ++i) {
     grid.SetColCount(grid.ColCount() + 1);
-    for (int c = grid.ColCount() - 1; c > at; --c) MoveCol(grid, c - 1, c);
+    for (int c = grid.ColCount() - 1; c > at; --c) CopyCol(grid, c - 1, c);
     ClearCol(grid, at, 1);
     grid.SetCell(at, 0, kNoNameCol);
   }
@@ -172,7 +207,7 @@ BlockRect InsertRows(TDataMatrix& grid, const BlockRect& block) {
   const int at = block.top;
   for (int i = 0; i < block.Height(); ++i) {
     grid.SetRowCount(grid.RowCount() + 1);
-    for (int r = grid.RowCount() - 1; r > at; --r) MoveRow(grid, r - 1, r);
+    for (int r = grid.RowCount() - 1; r > at; --r) CopyRow(grid, r - 1, r);
     ClearRow(grid, at, 1);
     grid.SetCell(0, at, kNoNameRow);
   }
@@ -182,7 +217,7 @@ BlockRect InsertRows(TDataMatrix& grid, const BlockRect& block) {
 BlockRect DeleteColumns(TDataMatrix& grid, const BlockRect& block) {
   const int at = block.left;
   for (int i = 0; i < block.Width() && grid.ColCount() > 1; ++i) {
-    for (int c = at; c < grid.ColCount() - 1; ++c) MoveCol(grid, c + 1, c);
+    for (int c = at; c < grid.ColCount() - 1; ++c) CopyCol(grid, c + 1, c);
     // The vacated column comes back empty when the count is raised again.
     ClearCol(grid, grid.ColCount() - 1, 0);
     grid.SetColCount(grid.ColCount() - 1);
@@ -194,7 +229,7 @@ BlockRect DeleteColumns(TDataMatrix& grid, const BlockRect& block) {
 BlockRect DeleteRows(TDataMatrix& grid, const BlockRect& block) {
   const int at = block.top;
   for (int i = 0; i < block.Height() && grid.RowCount() > 1; ++i) {
-    for (int r = at; r < grid.RowCount() - 1; ++r) MoveRow(grid, r + 1, r);
+    for (int r = at; r < grid.RowCount() - 1; ++r) CopyRow(grid, r + 1, r);
     ClearRow(grid, grid.RowCount() - 1, 0);
     grid.SetRowCount(grid.RowCount() - 1);
   }
@@ -217,32 +252,24 @@ void FillSeries(TDataMatrix& grid, const BlockRect& block, std::string_view x,
 }
 
 void RoundBlock(TDataMatrix& grid, const BlockRect& block, int digits) {
-  ForEachCell(block, [&](int c, int r) {
-    const std::string& t = grid.Cell(c, r);
-    if (!IsBlank(t)) grid.SetCell(c, r, FormatDigits(TextToFloat(t), digits, DigitsForm::Exponent));
-  });
+  ReformatBlock(grid, block, digits, DigitsForm::Exponent);
 }
 
 void GeneralFormatBlock(TDataMatrix& grid, const BlockRect& block) {
-  ForEachCell(block, [&](int c, int r) {
-    const std::string& t = grid.Cell(c, r);
-    if (!IsBlank(t)) grid.SetCell(c, r, FormatDigits(TextToFloat(t), 4, DigitsForm::General));
-  });
+  ReformatBlock(grid, block, 4, DigitsForm::General);
 }
 
 bool SetDataRows(TDataMatrix& grid, int n) {
   if (n <= 0) return false;
   grid.SetRowCount(n + 1);
-  for (int r = 1; r <= n; ++r)
-    if (IsBlank(grid.Cell(0, r))) grid.SetCell(0, r, IntToText(r));
+  NameUnnamed(n, [&](int r) -> std::string& { return grid.CellRef(0, r); });
   return true;
 }
 
 bool SetDataCols(TDataMatrix& grid, int n) {
   if (n <= 0) return false;
   grid.SetColCount(n + 1);
-  for (int c = 1; c <= n; ++c)
-    if (IsBlank(grid.Cell(c, 0))) grid.SetCell(c, 0, IntToText(c));
+  NameUnnamed(n, [&](int c) -> std::string& { return grid.CellRef(c, 0); });
   return true;
 }
 

@@ -236,6 +236,15 @@ TEST(BlockTools, InsertAndDeleteColumnsAndRows) {
   EXPECT_EQ(RowsOf(h), (Rows{{"Zuba", "A"}, {"r2", "2"}, {"r3", "3"}}));
 }
 
+TEST(BlockTools, HeaderMovesTakeTheNames) {
+  TDataMatrix g = MatrixOf({{"Zuba", "a", "b", "c"}, {"r1", "1", "2", "3"}, {"r2", "4", "5", "6"}});
+  MoveColumn(g, 1, 3);
+  EXPECT_EQ(RowsOf(g), (Rows{{"Zuba", "b", "c", "a"}, {"r1", "2", "3", "1"}, {"r2", "5", "6", "4"}}));
+  MoveColumn(g, 3, 1);
+  MoveRow(g, 2, 1);
+  EXPECT_EQ(RowsOf(g), (Rows{{"Zuba", "a", "b", "c"}, {"r2", "4", "5", "6"}, {"r1", "1", "2", "3"}}));
+}
+
 TEST(BlockTools, FillAndRound) {
   TDataMatrix g = MatrixOf({{"Zuba", "A", "B"}, {"1", "", ""}, {"2", "", ""}, {"3", "", ""},
                             {"4", "", ""}});

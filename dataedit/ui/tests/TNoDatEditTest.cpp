@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QMouseEvent>
 #include <QFocusEvent>
 
 #include <filesystem>
@@ -322,6 +323,57 @@ TEST_F(EditorTest, CountBoxLoweredAndRaisedWithAndWithoutLeaving) {
   EXPECT_EQ(kept, "7");
   EXPECT_EQ(discarded, "|3");  // emptied, then named by its number
   EXPECT_EQ(changed_, 1);
+}
+
+TEST_F(EditorTest, DraggedCellMovesOnlyOntoAnEmptyCellOrAfterYes) {
+  struct Case {
+    int toCol, toRow;
+    std::optional<MsgAnswer> answer;
+    std::string source, target;
+    std::uint8_t changed;
+  };
+  const Case cases[] = {
+      {1, 1, std::nullopt, "1", "1", 0},  // onto itself
+      {2, 2, MsgAnswer::No, "1", "5", 0},
+      {2, 2, MsgAnswer::Yes, "", "1", 1},
+      {3, 3, std::nullopt, "", "1", 1},  // an empty cell
+  };
+  for (const Case& c : cases) {
+    TDataMatrix m = kSmall;
+    m.SetCell(3, 3, "");
+    WriteExchange(root_, "m.dat", m);
+    messages_.clear();
+    if (c.answer) messages_.AnswerNext(*c.answer);
+    Run([&](TNoDatEdit& w) {
+      QWidget* v = w.StringGrid1->viewport();
+      QTest::mousePress(v, Qt::LeftButton, {}, CellPoint(w, 1, 1));
+      QMouseEvent move(QEvent::MouseMove, CellPoint(w, c.toCol, c.toRow), v->mapToGlobal(CellPoint(w, c.toCol, c.toRow)),
+                       Qt::NoButton, Qt::LeftButton, {});
+      QApplication::sendEvent(v, &move);
+      QTest::mouseRelease(v, Qt::LeftButton, {}, CellPoint(w, c.toCol, c.toRow));
+    });
+    TDataMatrix back;
+    ReadExchange(root_, back);
+    EXPECT_EQ(back.Cell(1, 1), c.source) << c.toCol << c.toRow;
+    EXPECT_EQ(back.Cell(c.toCol, c.toRow), c.target) << c.toCol << c.toRow;
+    EXPECT_EQ(changed_, c.changed) << c.toCol << c.toRow;
+    EXPECT_EQ(messages_.boxes().size(), c.answer ? 1u : 0u);
+  }
+}
+
+TEST_F(EditorTest, ColumnDraggedByItsHeaderMovesInTheMatrix) {
+  WriteExchange(root_, "m.dat", kSmall);
+  QString firstHeader;
+  Run([&](TNoDatEdit& w) {
+    w.StringGrid1->horizontalHeader()->moveSection(0, 2);
+    firstHeader = w.StringGrid1->model()->headerData(0, Qt::Horizontal).toString().trimmed();
+  });
+  EXPECT_EQ(firstHeader, QStringLiteral("B"));
+  EXPECT_EQ(changed_, 1);
+  TDataMatrix back;
+  ReadExchange(root_, back);
+  EXPECT_EQ(back.Cell(3, 1), "1");
+  EXPECT_EQ(back.Cell(3, 0).substr(0, 2), "A ");
 }
 
 TEST_F(EditorTest, ScreenshotsOfBothModes) {

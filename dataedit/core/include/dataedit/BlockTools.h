@@ -75,6 +75,11 @@ BlockRect InsertRows(TDataMatrix& grid, const BlockRect& block);
 BlockRect DeleteColumns(TDataMatrix& grid, const BlockRect& block);
 BlockRect DeleteRows(TDataMatrix& grid, const BlockRect& block);
 
+// A column (row) dragged by its header from one place to another, with its name; the ones
+// between close up.
+void MoveColumn(TDataMatrix& grid, int from, int to);
+void MoveRow(TDataMatrix& grid, int from, int to);
+
 // The series x, x + inc, ... in the 15-digit general form, down each column or along each row.
 // x and inc are number texts with '.' (see FirstCommaToPoint).
 enum class FillDirection { Column, Row };

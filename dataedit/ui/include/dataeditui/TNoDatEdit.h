@@ -111,12 +111,11 @@ class TNoDatEdit : public QDialog {
   template <typename F>
   void RunTool(F&& tool, bool changes = true);
   void AfterCountChange();
-  void SpinEdit1Change(int value);
-  void SpinEdit2Change(int value);
-  void StepRow(int delta);
-  void StepCol(int delta);
+  // SpinEdit1 (rows) and SpinEdit2 (columns) changed.
+  void CountBoxChange(bool rows, int value);
+  // SpinButton1 (rows) and SpinButton2 (columns).
+  void Step(bool rows, int delta);
   void NameBoxEnter(bool row);
-  void ModelReloaded(int col, int row);
   void GridMouse(QEvent* event);
   void GridKeyReleased(int key);
   void DropOn(int col, int row);

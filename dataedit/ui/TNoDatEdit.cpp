@@ -113,7 +113,7 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
 
   ListBox1 = new QListWidget(this);
   ListBox1->setEnabled(false);  // the operations come with their own handlers
-  ListBox1->setFixedWidth(130);
+  ListBox1->setFixedWidth(180);
   left->addWidget(ListBox1);
   BitBtn2 = Button("Clear", this);
   BitBtn3 = Button("Cut", this);
@@ -138,7 +138,6 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   left->addWidget(Edit5);
   for (QPushButton* b : {BitBtn8, BitBtn15, BitBtn9, BitBtn10, BitBtn11, BitBtn12})
     left->addWidget(b);
-  left->addStretch(1);
 
   StringGrid1 = new QTableView(this);
   StringGrid1->setProperty("helpContext", kControlHelp);
@@ -161,7 +160,7 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
     Corner->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
   top->addWidget(StringGrid1, 0, Qt::AlignTop | Qt::AlignLeft);
-  top->addLayout(right);
+  left->addLayout(right);  // names, counts and buttons under the tools
   top->addStretch(1);
 
   GroupBox1 = new QGroupBox(QStringLiteral(" Sheduler "), this);

@@ -801,11 +801,8 @@ bool TNoDatEdit::FormClose() {
   GridCol = std::max(CurrentCol(), 1);
   BusyCursor busy;
   grid_.SetCell(0, 0, kFamilyWord);
-  const bool ok = RunGuarded([this] {
-    if (!WriteExchange(DataRoot, MatrixName, grid_))
-      throw IoError("Cannot create file " + OverflowFilePath(DataRoot));
-  });
-  if (!ok) {
+  // A failed write has shown its error box; the window stays open.
+  if (!WriteExchange(DataRoot, MatrixName, grid_)) {
     grid_.SetCell(0, 0, InNMode ? "N-Mode" : "E-Mode");
     return false;
   }

@@ -21,6 +21,9 @@
 #include "datafiles/Exchange.h"
 #include "platform/Clipboard.h"
 #include "platform/ScriptedMessages.h"
+#include "platform/qt/QtPlatform.h"
+#include "tabulo/Tabulo.h"
+#include "testsupport/QtWait.h"
 #include "testsupport/Matrices.h"
 
 namespace zx {
@@ -374,6 +377,55 @@ TEST_F(EditorTest, ColumnDraggedByItsHeaderMovesInTheMatrix) {
   ReadExchange(root_, back);
   EXPECT_EQ(back.Cell(3, 1), "1");
   EXPECT_EQ(back.Cell(3, 0).substr(0, 2), "A ");
+}
+
+TEST_F(EditorTest, TheLibraryEntryRunsTheWindowOnTheSystemClipboard) {
+  // The library has platform services of its own: the record goes by the system clipboard.
+  QtClipboard system;
+  SetClipboard(&system);
+  WriteExchange(root_, "lib.dat", kSmall);
+  ShortString help("Zelvix.chm"), root(root_), results("Results"), presentation("Presentation");
+  std::int32_t row = 9, col = 2;
+  std::uint8_t changed = 7;
+  QString caption;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(test::WaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+    caption = QApplication::activeModalWidget()->windowTitle();
+    QApplication::activeModalWidget()->close();
+  });
+  EditaceDat(help, root, results, presentation, row, col, 1, changed);
+  EXPECT_EQ(caption, QStringLiteral("Data Manager, File: lib.dat"));
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(col, 2);
+  EXPECT_EQ(changed, 0);
+  TDataMatrix back;
+  EXPECT_EQ(ReadExchange(root_, back), "lib.dat");
+  EXPECT_EQ(back.Cell(3, 3), "9");
+  SetClipboard(&clip_);
+}
+
+TEST_F(EditorTest, AWriteThatFailsShowsAnErrorBoxAndTheWindowStaysOpen) {
+  TDataMatrix large(51, 1001);
+  large.SetCell(2, 2, "5");
+  WriteExchange(root_, "big.dat", large);
+  args_.plot = &FakePlot;
+  gPlotFile.clear();
+  bool openAfterClose = false;
+  Run([&](TNoDatEdit& w) {
+    std::filesystem::remove_all(root_ + "Data");
+    w.Button1->click();
+    w.close();
+    openAfterClose = w.isVisible();
+    std::filesystem::create_directories(root_ + "Data");
+  });
+  EXPECT_TRUE(gPlotFile.empty());
+  ASSERT_EQ(messages_.boxes().size(), 2u);
+  EXPECT_EQ(messages_.boxes()[0].text, "Cannot create file " + root_ + "Data/PracSoub");
+  EXPECT_EQ(messages_.boxes()[1].text, "Cannot write file " + OverflowFilePath(root_));
+  EXPECT_TRUE(openAfterClose);
+  TDataMatrix back;
+  EXPECT_EQ(ReadExchange(root_, back), "big.dat");
+  EXPECT_EQ(back.Cell(2, 2), "5");
 }
 
 TEST_F(EditorTest, ScreenshotsOfBothModes) {

@@ -34,11 +34,13 @@ int main(int argc, char** argv) {
   zx::TDataMatrix m(kCols + 1, kRows + 1);
   m.SetCell(0, 0, zx::kFamilyWord);
   std::string text;
-  for (int c = 1; c <= kCols; ++c) m.SetCell(c, 0, "c" + std::to_string(c));
+  for (int c = 1; c <= kCols; ++c) m.SetCell(c, 0, std::string(1, 'c').append(std::to_string(c)));
   for (int r = 1; r <= kRows; ++r) {
     m.SetCell(0, r, std::to_string(r));
     for (int c = 1; c <= kCols; ++c) {
-      const std::string v = std::to_string((r * 31 + c * 7) % 1000) + "." + std::to_string(c);
+      std::string v = std::to_string((r * 31 + c * 7) % 1000);
+      v += '.';
+      v += std::to_string(c);
       m.SetCell(c, r, v);
       text += v;
       text += c == kCols ? "\r\n" : "\t";

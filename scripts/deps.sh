@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation poppler-utils openbox libxcb1-dev
   xdg-utils
+  libreoffice-calc-nogui  # the spreadsheet side of bench/compare_calc.py
 )
 
 missing=()

@@ -44,10 +44,20 @@ const char* const kOperations[] = {
     "1/x",            "x^2",        "Sqrt(x)",    "exp(x)",     "ln(x)",         "10^x",
     "log(x)",         "AscSort",    "DescSort",   "Transposition"};
 
-// The cell editor: ',' types as '.'.
+// The cell editor: ',' types as '.'; Esc closes the window, as it does in every control.
 class CellDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  CellDelegate(QWidget* window, QObject* parent) : QStyledItemDelegate(parent), window_(window) {}
+
+  bool eventFilter(QObject* editor, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      window_->close();
+      return true;
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
+  }
+
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -63,6 +73,9 @@ class CellDelegate : public QStyledItemDelegate {
     }
     return editor;
   }
+
+ private:
+  QWidget* window_;
 };
 
 bool IsNavigationKey(int key) {
@@ -144,7 +157,7 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   model_ = new MatrixModel(grid_, this);
   model_->setOnEdited([this] { DataChanged = 1; });
   StringGrid1->setModel(model_);
-  StringGrid1->setItemDelegate(new CellDelegate(StringGrid1));
+  StringGrid1->setItemDelegate(new CellDelegate(this, StringGrid1));
   StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
   StringGrid1->horizontalHeader()->setHighlightSections(false);
   StringGrid1->verticalHeader()->setHighlightSections(false);
@@ -325,6 +338,12 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
     }
   });
   for (QLineEdit* e : {Edit1, Edit2, Edit3}) e->installEventFilter(this);
+  // Esc in any of the controls closes the window.
+  for (QWidget* w : std::initializer_list<QWidget*>{Edit4, Edit5, ListBox1, Button1, BitBtn2, BitBtn3,
+                                                    BitBtn4, BitBtn5, BitBtn6, BitBtn7, BitBtn8,
+                                                    BitBtn9, BitBtn10, BitBtn11, BitBtn12,
+                                                    BitBtn13, BitBtn14, BitBtn15})
+    w->installEventFilter(this);
   connect(Edit2, &QLineEdit::returnPressed, this, [this] { NameBoxEnter(true); });
   connect(Edit3, &QLineEdit::returnPressed, this, [this] { NameBoxEnter(false); });
   connect(SpinButton1Down, &QToolButton::clicked, this, [this] { Step(true, 1); });

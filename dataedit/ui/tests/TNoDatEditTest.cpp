@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -426,6 +427,35 @@ TEST_F(EditorTest, AWriteThatFailsShowsAnErrorBoxAndTheWindowStaysOpen) {
   TDataMatrix back;
   EXPECT_EQ(ReadExchange(root_, back), "big.dat");
   EXPECT_EQ(back.Cell(2, 2), "5");
+}
+
+TEST_F(EditorTest, EscInTheControlsClosesTheWindow) {
+  const std::function<QWidget*(TNoDatEdit&)> controls[] = {
+      [](TNoDatEdit& w) -> QWidget* { return w.StringGrid1; },
+      [](TNoDatEdit& w) -> QWidget* { return w.Edit2; },
+      [](TNoDatEdit& w) -> QWidget* { return w.SpinEdit1; },
+      [](TNoDatEdit& w) -> QWidget* {
+        w.ToggleMode();
+        return w.Edit5;
+      },
+      [](TNoDatEdit& w) -> QWidget* {
+        QTest::keyClick(w.StringGrid1, Qt::Key_7);  // the cell's editor
+        return QApplication::focusWidget();
+      },
+  };
+  int i = 0;
+  for (const auto& control : controls) {
+    WriteExchange(root_, "m.dat", kSmall);
+    bool closed = false;
+    Run([&](TNoDatEdit& w) {
+      QWidget* target = control(w);
+      ASSERT_NE(target, nullptr);
+      QTest::keyClick(target, Qt::Key_Escape);
+      closed = !w.isVisible();
+    });
+    EXPECT_TRUE(closed) << i;
+    ++i;
+  }
 }
 
 TEST_F(EditorTest, ScreenshotsOfBothModes) {

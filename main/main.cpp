@@ -5,6 +5,7 @@
 #include "mainui/QtServices.h"
 #include "mainui/TCMain.h"
 #include "orbelin/Orbelin.h"
+#include "tabulo/Tabulo.h"
 #include "platform/qt/QtPlatform.h"
 #include "sorbane/Sorbane.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.exports.Ploty = &Ploty;
+  options.exports.EditaceDat = &EditaceDat;
   options.results = &results;
   options.update = &update;
   options.data = &data;

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth fonts-liberation poppler-utils openbox libxcb1-dev
   xdg-utils
   python3-pymatgen gnuplot-nox
+  libreoffice-calc-nogui  # Data > Editing by Excel, and bench/compare_calc.py
 )
 
 missing=()

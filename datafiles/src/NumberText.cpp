@@ -179,6 +179,22 @@ std::string FormatGeneral(double value, int digits) {
   return FixedText(value < 0, RoundedDigits(std::fabs(value), digits));
 }
 
+std::string FormatDigits(double value, int digits, DigitsForm form) {
+  if (!std::isfinite(value)) return NonFiniteText(value);
+  if (value == 0 && form == DigitsForm::General) return "0";
+  Decimal d;
+  if (value == 0) d.digits.assign(static_cast<std::size_t>(digits), '0');
+  else d = RoundedDigits(std::fabs(value), digits);
+  d.digits.resize(static_cast<std::size_t>(digits), '0');
+  const bool negative = value < 0;
+  if (form == DigitsForm::Exponent) return ExponentText(negative, d);
+  if (d.exponent >= -5 && d.exponent < digits) return FixedText(negative, d);
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  std::string t = ExponentText(negative, d);
+  if (d.digits.size() == 1) t.erase(t.find('.'), 1);
+  return t;
+}
+
 std::string FormatCellNumber(double value) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   if (InGeneralRange(std::fabs(value))) return Cut10(FormatGeneral(value, 5));

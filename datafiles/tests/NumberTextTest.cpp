@@ -118,8 +118,6 @@ TEST(ReadErrorText, BuildsEveryKind) {
   EXPECT_EQ(script.boxes()[0].icon, MsgIcon::Error);
 }
 
-}  // namespace
-}  // namespace zx
 
 namespace zx {
 namespace {
@@ -139,6 +137,38 @@ TEST(NormalizeCsvCells, ShortcutAgreesWithTheRule) {
         std::fabs(v) < 1e-30 ? "0" : NormalizeCellNumber(FormatGeneral(v, 15));
     EXPECT_EQ(m.Cell(1, r), rule) << texts[r - 1];
   }
+}
+
+}  // namespace
+}  // namespace zx
+
+TEST(FormatDigits, GeneralAndExponentForms) {
+  struct Case {
+    double value;
+    int digits;
+    DigitsForm form;
+    const char* text;
+  };
+  const Case cases[] = {
+      {123456789.25, 5, DigitsForm::General, "1.2346E+08"},
+      {-123456789.5, 4, DigitsForm::General, "-1.235E+08"},
+      {0.25, 4, DigitsForm::General, "0.25"},
+      {1e20, 4, DigitsForm::General, "1E+20"},
+      {0.0000012346, 4, DigitsForm::General, "1.235E-06"},
+      {0.000012346, 4, DigitsForm::General, "0.00001235"},
+      {9999.6, 4, DigitsForm::General, "1E+04"},
+      {1234.56, 4, DigitsForm::General, "1235"},
+      {0, 4, DigitsForm::General, "0"},
+      {1234.56, 2, DigitsForm::Exponent, "1.2E+03"},
+      {1234.56, 3, DigitsForm::Exponent, "1.23E+03"},
+      {1234.56, 4, DigitsForm::Exponent, "1.235E+03"},
+      {0.012345, 3, DigitsForm::Exponent, "1.23E-02"},
+      {-5, 2, DigitsForm::Exponent, "-5.0E+00"},
+      {0, 3, DigitsForm::Exponent, "0.00E+00"},
+      {1e-100, 2, DigitsForm::Exponent, "1.0E-100"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatDigits(c.value, c.digits, c.form), c.text) << c.value << " " << c.digits;
 }
 
 }  // namespace

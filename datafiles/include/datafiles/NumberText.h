@@ -17,6 +17,14 @@ std::string FormatCellNumber(double value);
 // form above with another digit count; no 10-character cut).
 std::string FormatGeneral(double value, int digits);
 
+// The forms of the editor's block tools, rounded as the cell form rounds, at least two exponent
+// digits with their sign. General: fixed notation when the rounded value's first digit stands
+// at 10^x with -5 <= x < digits, else exponent notation; trailing zeros dropped in both
+// ("1.2346E+08", "0.25", "1E+20"). Exponent: always exponent notation with exactly `digits`
+// significant digits ("1.23E-02", "0.00E+00").
+enum class DigitsForm { General, Exponent };
+std::string FormatDigits(double value, int digits, DigitsForm form);
+
 // The text itself (cut to 10) when its value lies in the general range, else the exponent form
 // of its value. Throws ConversionError when the text is no number.
 std::string NormalizeCellNumber(std::string_view text);

@@ -1,0 +1,475 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QMouseEvent>
+#include <QFocusEvent>
+
+#include <filesystem>
+#include <functional>
+
+#include "dataeditui/TNoDatEdit.h"
+#include "datafiles/DataFile.h"
+#include "datafiles/Exchange.h"
+#include "platform/Clipboard.h"
+#include "platform/ScriptedMessages.h"
+#include "platform/qt/QtPlatform.h"
+#include "tabulo/Tabulo.h"
+#include "testsupport/QtWait.h"
+#include "testsupport/Matrices.h"
+
+namespace zx {
+namespace {
+
+using test::MatrixOf;
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetClipboard(&clip_);
+    root_ = std::string(ZX_TEST_TMP) + "/" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ + "Data");
+    args_.dataRoot = root_;
+    args_.screenHeight = 768;
+  }
+  void TearDown() override { SetClipboard(nullptr); }
+
+  // Runs the editor on the record; `script` acts on the shown window, which then closes.
+  void Run(const std::function<void(TNoDatEdit&)>& script, std::int32_t row = 1,
+           std::int32_t col = 1) {
+    row_ = row;
+    col_ = col;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, script] {
+      auto* w = qobject_cast<TNoDatEdit*>(QApplication::activeModalWidget());
+      if (!w || !w->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      w->activateWindow();
+      (void)QTest::qWaitForWindowActive(w);
+      script(*w);
+      if (w->isVisible()) w->close();
+    });
+    timer->start();
+    RunDataEditor(args_, row_, col_, changed_);
+  }
+
+  static QModelIndex Index(TNoDatEdit& w, int col, int row) {
+    return w.StringGrid1->model()->index(row - 1, col - 1);
+  }
+  static QPoint CellPoint(TNoDatEdit& w, int col, int row) {
+    return w.StringGrid1->visualRect(Index(w, col, row)).center();
+  }
+  static QWidget* CornerButton(TNoDatEdit& w) {
+    return w.StringGrid1->findChild<QAbstractButton*>();
+  }
+
+  MemoryClipboard clip_;
+  ScriptedMessages messages_;
+  std::string root_;
+  TNoDatEditArgs args_;
+  std::int32_t row_ = 1, col_ = 1;
+  std::uint8_t changed_ = 9;
+};
+
+const TDataMatrix kSmall = MatrixOf({{"Zuba", "A", "B", "C"},
+                                     {"r1", "1", "2", "3"},
+                                     {"r2", "4", "5", "6"},
+                                     {"r3", "7", "8", "9"}});
+
+TEST_F(EditorTest, NoRecordGivesAnEmptyCaptionAndTheFiveByFiveGrid) {
+  QString caption;
+  int rows = 0, cols = 0;
+  Run([&](TNoDatEdit& w) {
+    caption = w.windowTitle();
+    rows = w.StringGrid1->model()->rowCount();
+    cols = w.StringGrid1->model()->columnCount();
+  });
+  EXPECT_EQ(caption, QStringLiteral("Data Manager, File: "));
+  EXPECT_EQ(rows, 4);
+  EXPECT_EQ(cols, 4);
+  EXPECT_EQ(changed_, 0);
+}
+
+TEST_F(EditorTest, CallersCursorIsClampedAndHandedBack) {
+  struct Case {
+    int row, col, wantRow, wantCol;
+  };
+  const Case cases[] = {{0, 0, 1, 1}, {4, 4, 1, 1}, {3, 2, 3, 2}, {-1, 3, 1, 3}};
+  for (const Case& c : cases) {
+    WriteExchange(root_, "m.dat", kSmall);
+    int seenRow = 0, seenCol = 0;
+    Run([&](TNoDatEdit& w) {
+      seenRow = w.CurrentRow();
+      seenCol = w.CurrentCol();
+    }, c.row, c.col);
+    EXPECT_EQ(seenRow, c.wantRow) << c.row;
+    EXPECT_EQ(seenCol, c.wantCol) << c.col;
+    EXPECT_EQ(row_, c.wantRow);
+    EXPECT_EQ(col_, c.wantCol);
+  }
+}
+
+TEST_F(EditorTest, ZubaInTheCornerFromEitherModeInBothRecordForms) {
+  TDataMatrix large(51, 1001);
+  large.SetCell(0, 0, kFamilyWord);
+  for (int r = 1; r < 1001; ++r) large.SetCell(0, r, std::to_string(r));
+  for (int c = 1; c < 51; ++c) large.SetCell(c, 0, "c" + std::to_string(c));
+  large.SetCell(3, 7, "1.5");
+  ASSERT_TRUE(ExchangeUsesOverflowFile(51, 1001));
+  for (const TDataMatrix* m : {&kSmall, static_cast<const TDataMatrix*>(&large)}) {
+    for (bool eMode : {false, true}) {
+      WriteExchange(root_, "name.dat", *m);
+      std::string caption;
+      Run([&](TNoDatEdit& w) {
+        caption = w.windowTitle().toStdString();
+        if (eMode) w.ToggleMode();
+      });
+      EXPECT_EQ(caption, "Data Manager, File: name.dat");
+      if (m == &large) {
+        const std::string text = ReadWholeFile(OverflowFilePath(root_));
+        EXPECT_EQ(text.substr(0, text.find("\r\n", text.find("\r\n", text.find("\r\n") + 2) + 2) + 6),
+                  "name.dat\r\n51\r\n1001\r\nZuba");
+      } else {
+        EXPECT_EQ(clip_.Text().substr(0, 6), kExchangeMarker);
+      }
+      TDataMatrix back;
+      EXPECT_EQ(ReadExchange(root_, back), "name.dat");
+      EXPECT_EQ(back.Cell(0, 0), "Zuba");
+      EXPECT_EQ(back.RowCount(), m->RowCount());
+      EXPECT_EQ(back.Cell(3, m == &large ? 7 : 1), m == &large ? "1.5" : "3");
+    }
+  }
+}
+
+TEST_F(EditorTest, ChangedFlagFollowsTypingNotNavigation) {
+  struct Case {
+    const char* what;
+    std::function<void(TNoDatEdit&)> keys;
+    std::uint8_t changed;
+  };
+  const Case cases[] = {
+      {"open and close", [](TNoDatEdit&) {}, 0},
+      {"one typed character",
+       [](TNoDatEdit& w) { QTest::keyClick(w.StringGrid1, Qt::Key_5); }, 1},
+      {"arrow keys only",
+       [](TNoDatEdit& w) {
+         for (Qt::Key k : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left, Qt::Key_End,
+                           Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp})
+           QTest::keyClick(w.StringGrid1, k);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    WriteExchange(root_, "m.dat", kSmall);
+    Run(c.keys);
+    EXPECT_EQ(changed_, c.changed) << c.what;
+  }
+  // The typed character reached the cell.
+  WriteExchange(root_, "m.dat", kSmall);
+  Run([](TNoDatEdit& w) {
+    QTest::keyClick(w.StringGrid1, Qt::Key_Down);
+    QTest::keyClick(w.StringGrid1, Qt::Key_7);
+    QTest::keyClicks(QApplication::focusWidget(), ",5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();  // the editor commits by a queued call
+  });
+  TDataMatrix back;
+  ReadExchange(root_, back);
+  EXPECT_EQ(back.Cell(1, 2), "7.5");
+}
+
+TEST_F(EditorTest, OnlyTheCornersDoubleClickSwitchesTheMode) {
+  WriteExchange(root_, "m.dat", kSmall);
+  std::vector<int> modes;
+  QString cornerText;
+  Run([&](TNoDatEdit& w) {
+    QTest::mouseDClick(w.StringGrid1->viewport(), Qt::LeftButton, {}, CellPoint(w, 2, 2));
+    modes.push_back(w.InNMode);
+    QTest::mouseDClick(w.StringGrid1->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                       QPoint(w.StringGrid1->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    modes.push_back(w.InNMode);
+    if (w.isVisible()) {
+      QTest::mouseDClick(CornerButton(w), Qt::LeftButton, {}, QPoint(5, 5));
+      modes.push_back(w.InNMode);
+      cornerText = w.Corner->text();
+      QTest::mouseDClick(CornerButton(w), Qt::LeftButton, {}, QPoint(5, 5));
+      modes.push_back(w.InNMode);
+    }
+  });
+  EXPECT_EQ(modes, (std::vector<int>{1, 1, 0, 1}));
+  EXPECT_EQ(cornerText, QStringLiteral("E-Mode"));
+}
+
+// The plot window's stand-in: checks the file it is given and picks a cell.
+std::string gPlotFile;
+void FakePlot(ShortString&, ShortString&, ShortString&, ShortString& file, ShortString&,
+              ShortString&, std::int32_t& row, std::int32_t& col, std::uint8_t fromMenu,
+              std::uint8_t) {
+  gPlotFile = file.str();
+  if (fromMenu == 1) {
+    row = 3;
+    col = 2;
+  }
+}
+
+TEST_F(EditorTest, PlotsWritesPracSoubAndLandsOnThePickedCell) {
+  WriteExchange(root_, "m.dat", kSmall);
+  bool enabledWithout = true;
+  Run([&](TNoDatEdit& w) { enabledWithout = w.Button1->isEnabled(); });
+  EXPECT_FALSE(enabledWithout);
+
+  args_.plot = &FakePlot;
+  WriteExchange(root_, "m.dat", kSmall);
+  int row = 0, col = 0;
+  std::string written;
+  Run([&](TNoDatEdit& w) {
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    row = w.CurrentRow();
+    col = w.CurrentCol();
+    written = ReadWholeFile(root_ + "Data/PracSoub");
+  });
+  EXPECT_EQ(gPlotFile, root_ + "Data/PracSoub");
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(col, 2);
+  EXPECT_EQ(row_, 3);
+  EXPECT_EQ(col_, 2);
+  EXPECT_EQ(written, DataFileText(root_ + "Data/PracSoub", kSmall));
+}
+
+TEST_F(EditorTest, EveryBlockToolButCopyMarksTheMatrixChanged) {
+  struct Case {
+    const char* name;
+    QPushButton* TNoDatEdit::*button;
+    std::uint8_t changed;
+  };
+  const Case cases[] = {
+      {"Clear", &TNoDatEdit::BitBtn2, 1},   {"Cut", &TNoDatEdit::BitBtn3, 1},
+      {"Copy", &TNoDatEdit::BitBtn4, 0},    {"Paste", &TNoDatEdit::BitBtn5, 1},
+      {"Fill column", &TNoDatEdit::BitBtn8, 1}, {"Fill row", &TNoDatEdit::BitBtn15, 1},
+      {"Round 2", &TNoDatEdit::BitBtn9, 1}, {"Round 3", &TNoDatEdit::BitBtn10, 1},
+      {"Round 4", &TNoDatEdit::BitBtn11, 1}, {"General", &TNoDatEdit::BitBtn12, 1},
+      {"Column insert", &TNoDatEdit::BitBtn6, 1}, {"Column delete", &TNoDatEdit::BitBtn7, 1},
+      {"Row insert", &TNoDatEdit::BitBtn13, 1}, {"Row delete", &TNoDatEdit::BitBtn14, 1},
+  };
+  for (const Case& c : cases) {
+    WriteExchange(root_, "m.dat", kSmall);
+    clip_.SetText("1\t2\r\n");
+    bool visible = false;
+    Run([&](TNoDatEdit& w) {
+      w.ToggleMode();
+      w.Block = {1, 1, 2, 2};
+      w.SelectBlock(w.Block);
+      visible = (w.*c.button)->isVisibleTo(&w) || c.button == &TNoDatEdit::BitBtn6 ||
+                c.button == &TNoDatEdit::BitBtn7 || c.button == &TNoDatEdit::BitBtn13 ||
+                c.button == &TNoDatEdit::BitBtn14;
+      (w.*c.button)->click();
+    });
+    EXPECT_TRUE(visible) << c.name;
+    EXPECT_EQ(changed_, c.changed) << c.name;
+    EXPECT_TRUE(messages_.boxes().empty()) << c.name << ": " << messages_.texts().front();
+  }
+}
+
+TEST_F(EditorTest, HeaderClickInEModeSelectsTheColumnAndDeleteLeavesItCurrent) {
+  WriteExchange(root_, "m.dat", MatrixOf({{"Zuba", "a", "b", "c", "d", "e", "f"},
+                                          {"1", "1", "2", "3", "4", "5", "6"}}));
+  bool shown = false;
+  int current = 0, cols = 0, countBox = 0;
+  Run([&](TNoDatEdit& w) {
+    w.ToggleMode();
+    w.HeaderClicked(Qt::Horizontal, 2);
+    shown = w.BitBtn6->isVisibleTo(&w) && w.BitBtn7->isVisibleTo(&w) &&
+            !w.BitBtn13->isVisibleTo(&w);
+    w.Block = {3, 1, 4, 1};
+    w.BitBtn7->click();
+    current = w.CurrentCol();
+    cols = w.StringGrid1->model()->columnCount();
+    countBox = w.SpinEdit2->value();
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(current, 3);
+  EXPECT_EQ(cols, 4);
+  EXPECT_EQ(countBox, 4);
+  TDataMatrix back;
+  ReadExchange(root_, back);
+  EXPECT_EQ(back.Cell(3, 0).substr(0, 2), "e ");
+}
+
+TEST_F(EditorTest, CountBoxLoweredAndRaisedWithAndWithoutLeaving) {
+  WriteExchange(root_, "m.dat", kSmall);
+  int rowsBack = 0;
+  std::string kept, discarded;
+  Run([&](TNoDatEdit& w) {
+    w.SpinEdit1->setValue(1);
+    w.SpinEdit1->setValue(3);
+    rowsBack = w.StringGrid1->model()->rowCount();
+    kept = w.Grid().Cell(1, 3);
+    w.SpinEdit1->setValue(1);
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(w.SpinEdit1, &leave);
+    w.SpinEdit1->setValue(3);
+    discarded = w.Grid().Cell(1, 3) + "|" + w.Grid().Cell(0, 3);
+  });
+  EXPECT_EQ(rowsBack, 3);
+  EXPECT_EQ(kept, "7");
+  EXPECT_EQ(discarded, "|3");  // emptied, then named by its number
+  EXPECT_EQ(changed_, 1);
+}
+
+TEST_F(EditorTest, DraggedCellMovesOnlyOntoAnEmptyCellOrAfterYes) {
+  struct Case {
+    int toCol, toRow;
+    std::optional<MsgAnswer> answer;
+    std::string source, target;
+    std::uint8_t changed;
+  };
+  const Case cases[] = {
+      {1, 1, std::nullopt, "1", "1", 0},  // onto itself
+      {2, 2, MsgAnswer::No, "1", "5", 0},
+      {2, 2, MsgAnswer::Yes, "", "1", 1},
+      {3, 3, std::nullopt, "", "1", 1},  // an empty cell
+  };
+  for (const Case& c : cases) {
+    TDataMatrix m = kSmall;
+    m.SetCell(3, 3, "");
+    WriteExchange(root_, "m.dat", m);
+    messages_.clear();
+    if (c.answer) messages_.AnswerNext(*c.answer);
+    Run([&](TNoDatEdit& w) {
+      QWidget* v = w.StringGrid1->viewport();
+      QTest::mousePress(v, Qt::LeftButton, {}, CellPoint(w, 1, 1));
+      QMouseEvent move(QEvent::MouseMove, CellPoint(w, c.toCol, c.toRow), v->mapToGlobal(CellPoint(w, c.toCol, c.toRow)),
+                       Qt::NoButton, Qt::LeftButton, {});
+      QApplication::sendEvent(v, &move);
+      QTest::mouseRelease(v, Qt::LeftButton, {}, CellPoint(w, c.toCol, c.toRow));
+    });
+    TDataMatrix back;
+    ReadExchange(root_, back);
+    EXPECT_EQ(back.Cell(1, 1), c.source) << c.toCol << c.toRow;
+    EXPECT_EQ(back.Cell(c.toCol, c.toRow), c.target) << c.toCol << c.toRow;
+    EXPECT_EQ(changed_, c.changed) << c.toCol << c.toRow;
+    EXPECT_EQ(messages_.boxes().size(), c.answer ? 1u : 0u);
+  }
+}
+
+TEST_F(EditorTest, ColumnDraggedByItsHeaderMovesInTheMatrix) {
+  WriteExchange(root_, "m.dat", kSmall);
+  QString firstHeader;
+  Run([&](TNoDatEdit& w) {
+    w.StringGrid1->horizontalHeader()->moveSection(0, 2);
+    firstHeader = w.StringGrid1->model()->headerData(0, Qt::Horizontal).toString().trimmed();
+  });
+  EXPECT_EQ(firstHeader, QStringLiteral("B"));
+  EXPECT_EQ(changed_, 1);
+  TDataMatrix back;
+  ReadExchange(root_, back);
+  EXPECT_EQ(back.Cell(3, 1), "1");
+  EXPECT_EQ(back.Cell(3, 0).substr(0, 2), "A ");
+}
+
+TEST_F(EditorTest, TheLibraryEntryRunsTheWindowOnTheSystemClipboard) {
+  // The library has platform services of its own: the record goes by the system clipboard.
+  QtClipboard system;
+  SetClipboard(&system);
+  WriteExchange(root_, "lib.dat", kSmall);
+  ShortString help("Zelvix.chm"), root(root_), results("Results"), presentation("Presentation");
+  std::int32_t row = 9, col = 2;
+  std::uint8_t changed = 7;
+  QString caption;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(test::WaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+    caption = QApplication::activeModalWidget()->windowTitle();
+    QApplication::activeModalWidget()->close();
+  });
+  EditaceDat(help, root, results, presentation, row, col, 1, changed);
+  EXPECT_EQ(caption, QStringLiteral("Data Manager, File: lib.dat"));
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(col, 2);
+  EXPECT_EQ(changed, 0);
+  TDataMatrix back;
+  EXPECT_EQ(ReadExchange(root_, back), "lib.dat");
+  EXPECT_EQ(back.Cell(3, 3), "9");
+  SetClipboard(&clip_);
+}
+
+TEST_F(EditorTest, AWriteThatFailsShowsAnErrorBoxAndTheWindowStaysOpen) {
+  TDataMatrix large(51, 1001);
+  large.SetCell(2, 2, "5");
+  WriteExchange(root_, "big.dat", large);
+  args_.plot = &FakePlot;
+  gPlotFile.clear();
+  bool openAfterClose = false;
+  Run([&](TNoDatEdit& w) {
+    std::filesystem::remove_all(root_ + "Data");
+    w.Button1->click();
+    w.close();
+    openAfterClose = w.isVisible();
+    std::filesystem::create_directories(root_ + "Data");
+  });
+  EXPECT_TRUE(gPlotFile.empty());
+  ASSERT_EQ(messages_.boxes().size(), 2u);
+  EXPECT_EQ(messages_.boxes()[0].text, "Cannot create file " + root_ + "Data/PracSoub");
+  EXPECT_EQ(messages_.boxes()[1].text, "Cannot write file " + OverflowFilePath(root_));
+  EXPECT_TRUE(openAfterClose);
+  TDataMatrix back;
+  EXPECT_EQ(ReadExchange(root_, back), "big.dat");
+  EXPECT_EQ(back.Cell(2, 2), "5");
+}
+
+TEST_F(EditorTest, EscInTheControlsClosesTheWindow) {
+  const std::function<QWidget*(TNoDatEdit&)> controls[] = {
+      [](TNoDatEdit& w) -> QWidget* { return w.StringGrid1; },
+      [](TNoDatEdit& w) -> QWidget* { return w.Edit2; },
+      [](TNoDatEdit& w) -> QWidget* { return w.SpinEdit1; },
+      [](TNoDatEdit& w) -> QWidget* {
+        w.ToggleMode();
+        return w.Edit5;
+      },
+      [](TNoDatEdit& w) -> QWidget* {
+        QTest::keyClick(w.StringGrid1, Qt::Key_7);  // the cell's editor
+        return QApplication::focusWidget();
+      },
+  };
+  int i = 0;
+  for (const auto& control : controls) {
+    WriteExchange(root_, "m.dat", kSmall);
+    bool closed = false;
+    Run([&](TNoDatEdit& w) {
+      QWidget* target = control(w);
+      ASSERT_NE(target, nullptr);
+      QTest::keyClick(target, Qt::Key_Escape);
+      closed = !w.isVisible();
+    });
+    EXPECT_TRUE(closed) << i;
+    ++i;
+  }
+}
+
+TEST_F(EditorTest, ScreenshotsOfBothModes) {
+  WriteExchange(root_, "sample.dat", kSmall);
+  Run([&](TNoDatEdit& w) {
+    w.resize(1100, 700);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/nmode.png")));
+    w.ToggleMode();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/emode.png")));
+    EXPECT_EQ(w.ListBox1->count(), 22);
+  });
+}
+
+}  // namespace
+}  // namespace zx

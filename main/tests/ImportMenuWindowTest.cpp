@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "MainFixture.h"
 #include "datafiles/DataFile.h"
@@ -28,6 +29,18 @@ namespace zx {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The plot inspector as the importers call it: the file shown and whether from the menu.
+struct PlotCall {
+  std::string file;
+  int fromMenu;
+};
+std::vector<PlotCall> plotCalls;
+void RecordPloty(ShortString&, ShortString&, ShortString&, ShortString& file, ShortString&,
+                 ShortString&, std::int32_t&, std::int32_t&, std::uint8_t fromMenu,
+                 std::uint8_t) {
+  plotCalls.push_back({file.str(), fromMenu});
+}
 
 class ImportMenuWindow : public ::testing::Test {
  protected:
@@ -102,8 +115,10 @@ TEST_F(ImportMenuWindow, EachSampleBecomesTheMatrixWithItsFileBesideTheSource) {
        "Ired/polystyrene.asc_Ired.dat", 452, 3, 1, 2, "95"},
   };
   MainFixture f("importers");
+  f.options.exports.Ploty = &RecordPloty;
   TCMain w(f.options);
   for (const auto& c : cases) {
+    plotCalls.clear();
     SCOPED_TRACE(c.caption);
     const std::string picked = Sample(f, c.sample);
     const std::string written = f.Root() + "Data/" + c.written;
@@ -123,6 +138,14 @@ TEST_F(ImportMenuWindow, EachSampleBecomesTheMatrixWithItsFileBesideTheSource) {
     Trigger(w, "Data", c.caption);
     closer.stop();
     EXPECT_EQ(managerTitle.startsWith("Wave Data Manager"), ir) << managerTitle.toStdString();
+    // The plot imports show their plot file in the plot inspector, not as from the menu.
+    if (ir) {
+      EXPECT_TRUE(plotCalls.empty());
+    } else {
+      ASSERT_EQ(plotCalls.size(), 1u);
+      EXPECT_EQ(plotCalls[0].file, f.Root() + "Data/" + c.written);
+      EXPECT_EQ(plotCalls[0].fromMenu, 0);
+    }
     // The ".asc" import reads back the record the manager hands back at its close: the matrix
     // in the manager's number text, named by the written data file.
     const bool asc = std::string(c.caption) == "From HP IR Manager";

@@ -412,7 +412,10 @@ void TCMain::RunData(DataEntry entry) {
 
 void TCMain::RunImport(ImportEntry entry) {
   Handler([&] {
-    RunImportEntry(entry, state_, dialogs_, *this, [this] { OpenWaveManager(kWaveModeHPired); });
+    ImportTools tools;
+    tools.plot = [this] { ShowCurrentPlot(state_, options_.exports); };
+    tools.irManager = [this] { OpenWaveManager(kWaveModeHPired); };
+    RunImportEntry(entry, state_, dialogs_, *this, tools);
   });
 }
 

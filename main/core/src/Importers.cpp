@@ -330,7 +330,7 @@ std::string ImportTargetFile(ImportEntry entry, const std::string& picked,
 }
 
 void RunImportEntry(ImportEntry entry, TMainState& state, DataDialogState& d,
-                    IMainWindowHooks& window, const std::function<void()>& openIrManager) {
+                    IMainWindowHooks& window, const ImportTools& tools) {
   const ImportForm& form = FormOf(entry);
   window.HideForTool();
   RunGuarded([&] {
@@ -365,8 +365,8 @@ void RunImportEntry(ImportEntry entry, TMainState& state, DataDialogState& d,
     window.SetMatrixEntries(true, state.PrintEnabled);
     WriteExchange(state.DataRoot, entry == ImportEntry::IrCsv ? target : *picked, window.Grid());
     if (!WriteDataFile(target, window.Grid())) ShowError("Cannot write file " + target);
-    if (entry != ImportEntry::IrCsv && entry != ImportEntry::HpIrAsc) return;
-    if (openIrManager) openIrManager();
+    const bool ir = entry == ImportEntry::IrCsv || entry == ImportEntry::HpIrAsc;
+    if (const std::function<void()>& show = ir ? tools.irManager : tools.plot) show();
     if (entry == ImportEntry::HpIrAsc) RefreshMainAfterTool(state, window);
   });
   window.ShowAfterTool();

@@ -101,6 +101,14 @@ void CallKonst(exports::KonstFn fn, const char* mode, TMainState& s, Args& a) {
 
 }  // namespace
 
+void ShowCurrentPlot(TMainState& s, const ToolExports& x) {
+  if (!x.Ploty) return;
+  Args a(s);
+  ShortString file(s.CurrentFileName);
+  x.Ploty(a.result, a.help, a.dataRoot, file, a.results, a.presentation, s.CursorRow,
+          s.CursorCol, 0, a.print);
+}
+
 void RunLauncher(LauncherId id, TMainState& s, const ToolExports& x, IMainWindowHooks& w) {
   if (!LauncherAvailable(id, x)) return;
   w.HideForTool();

@@ -67,14 +67,20 @@ enum class ImportEntry { Chromatogram, MassSpectrum, ElectroChem, IrCsv, HpIrAsc
 std::string ImportTargetFile(ImportEntry entry, const std::string& picked,
                              const std::string& sampleName);
 
+// The tools that show an import at once: the plot inspector on the written plot file, the wave
+// data manager on the written IR data file. Either may be empty (the import then ends there).
+struct ImportTools {
+  std::function<void()> plot;
+  std::function<void()> irManager;
+};
+
 // Runs one importer inside HideForTool ... ShowAfterTool: the open dialog, the reader, then
 // (only when the file was read completely) the matrix, caption, current file name, matrix
 // entries, exchange record and the written plot or data file. A failed read shows its error
-// and leaves the window's matrix and file name as they were. The IR imports then open the wave
-// data manager on the written file (openIrManager); the ".asc" import reads the exchange record
-// back afterwards, as the manager may have replaced it.
+// and leaves the window's matrix and file name as they were. The tool of the import comes
+// next; the ".asc" import then reads the exchange record back, as the manager may have
+// replaced it.
 void RunImportEntry(ImportEntry entry, TMainState& state, DataDialogState& dialogs,
-                    IMainWindowHooks& window,
-                    const std::function<void()>& openIrManager = {});
+                    IMainWindowHooks& window, const ImportTools& tools = {});
 
 }  // namespace zx

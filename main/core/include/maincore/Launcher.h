@@ -86,6 +86,10 @@ std::optional<std::string> AskPlotFile(const TMainState& state);
 
 // Runs one launcher: HideForTool, the call, its after-steps, ShowAfterTool. Does nothing when
 // the export is missing.
+// The plot inspector on the current file, as an importer opens it (not from the menu): the
+// result is not used and nothing is read back.
+void ShowCurrentPlot(TMainState& s, const ToolExports& x);
+
 void RunLauncher(LauncherId id, TMainState& state, const ToolExports& exports,
                  IMainWindowHooks& window);
 

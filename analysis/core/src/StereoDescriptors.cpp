@@ -95,6 +95,13 @@ bool StereoWork::WalkBranch(int b, int c) {
   return Full(b, c);
 }
 
+bool StereoWork::WalkAllPaths(int start) {
+  std::fill(visited_.begin(), visited_.end(), char{0});
+  walk_.clear();
+  visited_[static_cast<std::size_t>(start)] = 1;
+  return Full(start, 0);
+}
+
 void StereoWork::Bounded(int a, int c) {
   walk_.push_back(a);
   ++open_;

@@ -50,6 +50,8 @@ class StereoWork {
   const std::vector<int>& WalkList() const { return walk_; }
   // The full walk, or the bounded one when the full walk overruns or bounded is asked for.
   void Walk(int b, int c, bool bounded);
+  // The full walk of every path from `start` (only the start visited); false on an overrun.
+  bool WalkAllPaths(int start);
 
   // The maximal paths of the walk list (each from b, at most kMaxPathLength atoms), longest
   // first: the extraction, ordering and pruning in one.

@@ -83,12 +83,16 @@ bool ChiralityBranches::BuildBranchStrings(int j) {
 bool ChiralityBranches::Build() {
   for (int j = 1; j <= work_.N(); ++j)
     if (work_.Z(j) != 1 && !BuildBranchStrings(j)) return false;
+  PadStrings();
+  return true;
+}
+
+void ChiralityBranches::PadStrings() {
   std::size_t longest = 0;
   for (const AtomBranches& a : atoms_)
     for (const std::string& s : a.branchStrings) longest = std::max(longest, s.size());
   for (AtomBranches& a : atoms_)
     for (std::string& s : a.branchStrings) s.resize(longest, '0');
-  return true;
 }
 
 bool ChiralityBranches::AllBranchStringsPaired() const {

@@ -2,34 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "AnalysisTestUtil.h"
+#include "StereoTestUtil.h"
 
 namespace zx::analysis {
 namespace {
 
-using test::Atom;
-
-kit::MoleculeText WithBonds(const std::vector<Atom>& atoms,
-                            const std::vector<std::array<int, 3>>& bonds) {
-  kit::MoleculeText t = test::FromAtoms(atoms);
-  std::vector<std::string>& lines = t.lines();
-  lines.pop_back();
-  for (const auto& b : bonds) lines.push_back(kit::BondLine(b[0], b[1], b[2]));
-  lines.push_back("M  END");
-  lines[3] = kit::CountsLine(static_cast<int>(atoms.size()), static_cast<int>(bonds.size()));
-  return t;
-}
-
-struct Built {
-  kit::MoleculeText text;
-  kit::TMoleculeModel model;
-  explicit Built(kit::MoleculeText t) : text(std::move(t)) {
-    kit::ModelBuildContext context;
-    context.showMessages = false;
-    context.stamp = "1.1.2026 0:00:00";
-    EXPECT_TRUE(kit::BuildMoleculeModel(model, text, test::Table(), context));
-  }
-};
+using test::Built;
+using test::WithBonds;
 
 TEST(StereoBranches, PentaDieneStrings) {
   // 1-2=3=4-5 with hydrogens 6 on 2 and 7 on 4.

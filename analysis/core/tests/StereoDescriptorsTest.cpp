@@ -7,35 +7,21 @@
 #include <map>
 #include <numbers>
 
-#include "AnalysisTestUtil.h"
+#include "StereoTestUtil.h"
 
 namespace zx::analysis {
 namespace {
 
 using test::Atom;
-using Bond = std::array<int, 3>;
+using test::Bond;
 using Labels = std::map<int, int>;
 
-// A molecule text with atoms and bonds, built into its model.
-struct Built {
-  kit::MoleculeText text;
-  kit::TMoleculeModel model;
-  explicit Built(kit::MoleculeText t) : text(std::move(t)) {
-    kit::ModelBuildContext context;
-    context.showMessages = false;
-    context.stamp = "1.1.2026 0:00:00";
-    EXPECT_TRUE(kit::BuildMoleculeModel(model, text, test::Table(), context));
-  }
-  Built(const std::vector<Atom>& atoms, const std::vector<Bond>& bonds)
-      : Built(Text(atoms, bonds)) {}
+// A built molecule with its stereo results.
+struct Built : test::Built {
+  using test::Built::Built;
+  Built(test::Built b) : test::Built(std::move(b)) {}
   static kit::MoleculeText Text(const std::vector<Atom>& atoms, const std::vector<Bond>& bonds) {
-    std::vector<std::string> lines = {
-        "test", kit::HeaderLine("1.1.2026 0:00:00"), "",
-        kit::CountsLine(static_cast<int>(atoms.size()), static_cast<int>(bonds.size()))};
-    for (const Atom& a : atoms) lines.push_back(kit::AtomLine(a.x, a.y, a.z, a.symbol));
-    for (const Bond& b : bonds) lines.push_back(kit::BondLine(b[0], b[1], b[2]));
-    lines.push_back("M  END");
-    return kit::MoleculeText(lines);
+    return test::WithBonds(atoms, bonds);
   }
   const std::uint8_t* Record(int atom) { return StereoRecord(model, atom); }
   // Every flagged atom with its descriptor code.
@@ -58,14 +44,7 @@ struct Built {
   }
 };
 
-// The text with every x negated: the mirror image in the yz plane.
-kit::MoleculeText Mirrored(kit::MoleculeText text) {
-  for (int i = 1; i <= text.AtomCount(); ++i) {
-    const kit::AtomXyz p = text.AtomCoords(i);
-    text.SetAtomCoords(i, -p.x, p.y, p.z);
-  }
-  return text;
-}
+using test::Mirrored;
 
 constexpr int R = kDescriptorR, S = kDescriptorS, Z = kDescriptorZ, E = kDescriptorE;
 
@@ -213,17 +192,8 @@ TEST(StereoKeys, BoundedWalkEntersADeadEndOnce) {
 
 // A honeycomb sheet of single bonds: the full walk of a branch passes its room.
 TEST(StereoKeys, FusedPolycycleFallsBackToTheBoundedWalk) {
-  const int w = 10, h = 9;
-  std::vector<Atom> atoms;
-  std::vector<Bond> bonds;
-  const auto number = [&](int x, int y) { return y * w + x + 1; };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      atoms.push_back({"C", 1.4 * x, 1.4 * y, 0.3 * ((x + y) % 2)});
-      if (x + 1 < w) bonds.push_back({number(x, y), number(x + 1, y), 1});
-      if (y + 1 < h && (x + y) % 2 == 0) bonds.push_back({number(x, y), number(x, y + 1), 1});
-    }
-  Built m(atoms, bonds);
+  Built m = test::Honeycomb(10, 9);
+  const auto number = [](int x, int y) { return y * 10 + x + 1; };
   ASSERT_LT(m.model.N(), 100);
   StereoWork work(m.model, m.text);
   const std::size_t room = 10 * 90 * 90 + 1;

@@ -5,35 +5,21 @@
 #include <cmath>
 #include <numbers>
 
-#include "AnalysisTestUtil.h"
+#include "StereoTestUtil.h"
 
 namespace zx::analysis {
 namespace {
 
 using test::Atom;
+using test::Built;
 
-struct Built {
-  kit::MoleculeText text;
-  kit::TMoleculeModel model;
-  explicit Built(kit::MoleculeText t) : text(std::move(t)) {
-    kit::ModelBuildContext context;
-    context.showMessages = false;
-    context.stamp = "1.1.2026 0:00:00";
-    EXPECT_TRUE(kit::BuildMoleculeModel(model, text, test::Table(), context));
-  }
-  bool Chiral() { return TestMirrorSuperposition(model, text); }
-};
+bool Chiral(test::Built& m) { return TestMirrorSuperposition(m.model, m.text); }
 
 // Atoms bonded by single bonds from atom 1 to every other one.
 kit::MoleculeText Star(const std::vector<Atom>& atoms) {
-  kit::MoleculeText t = test::FromAtoms(atoms);
-  std::vector<std::string>& lines = t.lines();
-  lines.pop_back();
-  for (std::size_t k = 2; k <= atoms.size(); ++k)
-    lines.push_back(kit::BondLine(1, static_cast<int>(k), 1));
-  lines.push_back("M  END");
-  lines[3] = kit::CountsLine(static_cast<int>(atoms.size()), static_cast<int>(atoms.size()) - 1);
-  return t;
+  std::vector<test::Bond> bonds;
+  for (std::size_t k = 2; k <= atoms.size(); ++k) bonds.push_back({1, static_cast<int>(k), 1});
+  return test::WithBonds(atoms, bonds);
 }
 
 // A tetrahedral centre with four substituents at one bond length.
@@ -66,7 +52,7 @@ TEST(StereoMirror, Superposition) {
   };
   for (const auto& c : cases) {
     Built m(c.text);
-    EXPECT_EQ(m.Chiral(), c.chiral) << c.what;
+    EXPECT_EQ(Chiral(m), c.chiral) << c.what;
   }
 }
 
@@ -84,7 +70,7 @@ TEST(StereoMirror, MirrorImageInvertsTheCentreAndTwiceReturns) {
     EXPECT_NEAR(c.x, p.x, 1e-4);
     EXPECT_EQ(m.text.AtomLineOf(i).substr(30), before.AtomLineOf(i).substr(30));
   }
-  EXPECT_TRUE(m.Chiral());
+  EXPECT_TRUE(Chiral(m));
   MakeMirrorImage(m.model, m.text);
   for (int i = 1; i <= m.model.N(); ++i) {
     const kit::AtomXyz p = m.text.AtomCoords(i), q = before.AtomCoords(i);

@@ -24,6 +24,8 @@ class ChiralityBranches {
   bool Build();
   // BuildBranchStrings for atom j (two or more neighbours); false when its walk overran.
   bool BuildBranchStrings(int j);
+  // Pads every branch string with '0' to the longest of the molecule.
+  void PadStrings();
   // The string of a path from its second atom on.
   std::string PathString(const std::vector<int>& path);
   // Every branch string of every atom equals at least one other.

@@ -220,8 +220,7 @@ ChiralityResult AxialSearch(StereoWork& work, const ChiralityBranches& branches)
 
 ChiralityResult RunAxialChirality(kit::TMoleculeModel& model, const kit::MoleculeText& text,
                                   IStereoProgress* progress) {
-  IStereoProgress none;
-  IStereoProgress& show = progress ? *progress : none;
+  IStereoProgress& show = OrSilent(progress);
   std::fill(model.AtomMarks.begin(), model.AtomMarks.end(), false);
   ChiralityResult result;
   if (model.N() < 3 || model.LinearMolecule) return result;

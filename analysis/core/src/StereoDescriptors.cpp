@@ -51,6 +51,11 @@ void ClearResults(kit::TMoleculeModel& model) {
 
 }  // namespace
 
+IStereoProgress& OrSilent(IStereoProgress* progress) {
+  static IStereoProgress silent;
+  return progress ? *progress : silent;
+}
+
 StereoWork::StereoWork(const kit::TMoleculeModel& model, const kit::MoleculeText& text)
     : model_(model), text_(text), n_(model.N()) {
   const std::size_t size = static_cast<std::size_t>(n_) + 2;
@@ -331,8 +336,7 @@ std::uint8_t DoubleBondSense(const StereoWork& work, int topA, int a, int j, int
 
 void RunRSDescriptors(kit::TMoleculeModel& model, const kit::MoleculeText& text,
                       IStereoProgress* progress) {
-  IStereoProgress none;
-  IStereoProgress& show = progress ? *progress : none;
+  IStereoProgress& show = OrSilent(progress);
   ClearResults(model);
   StereoWork work(model, text);
   const int n = work.N();
@@ -364,8 +368,7 @@ void RunRSDescriptors(kit::TMoleculeModel& model, const kit::MoleculeText& text,
 
 void RunEZDescriptors(kit::TMoleculeModel& model, const kit::MoleculeText& text,
                       IStereoProgress* progress) {
-  IStereoProgress none;
-  IStereoProgress& show = progress ? *progress : none;
+  IStereoProgress& show = OrSilent(progress);
   ClearResults(model);
   StereoWork work(model, text);
   const int n = work.N();

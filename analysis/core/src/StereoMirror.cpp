@@ -72,8 +72,7 @@ bool AtomMatcher::AtomsMatch(int a, int b) const {
 
 bool TestMirrorSuperposition(const kit::TMoleculeModel& model, const kit::MoleculeText& text,
                              IStereoProgress* progress) {
-  IStereoProgress none;
-  IStereoProgress& show = progress ? *progress : none;
+  IStereoProgress& show = OrSilent(progress);
   const int n = model.N();
   if (n <= 2) return false;
   const AtomMatcher match(model);

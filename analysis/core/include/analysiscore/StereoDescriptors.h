@@ -30,6 +30,9 @@ class IStereoProgress {
   virtual void RenderScene() {}
 };
 
+// The given progress, or one that shows nothing.
+IStereoProgress& OrSilent(IStereoProgress* progress);
+
 // The working data of one run: atomic numbers, bonds and the walk list.
 class StereoWork {
  public:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "viewerkit/Geometry.h"
+#include "viewerkit/Perception.h"
 
 namespace zx::analysis {
 
@@ -218,10 +219,122 @@ ChiralityResult AxialSearch(StereoWork& work, const ChiralityBranches& branches)
   return result;
 }
 
+ChiralityResult PlanarSearch(StereoWork& work, const ChiralityBranches& branches,
+                             kit::TMoleculeModel& model, const kit::MoleculeText& text) {
+  ChiralityResult result;
+  const int n = work.N();
+  const std::size_t size = static_cast<std::size_t>(n) + 2;
+  std::vector<char> branched(size, 0), inRing(size, 0), trans(size, 0), bridged(size, 0);
+  const auto heavy = [&](int x) { return work.Z(x) > 1; };
+  const auto atomOf = [&](int j) -> const AtomBranches& { return branches.Atom(j); };
+  const auto flag = [](std::vector<char>& f, int j) -> char& { return f[static_cast<std::size_t>(j)]; };
+  // 1. Branched atoms.
+  kit::FindAromaticRings(model, text);
+  for (int j = 1; j <= n; ++j) {
+    int count = 0;
+    for (int x : atomOf(j).branchAtoms) count += heavy(x) ? 1 : 0;
+    flag(branched, j) = count > 2;
+  }
+  // 2. Ends of trans double bonds.
+  for (int k = 1; k <= text.BondCount(); ++k) {
+    const kit::BondRecord b = text.Bond(k);
+    if (b.code != kit::kDouble || b.first < 1 || b.second < 1 || b.first > n || b.second > n) continue;
+    const int h = b.first, l = b.second;
+    const auto cn = [&](int x) { return work.Z(x) == 6 || work.Z(x) == 7; };
+    if (!cn(h) || !cn(l)) continue;
+    for (int x : atomOf(h).branchAtoms)
+      for (int y : atomOf(l).branchAtoms) {
+        if (x == l || y == h || !heavy(x) || !heavy(y)) continue;
+        const double d = kit::DihedralAngle(work.Position(x), work.Position(h), work.Position(l),
+                                            work.Position(y));
+        if (std::fabs(d) > 150 && std::fabs(d) <= 180) flag(trans, h) = flag(trans, l) = 1;
+      }
+  }
+  // 3. Substituted aromatic rings.
+  for (int r = 1; r <= model.AromaticRings.count; ++r) {
+    const kit::RingRecord& ring = model.AromaticRings[r];
+    int count = 0;
+    for (int m = 1; m <= ring.size; ++m) {
+      const int j = ring.members[static_cast<std::size_t>(m)];
+      for (int x : atomOf(j).branchAtoms) count += heavy(x) ? 1 : 0;
+      if (heavy(j) && work.Z(j) != 6) ++count;
+    }
+    if (count > 2 * ring.size + 2)
+      for (int m = 1; m <= ring.size; ++m) flag(inRing, ring.members[static_cast<std::size_t>(m)]) = 1;
+  }
+  // 4-5. Bridged candidates.
+  std::vector<int> candidates;
+  for (int j = 1; j <= n; ++j) {
+    if (!heavy(j)) continue;
+    const bool ringEnd = flag(inRing, j) && flag(branched, j), transEnd = flag(trans, j) != 0;
+    if (!ringEnd && !transEnd) continue;
+    if (!work.WalkAllPaths(j)) {
+      result.overrun = true;
+      return result;
+    }
+    for (const std::vector<int>& path : work.MaximalPaths()) {
+      if (path.size() < 3) continue;
+      const int h = path[1];
+      const bool sameKind = ringEnd ? flag(inRing, h) != 0 : flag(trans, h) != 0;
+      if (sameKind || flag(branched, h)) continue;
+      for (std::size_t k = 2; k < path.size(); ++k)
+        if (work.BondCode(path[k], j) != 0) flag(bridged, j) = 1;
+    }
+    if (flag(bridged, j)) candidates.push_back(j);
+  }
+  for (int j : candidates) model.StereoMarks[static_cast<std::size_t>(j)] = true;
+  // 6. V, R, Q, P.
+  const auto special = [&](int x) { return flag(inRing, x) || flag(trans, x); };
+  const auto stringOf = [&](int j, int x) {
+    const AtomBranches& a = atomOf(j);
+    for (std::size_t k = 0; k < a.branchAtoms.size(); ++k)
+      if (a.branchAtoms[k] == x) return a.branchStrings[k];
+    return std::string();
+  };
+  // The branch atom of j with the greatest string among those `take` accepts.
+  const auto greatest = [&](int j, auto take) {
+    int best = 0;
+    std::string bestString;
+    for (int x : atomOf(j).branchAtoms)
+      if (take(x) && (best == 0 || stringOf(j, x) > bestString)) {
+        best = x;
+        bestString = stringOf(j, x);
+      }
+    return best;
+  };
+  int v = 0;
+  std::string vString;
+  for (int j : candidates) {
+    const int x = greatest(j, special);
+    if (x != 0 && (v == 0 || stringOf(j, x) > vString)) {
+      v = j;
+      vString = stringOf(j, x);
+    }
+  }
+  if (v == 0) return result;
+  int r = 0;
+  for (int x : atomOf(v).branchAtoms)
+    if (work.BondCode(v, x) == kit::kDouble) r = x;
+  if (r == 0) r = greatest(v, [](int) { return true; });
+  const int q = greatest(v, [&](int x) { return x != r && !special(x); });
+  const int p = q == 0 ? 0 : greatest(q, [&](int x) { return x != v && x != q; });
+  if (p == 0 || q == 0 || r == 0) return result;
+  const double d = kit::DihedralAngle(work.Position(p), work.Position(q), work.Position(v),
+                                      work.Position(r));
+  if (!(std::fabs(d) > 15 && std::fabs(d) < 165)) return result;
+  // 8. The result.
+  result.text = d >= 0 ? "Planar chirality S" : "Planar chirality R";
+  result.atoms = {p, q, v, r};
+  result.labels = {"1", "2", "3", "4"};
+  result.found = true;
+  return result;
+}
+
 ChiralityResult RunAxialChirality(kit::TMoleculeModel& model, const kit::MoleculeText& text,
                                   IStereoProgress* progress) {
   IStereoProgress& show = OrSilent(progress);
   std::fill(model.AtomMarks.begin(), model.AtomMarks.end(), false);
+  std::fill(model.StereoMarks.begin(), model.StereoMarks.end(), false);
   ChiralityResult result;
   if (model.N() < 3 || model.LinearMolecule) return result;
   StereoWork work(model, text);
@@ -237,6 +350,7 @@ ChiralityResult RunAxialChirality(kit::TMoleculeModel& model, const kit::Molecul
   branches.PadStrings();
   if (branches.AllBranchStringsPaired() || branches.AromaticMarker())
     result = AxialSearch(work, branches);
+  if (!result.found && !result.overrun) result = PlanarSearch(work, branches, model, text);
   if (result.found)
     for (int atom : result.atoms) model.AtomMarks[static_cast<std::size_t>(atom)] = true;
   show.RenderScene();

@@ -53,6 +53,25 @@ TEST(StereoAxial, NothingToReport) {
   }
 }
 
+// A crude (E)-cyclooctene: 1=2 trans with the ring 2-3-4-5-6-7-8-1 closed above it.
+TEST(StereoAxial, TransCycloocteneIsPlanarChiral) {
+  Built m({{"C", 0, 0, 0}, {"C", 1.34, 0, 0}, {"C", 2.09, -1.25, 0}, {"C", 2.2, -1.6, 1.5},
+           {"C", 1.2, -0.8, 2.5}, {"C", 0.1, 0.3, 2.6}, {"C", -0.9, 1.0, 1.6},
+           {"C", -0.75, 1.25, 0}, {"H", -0.5, -0.95, -0.3}, {"H", 1.84, 0.95, -0.3}},
+          {{1, 2, 2}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 7, 1}, {7, 8, 1},
+           {8, 1, 1}, {1, 9, 1}, {2, 10, 1}});
+  const ChiralityResult r = RunAxialChirality(m.model, m.text);
+  ASSERT_TRUE(r.found) << r.text;
+  EXPECT_EQ(r.atoms, (std::array<int, 4>{7, 8, 1, 2}));
+  EXPECT_EQ(r.text.substr(0, 17), "Planar chirality ");
+  EXPECT_TRUE(m.model.StereoMarks[1] && m.model.StereoMarks[2]);
+  m.Mirror();
+  const ChiralityResult image = RunAxialChirality(m.model, m.text);
+  ASSERT_TRUE(image.found);
+  EXPECT_EQ(image.text.substr(0, 17), "Planar chirality ");
+  EXPECT_NE(image.text, r.text);
+}
+
 // A honeycomb of single bonds: the walk from an atom passes its room; no result.
 TEST(StereoAxial, OverrunEndsTheRun) {
   Built m = test::Honeycomb(10, 9);

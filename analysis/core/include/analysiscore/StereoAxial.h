@@ -13,7 +13,7 @@ namespace zx::analysis {
 
 struct ChiralityResult {
   std::string text;           // "Axial chirality R", ..., or empty
-  std::array<int, 4> atoms{};  // Q, s, R, S
+  std::array<int, 4> atoms{};  // axial Q, s, R, S; planar P, Q, V, R
   std::array<const char*, 4> labels{"2", "1", "1", "2"};
   bool found = false;          // the four atoms are marked and labelled
   bool overrun = false;        // a walk passed its room: no result
@@ -27,9 +27,15 @@ inline constexpr const char* kOverrunText =
 // text below 159).
 ChiralityResult AxialSearch(StereoWork& work, const ChiralityBranches& branches);
 
+// The planar search: bridged substituted aromatic rings and bridged trans double bonds
+// (P, Q, V, R; the sense window 15..165 degrees). Rebuilds the model's aromatic rings.
+ChiralityResult PlanarSearch(StereoWork& work, const ChiralityBranches& branches,
+                             kit::TMoleculeModel& model, const kit::MoleculeText& text);
+
 // The run: branch strings for every heavy atom, then the axial search when every branch
-// string is paired or an aromatic marker was met. Molecules on one line or of fewer than
-// three atoms give nothing. Clears and sets AtomMarks for the found atoms.
+// string is paired or an aromatic marker was met, then the planar search when no axis was
+// found. Molecules on one line or of fewer than three atoms give nothing. Clears and sets
+// AtomMarks for the found atoms.
 ChiralityResult RunAxialChirality(kit::TMoleculeModel& model, const kit::MoleculeText& text,
                                   IStereoProgress* progress = nullptr);
 

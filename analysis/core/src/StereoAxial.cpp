@@ -284,7 +284,7 @@ ChiralityResult PlanarSearch(StereoWork& work, const ChiralityBranches& branches
   }
   for (int j : candidates) model.StereoMarks[static_cast<std::size_t>(j)] = true;
   // 6. V, R, Q, P.
-  const auto special = [&](int x) { return flag(inRing, x) || flag(trans, x); };
+  const auto ringOrTrans = [&](int x) { return flag(inRing, x) || flag(trans, x); };
   const auto stringOf = [&](int j, int x) {
     const AtomBranches& a = atomOf(j);
     for (std::size_t k = 0; k < a.branchAtoms.size(); ++k)
@@ -305,7 +305,7 @@ ChiralityResult PlanarSearch(StereoWork& work, const ChiralityBranches& branches
   int v = 0;
   std::string vString;
   for (int j : candidates) {
-    const int x = greatest(j, special);
+    const int x = greatest(j, ringOrTrans);
     if (x != 0 && (v == 0 || stringOf(j, x) > vString)) {
       v = j;
       vString = stringOf(j, x);
@@ -316,7 +316,7 @@ ChiralityResult PlanarSearch(StereoWork& work, const ChiralityBranches& branches
   for (int x : atomOf(v).branchAtoms)
     if (work.BondCode(v, x) == kit::kDouble) r = x;
   if (r == 0) r = greatest(v, [](int) { return true; });
-  const int q = greatest(v, [&](int x) { return x != r && !special(x); });
+  const int q = greatest(v, [&](int x) { return x != r && !ringOrTrans(x); });
   const int p = q == 0 ? 0 : greatest(q, [&](int x) { return x != v && x != q; });
   if (p == 0 || q == 0 || r == 0) return result;
   const double d = kit::DihedralAngle(work.Position(p), work.Position(q), work.Position(v),

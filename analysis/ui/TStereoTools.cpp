@@ -63,51 +63,38 @@ void TStereoTools::Off() {
   host_.RedrawScene();
 }
 
-void TStereoTools::ToolButton21Click() {
-  if (running_) return;
+void TStereoTools::Begin() {
   Panel8->setVisible(false);
   label41_->setVisible(false);
   ClearMarks();
   host_.RedrawScene();
-  if (!host_.ButtonDown(21)) {
-    SetTools(kRSLocked, true);
+}
+
+void TStereoTools::Descriptors(int button, std::initializer_list<int> locked, DescriptorRun run) {
+  if (running_) return;
+  Begin();
+  if (!host_.ButtonDown(button)) {
+    SetTools(locked, true);
     Off();
     return;
   }
   Busy(true);
-  SetTools(kRSLocked, false);
+  SetTools(locked, false);
   OverviewMode = true;
-  RunRSDescriptors(host_.HostModel(), host_.HostText());
+  run(host_.HostModel(), host_.HostText(), nullptr);
   DetailMode = false;
   ResultsReady = true;
   Busy(false);
   host_.RedrawScene();
 }
 
-void TStereoTools::ToolButton22Click() {
-  if (running_) return;
-  label41_->setVisible(false);
-  SetTools(kEZLocked, false);
-  ClearMarks();
-  host_.RedrawScene();
-  if (!host_.ButtonDown(22)) {
-    SetTools(kEZLocked, true);
-    Off();
-    return;
-  }
-  OverviewMode = true;
-  RunEZDescriptors(host_.HostModel(), host_.HostText());
-  DetailMode = false;
-  ResultsReady = true;
-  host_.RedrawScene();
-}
+void TStereoTools::ToolButton21Click() { Descriptors(21, kRSLocked, RunRSDescriptors); }
+
+void TStereoTools::ToolButton22Click() { Descriptors(22, kEZLocked, RunEZDescriptors); }
 
 void TStereoTools::ToolButton59Click() {
   if (running_) return;
-  Panel8->setVisible(false);
-  label41_->setVisible(false);
-  ClearMarks();
-  host_.RedrawScene();
+  Begin();
   kit::TMoleculeModel& m = host_.HostModel();
   if (!host_.ButtonDown(59) || m.LinearMolecule || m.N() < 3) {
     SetTools(kChiralityFreed, true);

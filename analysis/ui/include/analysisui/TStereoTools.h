@@ -39,6 +39,12 @@ class TStereoTools : public QObject {
   void ClearMarks();
   void Busy(bool busy);
   void Off();
+  // Hides Panel8 and Label41, clears the marks and redraws.
+  void Begin();
+  using DescriptorRun = void (*)(kit::TMoleculeModel&, const kit::MoleculeText&,
+                                 IStereoProgress*);
+  // R/S or E/Z on (button down) or off.
+  void Descriptors(int button, std::initializer_list<int> locked, DescriptorRun run);
   ISymmetryHost& host_;
   QWidget* window_;
   QLabel* label41_;

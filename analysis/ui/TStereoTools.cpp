@@ -142,3 +142,35 @@ void TStereoTools::ToolButton40Click() {
 }
 
 }  // namespace zx::analysis
+
+namespace zx::analysis {
+
+void TStereoTools::RightClick(int atom) {
+  const bool ez = host_.ButtonDown(22);
+  if (running_ || !ResultsReady || !(host_.ButtonDown(21) || ez)) return;
+  kit::TMoleculeModel& m = host_.HostModel();
+  if (DetailMode) {
+    DetailTexts.clear();
+    std::fill(m.AtomLabelIndex.begin(), m.AtomLabelIndex.end(), 0);
+    for (std::size_t i = 0; i < m.AtomMarks.size() && i < m.StereoMarks.size(); ++i)
+      m.AtomMarks[i] = m.StereoMarks[i];
+    DetailMode = false;
+    OverviewMode = true;
+  } else if (OverviewMode && atom >= 1 && atom <= m.N() &&
+             m.StereoMarks[static_cast<std::size_t>(atom)]) {
+    ClearMarks();
+    DetailTexts = DetailLabels(m, atom, ez);
+    for (std::size_t k = 0; k < DetailTexts.size(); ++k) {
+      const auto a = static_cast<std::size_t>(DetailTexts[k].first);
+      m.AtomLabelIndex[a] = static_cast<int>(k) + 1;
+      m.AtomMarks[a] = true;
+    }
+    DetailMode = true;
+    OverviewMode = false;
+  } else {
+    return;
+  }
+  host_.RedrawScene();
+}
+
+}  // namespace zx::analysis

@@ -334,6 +334,24 @@ std::uint8_t DoubleBondSense(const StereoWork& work, int topA, int a, int j, int
   return std::fabs(d) >= 90 ? kDescriptorE : kDescriptorZ;
 }
 
+std::vector<std::pair<int, std::string>> DetailLabels(const kit::TMoleculeModel& model, int atom,
+                                                      bool ez) {
+  std::vector<std::pair<int, std::string>> labels;
+  if (atom < 1 || atom > model.N() || !model.StereoMarks[static_cast<std::size_t>(atom)])
+    return labels;
+  const std::uint8_t* r =
+      model.StereoNeighbours.data() + static_cast<std::size_t>(atom) * kStereoRecordSize;
+  if (!ez) {
+    labels.emplace_back(atom, r[0] == kDescriptorR ? "R" : "S");
+    for (int k = 1; k <= kMaxBranches && r[k] != 0; ++k) labels.emplace_back(r[k], std::to_string(k));
+    return labels;
+  }
+  for (int k = 1; k <= 4; ++k)
+    if (r[k] != 0 && r[k] != kNoSubstituent) labels.emplace_back(r[k], k % 2 == 1 ? "1" : "2");
+  for (int k = 5; k <= 6; ++k) labels.emplace_back(r[k], r[0] == kDescriptorE ? "E" : "Z");
+  return labels;
+}
+
 void RunRSDescriptors(kit::TMoleculeModel& model, const kit::MoleculeText& text,
                       IStereoProgress* progress) {
   IStereoProgress& show = OrSilent(progress);

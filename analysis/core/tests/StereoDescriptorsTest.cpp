@@ -81,6 +81,20 @@ TEST(StereoRS, BranchesInFallingPriority) {
   EXPECT_EQ(std::vector<int>(r, r + 7), (std::vector<int>{R, 4, 3, 1, 5, 0, 0}));
 }
 
+TEST(StereoRS, DetailLabels) {
+  using L = std::vector<std::pair<int, std::string>>;
+  Built m(test::Sample("bromochlorofluoromethane"));
+  m.RS();
+  EXPECT_EQ(DetailLabels(m.model, 2, false), (L{{2, "R"}, {4, "1"}, {3, "2"}, {1, "3"}, {5, "4"}}));
+  EXPECT_EQ(DetailLabels(m.model, 1, false), L{});
+  // The imine's lone pair (255) shows nothing.
+  Built imine({{"C", -1.4, 1.2, 0}, {"C", -0.65, 0, 0}, {"N", 0.65, 0, 0}, {"C", 1.4, -1.2, 0},
+               {"H", -1.2, -0.95, 0}},
+              {{1, 2, 1}, {2, 3, 2}, {3, 4, 1}, {2, 5, 1}});
+  imine.EZ();
+  EXPECT_EQ(DetailLabels(imine.model, 3, true), (L{{1, "1"}, {5, "2"}, {4, "1"}, {2, "E"}, {3, "E"}}));
+}
+
 // A centre X with three substituents below it in a triangle at z = 0 and the centre at
 // height h (with a fourth substituent straight above when given).
 std::vector<Atom> Pyramid(const char* centre, double h, std::vector<const char*> around) {

@@ -58,6 +58,20 @@ TEST(StereoTools, RSMarksTheCentreAndLocksTheOtherTools) {
   EXPECT_FALSE(v.w.ToolButton(22)->isEnabled());
   EXPECT_FALSE(v.w.ToolButton(24)->isEnabled());
   v.Save("stereo_rs");
+  // The right click opens the centre's detail view and any second one closes it.
+  v.w.Stereo->RightClick(1);
+  EXPECT_FALSE(v.w.Stereo->DetailMode);
+  v.w.Stereo->RightClick(2);
+  EXPECT_TRUE(v.w.Stereo->DetailMode);
+  ASSERT_EQ(v.w.Stereo->DetailTexts.size(), 5u);
+  EXPECT_EQ(v.w.Stereo->DetailTexts[0], (std::pair<int, std::string>{2, "R"}));
+  EXPECT_EQ(v.w.Stereo->DetailTexts[4].second, "4");
+  EXPECT_EQ(v.w.Model.AtomLabelIndex[2], 1);
+  v.w.Stereo->RightClick(0);
+  EXPECT_FALSE(v.w.Stereo->DetailMode);
+  EXPECT_TRUE(v.w.Stereo->OverviewMode);
+  EXPECT_TRUE(v.Marked(2));
+  EXPECT_EQ(v.w.Model.AtomLabelIndex[2], 0);
   v.w.ToolButton(21)->click();
   EXPECT_FALSE(v.Marked(2));
   EXPECT_FALSE(v.w.Stereo->ResultsReady);

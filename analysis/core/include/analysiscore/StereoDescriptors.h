@@ -5,6 +5,7 @@
 // model's StereoMarks (the stereo flag), StereoNeighbours (14 bytes an atom) and AtomMarks.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "viewerkit/MoleculeModel.h"
@@ -104,6 +105,12 @@ std::vector<int> RankDoubleBondEnd(StereoWork& work, int end, int other, int max
                                    bool bounded);
 // 2 "E" when |dihedral(top of a, a, j, top of j)| >= 90, 1 "Z", 0 when degenerate.
 std::uint8_t DoubleBondSense(const StereoWork& work, int topA, int a, int j, int topJ);
+
+// The labels of one flagged atom's detail view: R/S the centre's "R" or "S" and "1", "2", ...
+// for its ranked branches; E/Z "1" for slots 1 and 3, "2" for slots 2 and 4 and the
+// descriptor for both double-bond atoms. Empty for an atom without the stereo flag.
+std::vector<std::pair<int, std::string>> DetailLabels(const kit::TMoleculeModel& model, int atom,
+                                                      bool ez);
 
 // The two runs: clear and write StereoMarks, StereoNeighbours and AtomMarks.
 void RunRSDescriptors(kit::TMoleculeModel& model, const kit::MoleculeText& text,

@@ -5,6 +5,9 @@
 #include <QObject>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "analysiscore/StereoAxial.h"
 #include "analysisui/TSymmetryPanel.h"
@@ -28,6 +31,13 @@ class TStereoTools : public QObject {
   void ToolButton40Click();
   // A run lets messages through: the window takes no second run and no close meanwhile.
   bool Running() const { return running_; }
+
+  // The right click on `atom` (0 for none) while ToolButton21 or ToolButton22 is down and
+  // results are ready: in overview mode a flagged atom opens its detail view (its labelled
+  // atoms marked, AtomLabelIndex k for DetailTexts[k - 1]); in the detail view any click
+  // goes back to overview mode with every flagged atom marked.
+  void RightClick(int atom);
+  std::vector<std::pair<int, std::string>> DetailTexts;
 
   // The state the right-click handler reads.
   bool ResultsReady = false, OverviewMode = false, DetailMode = false;

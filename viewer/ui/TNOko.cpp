@@ -26,6 +26,7 @@
 #include <set>
 
 #include "ToolBarTable.h"
+#include "analysisui/TStereoTools.h"
 #include "analysisui/TSymmetryPanel.h"
 #include "datafiles/TextHelpers.h"
 #include "platform/BusyCursor.h"
@@ -51,8 +52,8 @@ constexpr std::uint32_t kSliderColour3D = 61098;  // red 170, green 238, blue 0
 
 // The tools built so far; every other button stays disabled until its tool comes.
 const std::set<int>& HandledButtons() {
-  static const std::set<int> handled = {1,  2,  19, 24, 26, 27, 28, 30, 32, 35,
-                                         39, 42, 56, 57, 60, 61, 65, 66};
+  static const std::set<int> handled = {1,  2,  19, 21, 22, 24, 26, 27, 28, 30, 32, 35,
+                                         39, 40, 42, 56, 57, 58, 59, 60, 61, 65, 66};
   return handled;
 }
 
@@ -320,6 +321,13 @@ void TNOko::MakeLeftPanel() {
   connect(buttons_[24], &QToolButton::toggled, this, [this](bool on) {
     if (!on) Symmetry->ButtonReleased();
   });
+  Stereo = std::make_unique<analysis::TStereoTools>(this, Symmetry->Label41, *symmetryHost_,
+                                                    [this] { MoleculeChanged = true; });
+  connect(buttons_[21], &QToolButton::clicked, this, [this] { Stereo->ToolButton21Click(); });
+  connect(buttons_[22], &QToolButton::clicked, this, [this] { Stereo->ToolButton22Click(); });
+  connect(buttons_[59], &QToolButton::clicked, this, [this] { Stereo->ToolButton59Click(); });
+  connect(buttons_[58], &QToolButton::clicked, this, [this] { Stereo->ToolButton58Click(); });
+  connect(buttons_[40], &QToolButton::clicked, this, [this] { Stereo->ToolButton40Click(); });
 }
 
 void TNOko::ToolButton24Click() {

@@ -33,6 +33,7 @@ namespace zx {
 class TGLView;
 namespace analysis {
 class ISymmetryHost;
+class TStereoTools;
 class TSymmetryPanel;
 }  // namespace analysis
 
@@ -167,6 +168,7 @@ class TNOko : public QDialog {
   QLineEdit* Edit19 = nullptr;
   QCheckBox* CheckBox1 = nullptr;
   std::unique_ptr<analysis::TSymmetryPanel> Symmetry;  // the symmetry rows of Panel1
+  std::unique_ptr<analysis::TStereoTools> Stereo;      // R/S, E/Z, chirality, mirror image
 
  protected:
   bool event(QEvent* e) override;

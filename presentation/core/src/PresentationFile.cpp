@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 
@@ -193,11 +194,14 @@ void ReadHeader(FileLines& in, PictureModel& m, bool axisOnly, std::string& xInt
     m.MaxFunctionLineNumber = counts[2];
     m.MaxShapeNumber = counts[3];
     m.MaxTextNumber = counts[4];
-    c.SpinEdit17Max = counts[0] + 1;
-    c.SpinEdit9Max = counts[1] + 1;
-    c.SpinEdit20Max = counts[2] + 1;
-    c.SpinEdit12Max = counts[3] + 1;
-    c.SpinEdit16Max = counts[4] + 1;
+    // One above the count; a count at the top of the int range keeps it (the table read then
+    // refuses a count the file cannot hold).
+    auto above = [](int n) { return n < std::numeric_limits<int>::max() ? n + 1 : n; };
+    c.SpinEdit17Max = above(counts[0]);
+    c.SpinEdit9Max = above(counts[1]);
+    c.SpinEdit20Max = above(counts[2]);
+    c.SpinEdit12Max = above(counts[3]);
+    c.SpinEdit16Max = above(counts[4]);
     a.XMin = ranges[0];
     a.XMax = ranges[1];
     a.YMin = ranges[2];

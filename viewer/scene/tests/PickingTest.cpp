@@ -16,15 +16,15 @@ namespace {
 using kit::AtomXyz;
 using kit::MoleculeText;
 
-struct BondSpec {
+struct BondDef {
   int a, b, code;
 };
 
-MoleculeText Molecule(const std::vector<AtomXyz>& atoms, const std::vector<BondSpec>& bonds) {
+MoleculeText Molecule(const std::vector<AtomXyz>& atoms, const std::vector<BondDef>& bonds) {
   std::vector<std::string> lines{"test", kit::HeaderLine("01.01.2026 10:00:00"), ""};
   lines.push_back(kit::CountsLine(static_cast<int>(atoms.size()), static_cast<int>(bonds.size())));
   for (const AtomXyz& a : atoms) lines.push_back(kit::AtomLine(a.x, a.y, a.z, "C "));
-  for (const BondSpec& b : bonds) lines.push_back(kit::BondLine(b.a, b.b, b.code));
+  for (const BondDef& b : bonds) lines.push_back(kit::BondLine(b.a, b.b, b.code));
   lines.push_back("M  END");
   return MoleculeText(std::move(lines));
 }
@@ -149,11 +149,11 @@ TEST(PickNearestAtom, CoordinateThatIsNoNumberThrows) {
 }
 
 TEST(PickNearestBond, MidpointsAndNoBonds) {
-  const std::vector<BondSpec> bonds{{1, 2, 1}, {3, 2, 2}, {3, 4, 1}, {5, 4, 4}, {1, 6, 1}, {3, 7, 1}, {2, 8, 1}};
+  const std::vector<BondDef> bonds{{1, 2, 1}, {3, 2, 2}, {3, 4, 1}, {5, 4, 4}, {1, 6, 1}, {3, 7, 1}, {2, 8, 1}};
   const MoleculeText text = Molecule(kChain, bonds);
   const TViewState v = ViewOf(kChain, 25, -40, 10, 0.1f, 0);
   std::vector<AtomXyz> mids;
-  for (const BondSpec& b : bonds) {
+  for (const BondDef& b : bonds) {
     const AtomXyz& p = kChain[static_cast<std::size_t>(b.a - 1)];
     const AtomXyz& q = kChain[static_cast<std::size_t>(b.b - 1)];
     mids.push_back({(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2});
@@ -166,7 +166,7 @@ TEST(PickNearestBond, MidpointsAndNoBonds) {
     if (margin < 6) continue;
     int a = -1, b = -1;
     ASSERT_TRUE(PickNearestBond(v, kW, kH, text, x, y, a, b));
-    const BondSpec& e = bonds[static_cast<std::size_t>(expected - 1)];
+    const BondDef& e = bonds[static_cast<std::size_t>(expected - 1)];
     EXPECT_EQ(a, e.a);  // as written in the line
     EXPECT_EQ(b, e.b);
   }

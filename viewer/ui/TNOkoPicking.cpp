@@ -75,6 +75,8 @@ void TNOko::MakePickPanel() {
   ValueLabel->setObjectName(QStringLiteral("Label9"));
   Edit1 = new QLineEdit(Panel1);
   Edit1->setObjectName(QStringLiteral("Edit1"));
+  BondTypeLabel = new QLabel(QStringLiteral("Bond type"), Panel1);
+  BondTypeLabel->setObjectName(QStringLiteral("Label10"));
   ComboBox1 = new QComboBox(Panel1);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setEditable(true);
@@ -107,6 +109,8 @@ void TNOko::LayOutPickPanel() {
   top += line;
   Edit1->setGeometry(left, top, width, line);
   top += line + 2;
+  BondTypeLabel->setGeometry(left, top, width, line);
+  top += line;
   ComboBox1->setGeometry(left, top, width * 7 / 10, line);
   SpinEdit14->setGeometry(left + width * 7 / 10, top, width * 3 / 10, line);
   top += line + 2;
@@ -120,8 +124,8 @@ void TNOko::HidePickPanel() {
     RoleLabels[r]->setVisible(false);
     SymbolLabels[r]->setVisible(false);
   }
-  for (QWidget* w : std::initializer_list<QWidget*>{LabeledEdit1, ValueLabel, Edit1, ComboBox1,
-                                                    SpinEdit14})
+  for (QWidget* w : std::initializer_list<QWidget*>{LabeledEdit1, ValueLabel, Edit1, BondTypeLabel,
+                                                    ComboBox1, SpinEdit14})
     w->setVisible(false);
   PickedAtoms.fill(0);
   PicksValid = true;
@@ -323,7 +327,7 @@ void TNOko::PickEditingMode(int h, int bondA, int bondB, bool bondFound) {
         RotationAxisA = {a.x, a.y, a.z, 1.0};
         RotationAxisB = {b.x, b.y, b.z, 1.0};
         BranchPending = true;
-        ValueLabel->setText(QStringLiteral("Bond type"));
+        BondTypeLabel->setVisible(true);
         ComboBox1->setVisible(true);
         for (int k = 1; k <= BondCount; ++k) {
           const kit::BondRecord r = SynMemo2.Bond(k);

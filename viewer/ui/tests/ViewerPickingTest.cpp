@@ -107,6 +107,7 @@ TEST_F(Picking, EachModeShowsItsMeasurement) {
   v.Press(15);
   ClickAtoms(w, {1, 2});
   EXPECT_EQ(w.ComboBox1->currentText().toStdString(), "Resonance hybrid");
+  EXPECT_TRUE(w.grab().save(QStringLiteral(ZX_TEST_TMP "/bond_mode_window.png")));
   EXPECT_DOUBLE_EQ(w.RotationAxisB.x, t.AtomCoords(2).x);
   EXPECT_DOUBLE_EQ(w.RotationAxisA.w, 1.0);
   // Sanity of the values themselves: a benzene angle is 120 degrees, its ring flat.

@@ -185,6 +185,7 @@ class TNOko : public QDialog {
   QLabel* LabeledEdit1 = nullptr;  // "No n" of the atom mode
   QLabel* ValueLabel = nullptr;
   QLineEdit* Edit1 = nullptr;
+  QLabel* BondTypeLabel = nullptr;
   QComboBox* ComboBox1 = nullptr;
   QSpinBox* SpinEdit14 = nullptr;
   QLabel* Label65 = nullptr;

@@ -34,22 +34,12 @@ constexpr const char* kBondEntries[] = {
     "Single blending", "Double blending", "Triple blending",
     "Resonance hybrid blending", "Hide bond", "Create bond", "Delete bond"};
 
-const char* BondEntryOfCode(int code) {
-  switch (code) {
-    case 1: case 5: return "Single";
-    case 2: return "Double";
-    case 3: return "Triple";
-    case 4: return "Resonance hybrid";
-    case 7: return "Sphere";
-    case 8: return "Rings";
-    case 9: return "Hide bond";
-    case 11: return "Single blending";
-    case 12: return "Double blending";
-    case 13: return "Triple blending";
-    case 14: return "Resonance hybrid blending";
-    case 16: return "Delete bond";
-    default: return "Create bond";
-  }
+QString BondEntryOfCode(int code) {
+  if (code == 5) return QStringLiteral("Single");
+  if (code == 16) return QStringLiteral("Delete bond");
+  const std::string_view name = kit::BondCodeName(code);
+  return name.empty() ? QStringLiteral("Create bond")
+                      : QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 // The R/S and E/Z analysis that the stereo labels show is not part of this window yet.
@@ -332,7 +322,7 @@ void TNOko::PickEditingMode(int h, int bondA, int bondB, bool bondFound) {
         for (int k = 1; k <= BondCount; ++k) {
           const kit::BondRecord r = SynMemo2.Bond(k);
           if (!((r.first == p1 && r.second == p2) || (r.first == p2 && r.second == p1))) continue;
-          ComboBox1->setCurrentText(QString::fromLatin1(BondEntryOfCode(r.code)));
+          ComboBox1->setCurrentText(BondEntryOfCode(r.code));
           if (r.code == 15) PicksValid = true;
           if (r.code >= 11 && r.code <= 16) {
             SpinEdit14->setValue(SynMemo2.BondOpacity(k));

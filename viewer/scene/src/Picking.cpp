@@ -10,17 +10,6 @@ namespace {
 
 using M4 = std::array<double, 16>;  // column-major
 
-M4 Mul(const M4& a, const M4& b) {
-  M4 r{};
-  for (int c = 0; c < 4; ++c)
-    for (int row = 0; row < 4; ++row) {
-      double s = 0;
-      for (int k = 0; k < 4; ++k) s += a[k * 4 + row] * b[c * 4 + k];
-      r[c * 4 + row] = s;
-    }
-  return r;
-}
-
 // The inverse by cofactors; false for a singular matrix.
 bool Invert(const M4& m, M4& inv) {
   inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] +
@@ -70,7 +59,7 @@ int Nearest(const TViewState& view, int width, int height, const std::vector<dou
             const std::vector<double>& py, const std::vector<double>& pz, int x, int y) {
   const std::size_t count = px.size();
   if (count <= 1) return 0;
-  const M4 mvp = Mul(ProjectionMatrix(view, height > 0 ? double(width) / height : 1.0),
+  const M4 mvp = MultiplyMatrices(ProjectionMatrix(view, height > 0 ? double(width) / height : 1.0),
                      ModelViewMatrix(view));
   M4 inv{};
   const bool invertible = Invert(mvp, inv);

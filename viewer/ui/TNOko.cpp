@@ -656,6 +656,10 @@ void TNOko::ResetViewer() {
   SetDown(61, true);
   HideEditPanels();
   HighlightA = HighlightB = 0;
+  PickCount = 0;
+  BirdSequence.clear();
+  HoverPicking = false;
+  RotationAxisA = RotationAxisB = {};
   Label63->setVisible(false);
   {
     const QSignalBlocker block(scrollBars_[7]);

@@ -175,6 +175,12 @@ void TNOko::ModeButtonClick(int number) {
   PickCount = 0;
   PickedAtoms.fill(0);
   ClearAtomMarks();
+  if (number != 16)
+    for (int i = 1; i <= AtomCount && static_cast<std::size_t>(i) < Model.AtomRadius.size(); ++i) {
+      const float r = SynMemo3.Radius(SynMemo3.Index(SynMemo2.AtomSymbol(i)));
+      Model.AtomRadius[static_cast<std::size_t>(i)] = r;
+      if (static_cast<std::size_t>(i) < Atoms.size()) Atoms[static_cast<std::size_t>(i)].radius = r;
+    }
   RenderScene(true);
   if (Down(number)) {
     HighlightA = HighlightB = 0;

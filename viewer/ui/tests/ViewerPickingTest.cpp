@@ -139,6 +139,20 @@ TEST_F(Picking, UnbondedPicksAreRefused) {
   EXPECT_EQ(w.ComboBox1->currentText().toStdString(), "Menu");
 }
 
+TEST_F(Picking, CoordinateThatIsNoNumberEndsTheClick) {
+  TNOko& w = v.w;
+  v.Press(15);
+  const QPoint p = AtomPixel(w, 1);
+  std::string line(w.SynMemo2.Line(6));
+  line.replace(0, 10, "    1.2x34");
+  w.SynMemo2.SetLine(6, line);
+  RightClick(w, p);
+  EXPECT_EQ(v.messages.texts(), std::vector<std::string>{"'1.2x34' is not a valid floating point value"});
+  EXPECT_EQ(w.PickCount, 0);
+  EXPECT_FALSE(w.Model.AtomMarks[1]);
+  EXPECT_FALSE(w.ButtonDown);
+}
+
 TEST_F(Picking, BondTypeChangesOneClickAtATime) {
   TNOko& w = v.w;
   v.Press(63);

@@ -1,5 +1,6 @@
 // Frames per second of RenderScene for a 999-atom molecule, off screen on the GL driver of the
-// display (run under xvfb-run for Mesa's software renderer).
+// display (run under xvfb-run for Mesa's software renderer), and beside it the atom and bond
+// picks that the hover runs at every mouse move over the same molecule.
 #include <QGuiApplication>
 
 #include <GL/gl.h>
@@ -16,6 +17,7 @@
 #include "viewerkit/ElementTable.h"
 #include "viewerkit/Geometry.h"
 #include "viewerkit/MoleculeText.h"
+#include "viewerscene/Picking.h"
 #include "viewerscene/Scene.h"
 
 namespace {
@@ -67,6 +69,45 @@ void BM_RenderScene999(benchmark::State& state) {
   target.DoneCurrent();
 }
 BENCHMARK(BM_RenderScene999)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+// The view of the frames above, without a context.
+zx::TViewState PickView(const zx::kit::MoleculeText& text) {
+  zx::TViewState view;
+  zx::ResetPerspectiveView(view);
+  const zx::kit::ViewCentre centre = zx::kit::ComputeViewCentre(text, text.AtomCount());
+  view.CentreX = centre.centreX;
+  view.CentreY = centre.centreY;
+  view.CentreZ = centre.centreZ;
+  view.MoleculeRadius = centre.moleculeRadius;
+  zx::ApplyViewScale(view, 100, 30, 16);
+  view.AngleX = 20;
+  view.AngleY = 30;
+  return view;
+}
+
+void BM_PickNearestAtom999(benchmark::State& state) {
+  zx::kit::MoleculeText text = zx::bench::BigMolecule();
+  zx::kit::CenterMolecule(text, text.AtomCount());
+  const zx::TViewState view = PickView(text);
+  int x = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zx::PickNearestAtom(view, 800, 600, text, 200 + x, 300));
+    x = (x + 7) % 400;
+  }
+}
+BENCHMARK(BM_PickNearestAtom999)->Unit(benchmark::kMillisecond);
+
+void BM_PickNearestBond999(benchmark::State& state) {
+  zx::kit::MoleculeText text = zx::bench::BigMolecule();
+  zx::kit::CenterMolecule(text, text.AtomCount());
+  const zx::TViewState view = PickView(text);
+  int x = 0, a = 0, b = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zx::PickNearestBond(view, 800, 600, text, 200 + x, 300, a, b));
+    x = (x + 7) % 400;
+  }
+}
+BENCHMARK(BM_PickNearestBond999)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

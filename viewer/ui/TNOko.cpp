@@ -52,8 +52,8 @@ constexpr std::uint32_t kSliderColour3D = 61098;  // red 170, green 238, blue 0
 
 // The tools built so far; every other button stays disabled until its tool comes.
 const std::set<int>& HandledButtons() {
-  static const std::set<int> handled = {1,  2,  19, 21, 22, 24, 26, 27, 28, 30, 32, 35,
-                                         39, 40, 42, 56, 57, 58, 59, 60, 61, 65, 66};
+  static const std::set<int> handled = {1,  2,  14, 15, 16, 17, 18, 19, 21, 22, 24, 26, 27, 28, 30,
+                                         32, 35, 39, 40, 42, 56, 57, 58, 59, 60, 61, 63, 65, 66};
   return handled;
 }
 
@@ -168,6 +168,7 @@ TNOko::TNOko(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
 
   glView_ = new TGLView(this);
   glView_->setObjectName(QStringLiteral("GLView"));
+  glView_->setMouseTracking(true);
   MakeToolBar();
   MakeLeftPanel();
   Timer1.setInterval(2);
@@ -231,6 +232,8 @@ void TNOko::MakeToolBar() {
   connect(buttons_[60], &QToolButton::clicked, this, [this] { ToolButton60Click(); });
   connect(buttons_[26], &QToolButton::clicked, this, [this] { ToolButton26Click(); });
   connect(buttons_[65], &QToolButton::clicked, this, [this] { ToolButton65Click(); });
+  for (int n : {14, 15, 16, 17, 18, 63})
+    connect(buttons_[n], &QToolButton::clicked, this, [this, n] { ModeButtonClick(n); });
   connect(buttons_[66], &QToolButton::clicked, this, [this] { ToolButton66Click(); });
   for (int n : {30, 39, 57, 61})
     connect(buttons_[n], &QToolButton::clicked, this, [this] { RenderScene(true); });
@@ -305,6 +308,7 @@ void TNOko::MakeLeftPanel() {
   CheckBox1->setToolTip(QString::fromUtf8("Zobrazit značky atomů"));
   CheckBox1->setVisible(false);
   connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+  MakePickPanel();
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setVisible(false);
@@ -372,6 +376,7 @@ void TNOko::LayOut() {
   Edit19->setGeometry(pw * 3 / 100, s3->y() * 990 / 1000 - barHeight / 2, editWidth, barHeight * 2);
   CheckBox1->setGeometry(s1Left, 4 * step, s1Width, barHeight * 2);
   Label13->setGeometry(s1Left, 6 * step, s1Width, barHeight * 4);
+  LayOutPickPanel();
   PaintSliderIcons(kSliderColour3D);
 }
 
@@ -406,7 +411,7 @@ void TNOko::FormCreate() {
   SetDown(61, true);
   toolBarHeight_ = static_cast<int>(RoundHalfEven(18000.0 / screenHeight_) * scale_);
   Highlight = {91, 44, 12};
-  PickedA = PickedB = 0;
+  HighlightA = HighlightB = 0;
   Timer1.start();
 }
 
@@ -615,6 +620,7 @@ void TNOko::PaintSliderIcons(std::uint32_t colour) {
 void TNOko::HideEditPanels() {
   Memo1->setVisible(false);
   Label13->setVisible(false);
+  HidePickPanel();
   for (int n : {11, 12, 21, 22, 24, 26, 27, 30, 35, 40, 43, 58, 59, 60, 61}) EnableButton(n, false);
   FittedPlane.shown = false;
   LayOut();
@@ -659,7 +665,11 @@ void TNOko::ResetViewer() {
   for (int n : {14, 15, 16, 17, 18, 63, 42, 59, 60}) SetDown(n, false);
   SetDown(61, true);
   HideEditPanels();
-  PickedA = PickedB = 0;
+  HighlightA = HighlightB = 0;
+  PickCount = 0;
+  BirdSequence.clear();
+  HoverPicking = false;
+  RotationAxisA = RotationAxisB = {};
   Label63->setVisible(false);
   {
     const QSignalBlocker block(scrollBars_[7]);
@@ -912,15 +922,21 @@ void TNOko::RedrawView() { RenderScene(true); }
 
 void TNOko::FormMouseDown(Qt::MouseButton button, int x, int y) {
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
+  Edit1->setEnabled(true);
   if (button == Qt::LeftButton) LeftDrag = true;
-  if (button == Qt::RightButton) RightDrag = true;
+  if (button == Qt::RightButton) {
+    RightDrag = true;
+    if (!PickClick(x, y)) return;
+  }
   ButtonDown = true;
   LastX = x;
   LastY = y;
   if (!Down(29)) RenderScene(true);
+  FinishPickClick();
 }
 
 void TNOko::FormMouseMove(int x, int y) {
+  HoverPick(x, y);
   if (!ButtonDown || ToolPress) return;
   if (LeftDrag && !RightDrag) {
     if (Down(28)) DragTurn(View, x - LastX, y - LastY);
@@ -1089,7 +1105,9 @@ void TNOko::ToolButton65Click() {
   HideEditPanels();
   EnableButton(33, false);
   EnableButton(36, false);
-  for (std::size_t i = 0; i < Model.AtomMarks.size(); ++i) Model.AtomMarks[i] = false;
+  PickCount = 0;
+  BirdSequence.clear();
+  ClearAtomMarks();
   SyncSceneFromModel();
   RenderScene(true);
   if (Down(65)) {
@@ -1102,6 +1120,9 @@ void TNOko::ToolButton65Click() {
     Label13->clear();
     Label13->setVisible(false);
     Model.FittedPlane.shown = false;
+    PickNeeded = 0;
+    HighlightA = HighlightB = 0;
+    HoverPicking = false;
     HideEditPanels();
     if (BuildMoleculeModel()) {
       EnableButton(11, Model.HydrogenCount > 0);
@@ -1194,8 +1215,8 @@ SceneInput TNOko::MakeSceneInput(int width, int height) const {
   in.faces = &Faces;
   in.labels = &Labels;
   in.plane = FittedPlane;
-  in.pickedA = PickedA;
-  in.pickedB = PickedB;
+  in.pickedA = HighlightA;
+  in.pickedB = HighlightB;
   in.highlight = Highlight;
   in.view = View;
   in.switches.fog = Down(39);

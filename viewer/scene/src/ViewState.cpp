@@ -135,6 +135,11 @@ std::array<double, 16> ProjectionMatrix(const TViewState& v, double aspect) {
   return m;
 }
 
+std::array<double, 16> MultiplyMatrices(const std::array<double, 16>& a,
+                                        const std::array<double, 16>& b) {
+  return Mul(a, b);
+}
+
 std::array<double, 16> ModelViewMatrix(const TViewState& v) {
   M4 m = Translate(v.TransX, v.TransY, v.TransZ);
   m = Mul(m, Rotate(v.AngleY, 0, 1, 0));

@@ -61,6 +61,9 @@ std::array<double, 3> ScenePoint(const TViewState& view, double x, double y, dou
 // The 4x4 column-major matrices that a frame sets (projection, model view).
 std::array<double, 16> ProjectionMatrix(const TViewState& view, double aspect);
 std::array<double, 16> ModelViewMatrix(const TViewState& view);
+// a . b of two such matrices (b applied first to a point).
+std::array<double, 16> MultiplyMatrices(const std::array<double, 16>& a,
+                                        const std::array<double, 16>& b);
 
 // Window position (x right, y down, in pixels of a width x height viewport) of a model
 // point; false when it lies behind the viewer.

@@ -19,6 +19,9 @@
 #include "viewersearch/Sketch.h"
 
 class QAction;
+class QComboBox;
+class QListWidget;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -87,13 +90,24 @@ class TNOko : public QDialog {
   std::vector<SceneRing> Rings;
   std::vector<SceneFace> Faces;
   FittedPlaneState FittedPlane;
-  int PickedA = 0, PickedB = 0;
   SceneLabels Labels;  // ImageList2
   // Drag state: a button went down on the view; which one; the mouse held on the clipboard or
   // file export button; the view position of the last handled mouse event.
   bool ButtonDown = false, LeftDrag = false, RightDrag = false, ToolPress = false;
   int LastX = 0, LastY = 0;
   search::Sketch SketchSlot;  // the search window's sketch while it is open
+
+  // ---- picking: right clicks in the view feed the editing modes (the marks and the atoms an
+  // edit moves are Model.AtomMarks and Model.BranchFlags, the parsed positions Model.WorkCoords)
+  int PickNeeded = 0;                // atoms the mode picks, 0 without a mode
+  int PickCount = 0;                 // entries of PickedAtoms in use, or marks, or ring atoms
+  std::array<int, 5> PickedAtoms{};  // [1..4] in picking order
+  int HighlightA = 0, HighlightB = 0;  // drawn in the highlight colour (0 none)
+  bool HoverPicking = false;         // the moving mouse updates the highlight
+  bool BranchPending = false;        // the click completed a selection whose branch is marked
+  bool PicksValid = true;            // the picked atoms are bonded as the mode needs
+  kit::TVector4 RotationAxisA, RotationAxisB;  // the bond of the bond mode (x, y, z, 1)
+  std::vector<int> BirdSequence;     // ring atoms of the Bird mode in picking order
 
   // ---- events and operations
   void FormCreate();
@@ -135,6 +149,8 @@ class TNOko : public QDialog {
   void ToolButton26Click();
   void ToolButton60Click();
   void ToolButton65Click();
+  // The six editing modes: 14 atom, 15 bond, 63 bond type, 16 angle, 17 dihedral, 18 improper.
+  void ModeButtonClick(int number);
   void ToolButton66Click();
   void ToolButton24Click();
   void ScrollBar7Change();
@@ -167,6 +183,18 @@ class TNOko : public QDialog {
   QLineEdit* Edit18 = nullptr;
   QLineEdit* Edit19 = nullptr;
   QCheckBox* CheckBox1 = nullptr;
+  // The editing panel: role and symbol of each picked atom, the value and its field, the bond
+  // selector with its blending box, and the bond-type list of the bond-type mode.
+  std::array<QLabel*, 4> RoleLabels{};
+  std::array<QLabel*, 4> SymbolLabels{};
+  QLabel* LabeledEdit1 = nullptr;  // "No n" of the atom mode
+  QLabel* ValueLabel = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QLabel* BondTypeLabel = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QSpinBox* SpinEdit14 = nullptr;
+  QLabel* Label65 = nullptr;
+  QListWidget* ListBox2 = nullptr;
   std::unique_ptr<analysis::TSymmetryPanel> Symmetry;  // the symmetry rows of Panel1
   std::unique_ptr<analysis::TStereoTools> Stereo;      // R/S, E/Z, chirality, mirror image
 
@@ -217,6 +245,26 @@ class TNOko : public QDialog {
   bool SaveMoleculeAs(const std::string& name);
   // Enter in a percent box: its slider to the position the text asks for, then a redraw.
   void PercentBoxEnter(int key, QLineEdit* box, int scrollBar);
+  // ---- picking (TNOkoPicking.cpp)
+  void MakePickPanel();
+  void LayOutPickPanel();
+  void HidePickPanel();
+  // The right-click part of a mouse-down; false when the click handling ends there.
+  bool PickClick(int x, int y);
+  // After every mouse-down: the branch of a completed selection and its bond check.
+  void FinishPickClick();
+  // The hover part of a mouse move.
+  void HoverPick(int x, int y);
+  void PickEditingMode(int h, int bondA, int bondB, bool bondFound);
+  void BondTypeChange(int a, int b);
+  // False when the click handling ends (a refused ring).
+  bool BirdPick(int h);
+  void SetAtomMark(int atom, bool on);
+  void ClearAtomMarks();
+  void ShowPickRow(int row, const char* role, int atom);
+  void ShowValue(const char* caption, const std::string& value, bool enabled);
+  // Client pixels of the view to its device pixels, and the view's size in those.
+  int ViewPixels(int client) const;
   // Redraws the view after a change of the camera.
   void RedrawView();
 

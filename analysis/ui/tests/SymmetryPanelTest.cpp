@@ -16,6 +16,7 @@
 #include "analysisui/TSymmetryPanel.h"
 #include "platform/ScriptedMessages.h"
 #include "testsupport/QtWait.h"
+#include "AnalysisTestUtil.h"
 #include "viewerui/TNOko.h"
 
 namespace zx {
@@ -23,18 +24,9 @@ namespace {
 
 using analysis::TSymmetryPanel;
 
-TNOkoArgs Args() {
-  TNOkoArgs a;
-  a.winVersionCode = 6;
-  a.installRoot = ZX_SOURCE_ROOT "/install/";
-  a.dataRoot = ZX_TEST_TMP "/";
-  a.moleculeFolder = "3R-Adododer";
-  return a;
-}
-
 struct Viewer {
   ScriptedMessages messages;
-  TNOko w{Args()};
+  TNOko w{test::AnalysisViewerArgs()};
   Viewer() {
     w.resize(1100, 760);
     w.show();

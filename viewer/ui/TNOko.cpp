@@ -904,6 +904,7 @@ void TNOko::SaveMolFile() {
   SetDown(31, false);
   SetDown(65, false);
   Model.RingsFound = kit::FindAromaticRings(Model, SynMemo2);
+  OrbitalTools->RefreshOrbitals();
   SyncSceneFromModel();
   RenderScene(true);
   if (const std::optional<std::string> name =

@@ -73,25 +73,47 @@ std::vector<TGridCell> MakeCellTable(int side) {
   return cells;
 }
 
+namespace {
+
+// Keeps only the vertices.
+struct VertexSink {
+  std::vector<float> vertices;
+  void Normal(const float*) {}
+  void Colour(const TColour4&) {}
+  void Vertex(const float* v) { vertices.insert(vertices.end(), v, v + 3); }
+};
+
+}  // namespace
+
 std::vector<float> PolygoniseValues(const std::vector<float>& values, int cells, float step) {
   const std::size_t s = static_cast<std::size_t>(cells) + 1;
   if (cells < 1 || values.size() != s * s * s)
     throw std::invalid_argument("PolygoniseValues: (cells + 1)^3 values needed");
-  std::vector<TGridNode> nodes(values.size());
-  for (int i = 0; i <= cells; ++i)
-    for (int j = 0; j <= cells; ++j)
-      for (int k = 0; k <= cells; ++k) {
-        TGridNode& node = nodes[NodeIndex(i, j, k, cells)];
-        node.x = step * static_cast<float>(i);
-        node.y = step * static_cast<float>(j);
-        node.z = step * static_cast<float>(k);
-        node.value = values[NodeIndex(i, j, k, cells)];
-      }
-  RecordingSink sink;
+  std::uint32_t offset[8];
+  for (int c = 0; c < 8; ++c)
+    offset[c] = NodeIndex(kCornerOffset[c][0], kCornerOffset[c][1], kCornerOffset[c][2], cells);
+  VertexSink sink;
+  TGridNode local[8];
+  const TGridNode* corners[8];
+  for (int c = 0; c < 8; ++c) corners[c] = &local[c];
   for (int i = 0; i < cells; ++i)
-    for (int j = 0; j < cells; ++j)
-      for (int k = 0; k < cells; ++k)
-        MarchingCubesCell(nodes.data(), MakeCell(i, j, k, cells), 1.0f, sink);
+    for (int j = 0; j < cells; ++j) {
+      const float* row = values.data() + NodeIndex(i, j, 0, cells);
+      for (int k = 0; k < cells; ++k) {
+        // Cells wholly on one side cost the eight comparisons only.
+        int index = 0;
+        for (int c = 0; c < 8; ++c)
+          if (row[k + offset[c]] < SurfaceLevel) index |= 1 << c;
+        if (index == 0 || index == 255) continue;
+        for (int c = 0; c < 8; ++c) {
+          local[c].x = step * static_cast<float>(i + kCornerOffset[c][0]);
+          local[c].y = step * static_cast<float>(j + kCornerOffset[c][1]);
+          local[c].z = step * static_cast<float>(k + kCornerOffset[c][2]);
+          local[c].value = row[k + offset[c]];
+        }
+        PolygoniseCorners(corners, 1.0f, sink, [](const float*) {});
+      }
+    }
   return std::move(sink.vertices);
 }
 

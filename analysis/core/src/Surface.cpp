@@ -1,7 +1,10 @@
 #include "analysiscore/Surface.h"
 
 #include <cmath>
+#include <algorithm>
+#include <functional>
 #include <new>
+#include <thread>
 
 #include "FieldGrid.h"
 
@@ -77,6 +80,21 @@ void LaySurfaceGrid(TSurfaceGrid& grid, double moleculeRadius, IOrbitalWindow& w
 
 namespace {
 
+// Runs slice(i) for i = first..last, a batch of slices on threads at a time; every slice is
+// independent, so the results are those of one thread. step() runs once per slice, here.
+void ForSlices(int first, int last, const std::function<void(int)>& slice,
+               const std::function<void()>& step) {
+  const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  for (int i = first; i <= last; i += threads) {
+    const int end = std::min(last, i + threads - 1);
+    std::vector<std::thread> pool;
+    for (int q = i + 1; q <= end; ++q) pool.emplace_back(slice, q);
+    slice(i);
+    for (std::thread& t : pool) t.join();
+    for (int q = i; q <= end; ++q) step();
+  }
+}
+
 std::uint8_t Nearest(double v) {
   const double r = std::nearbyint(v);  // halves to the even integer
   return static_cast<std::uint8_t>(r < 0 ? 0 : r > 255 ? 255 : r);
@@ -95,7 +113,9 @@ kit::TColour3 MixNodeColour(const TSurfaceGrid& grid, const kit::TMoleculeModel&
     const float dx = p.x - atomX[ia], dy = p.y - atomY[ia], dz = p.z - atomZ[ia];
     const double d2 = static_cast<double>(dx * dx + dy * dy + dz * dz);
     if (d2 == 0) return c;
-    const double w = grid.MixExponent == 0 ? 1.0 : std::pow(d2, -grid.MixExponent);
+    double power = 1;
+    for (int e = 0; e < grid.MixExponent; ++e) power *= d2;
+    const double w = 1 / power;
     sw += w;
     sr += w * c.r;
     sg += w * c.g;
@@ -135,16 +155,16 @@ void ComputeSurfaceField(TSurfaceGrid& grid, const kit::TMoleculeModel& model,
     grid.Included.push_back(rec);
   }
   const int m = static_cast<int>(grid.Included.size());
-  for (int i = 0; i <= n; ++i) {
+  const auto step = [&] { window.StepProgress(); };
+  ForSlices(0, n, [&](int i) {
     for (int j = 0; j <= n; ++j)
       for (int k = 0; k <= n; ++k) {
         TGridNode& node = grid.Nodes[NodeIndex(i, j, k, n)];
         node.value = InverseSquareSum(grid.Included.data(), m, node.x, node.y, node.z);
       }
-    window.StepProgress();
-  }
+  }, step);
   CentralDifferences(grid.Nodes, n, true);
-  for (int i = 1; i < n; ++i) {
+  ForSlices(1, n - 1, [&](int i) {
     for (int j = 1; j < n; ++j)
       for (int k = 1; k < n; ++k) {
         const std::size_t at = NodeIndex(i, j, k, n);
@@ -154,8 +174,7 @@ void ComputeSurfaceField(TSurfaceGrid& grid, const kit::TMoleculeModel& model,
         grid.Green[at] = c.g;
         grid.Blue[at] = c.b;
       }
-    window.StepProgress();
-  }
+  }, step);
 }
 
 TColour4 SurfaceVertexColour(const TSurfaceGrid& grid, int i, int j, int k, const float* vertex,

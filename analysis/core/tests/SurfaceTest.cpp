@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "AnalysisTestUtil.h"
+#include "FieldGrid.h"
 #include "analysiscore/Surface.h"
 
 namespace zx::analysis {
@@ -79,6 +80,13 @@ TEST(SurfaceGrid, EdgeCases) {
   EXPECT_NEAR(g, 3.7 * 0.3 + s.model.MoleculeRadius, 1e-12);
   EXPECT_FLOAT_EQ(s.grid.Nodes[NodeIndex(0, 0, 0, 32)].x, static_cast<float>(-g));
   EXPECT_FLOAT_EQ(s.grid.Nodes[NodeIndex(32, 0, 0, 32)].x, static_cast<float>(g));
+  // Every value equals the plain single-precision sum (the slices run on threads).
+  for (std::size_t at = 0; at < s.grid.Nodes.size(); at += 97) {
+    const TGridNode& node = s.grid.Nodes[at];
+    ASSERT_EQ(node.value, InverseSquareSum(s.grid.Included.data(),
+                                           static_cast<int>(s.grid.Included.size()), node.x,
+                                           node.y, node.z));
+  }
   // Faces keep black and a zero normal.
   EXPECT_EQ(s.grid.Red[NodeIndex(0, 5, 5, 32)], 0);
   EXPECT_EQ(s.grid.Nodes[NodeIndex(0, 5, 5, 32)].gx, 0);

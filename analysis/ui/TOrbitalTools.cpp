@@ -49,6 +49,7 @@ class TOrbitalTools::Window : public IOrbitalWindow {
 
 namespace {
 
+// A control of Panel5: form number, hint and caption (or label).
 struct ButtonText {
   int number;
   const char* hint;
@@ -68,12 +69,7 @@ const ButtonText kPanelButtons[] = {
     {54, "Hustota proložení 128", "128"},
     {55, "Hustota proložení 240", "256"},
 };
-struct TrackText {
-  int number;
-  const char* hint;
-  const char* label;
-};
-const TrackText kTracks[] = {
+const ButtonText kTracks[] = {
     {1, "Ořezání plochy v ose x zleva", "xLeft stencil"},
     {2, "Ořezání plochy v ose x zprava", "xRight stencil"},
     {3, "Ořezání plochy v ose y zleva", "yLeft stencil"},
@@ -226,7 +222,7 @@ void TOrbitalTools::MakePanel5() {
   connect(bars_[5], &QScrollBar::valueChanged, this, [this] { ScrollBar5Change(); });
   connect(bars_[6], &QScrollBar::valueChanged, this, [this] { ScrollBar6Change(); });
   connect(bars_[8], &QScrollBar::valueChanged, this, [this] { host_.RedrawScene(); });
-  for (const TrackText& t : kTracks) {
+  for (const ButtonText& t : kTracks) {
     auto* l = new QLabel(QString::fromUtf8(t.label), Panel5);
     l->setObjectName(QStringLiteral("LabelTrack%1").arg(t.number));
     auto* s = new QSlider(Qt::Horizontal, Panel5);

@@ -125,6 +125,40 @@ TEST(OrbitalAxes, HiddenBondIsNeverTheFirstNeighbourButCounts) {
   EXPECT_NEAR(std::fabs(b.Dir(1, kFrameP1).z), 1.0, 1e-6);
 }
 
+TEST(OrbitalAxes, ClassTwoWithoutBranchKeepsTheDefaultReference) {
+  Built b(test::Sample("ethyne"));
+  SetOrbitalAxes(b.model, b.text, 1.0);
+  const int a = b.text.AtomSymbol(1) == "C " ? 1 : 2;
+  const kit::Point3 A = b.Pos(a);
+  const int n1 = b.model.Neighbours(a).front();
+  const kit::Point3 u = Sub(b.Pos(n1), A);
+  auto cross = [](kit::Point3 p, kit::Point3 q) {
+    return kit::Point3{p.y * q.z - p.z * q.y, p.z * q.x - p.x * q.z, p.x * q.y - p.y * q.x};
+  };
+  auto far = [](kit::Point3 p) { return kit::Point3{1e4 * p.x, 1e4 * p.y, 1e4 * p.z}; };
+  const kit::Point3 p1 = far(cross(u, Sub({10, 10, 10}, A)));
+  const kit::Point3 p2 = far(cross(u, Sub(p1, A)));
+  const kit::Point3 expected = cross(u, Sub(p2, A));
+  const kit::Point3 got = FramePoint(b.model, a, kFrameP1);
+  EXPECT_NEAR(got.x, expected.x, 1e-6 * std::fabs(expected.x) + 1e-9);
+  EXPECT_NEAR(got.y, expected.y, 1e-6 * std::fabs(expected.y) + 1e-9);
+  EXPECT_NEAR(got.z, expected.z, 1e-6 * std::fabs(expected.z) + 1e-9);
+}
+
+TEST(OrbitalAxes, ClassNineWithoutDoubleSubstituentFallsBackToClassSeven) {
+  Built acid(test::Sample("phosphoric_acid"));
+  ASSERT_EQ(acid.model.POrbitalCode[5], 9);  // the P=O oxygen
+  SetOrbitalAxes(acid.model, acid.text, 1.0);
+  const std::vector<double> nine(acid.model.OrbitalAxes.begin() + 5 * 28,
+                                 acid.model.OrbitalAxes.begin() + 6 * 28);
+  acid.model.POrbitalCode[5] = 7;
+  SetOrbitalAxes(acid.model, acid.text, 1.0);
+  const std::vector<double> seven(acid.model.OrbitalAxes.begin() + 5 * 28,
+                                  acid.model.OrbitalAxes.begin() + 6 * 28);
+  EXPECT_EQ(nine, seven);
+  EXPECT_EQ(acid.model.PLobeClass[5], 4);
+}
+
 TEST(OrbitalSearches, TwoBondedEndAtomsEndTheWalk) {
   Built b(WithBonds({{"N", 0, 0, 0}, {"N", 1.1, 0, 0}}, {{1, 2, 3}}));
   for (std::size_t j = 1; j <= 2; ++j) b.model.VisitFlags[j] = true;

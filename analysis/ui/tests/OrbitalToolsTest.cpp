@@ -60,6 +60,8 @@ TEST(OrbitalButtons, BenzenePiLobesBlendingAndReopening) {
   EXPECT_EQ(v.w.property("helpContext").toInt(), 2300);
   EXPECT_TRUE(v.w.SynMemo2.POrbitalDisplay());
   v.Save("benzene_p");
+  v.w.View.AngleX = 80;
+  v.Save("benzene_p_side");
   v.w.ScrollBar(7)->setValue(80);
   v.Save("benzene_p_80");
 

@@ -127,7 +127,14 @@ TEST(IsosurfaceTool, CaffeineDensitiesClippingMarksColourAndModes) {
   t.Button(51)->click();
   ASSERT_TRUE(t.MarkingMode());
   const std::size_t before = t.Surface().Included.size();
-  t.ToggleMark(1);
+  // Atom 1 by a right click where it is drawn, atom 2 directly.
+  const kit::AtomXyz c1 = v.w.SynMemo2.AtomCoords(1);
+  double px = 0, py = 0;
+  ASSERT_TRUE(ProjectModelPoint(v.w.View, v.w.glView()->width(), v.w.glView()->height(), c1.x,
+                                c1.y, c1.z, px, py));
+  v.w.FormMouseDown(Qt::RightButton, static_cast<int>(px), static_cast<int>(py));
+  v.w.FormMouseUp();
+  EXPECT_TRUE(v.w.Model.AtomMarks[1]);
   t.ToggleMark(2);
   EXPECT_EQ(t.Surface().Included.size(), before - 2);
   v.Save("caffeine128_marked");

@@ -419,6 +419,10 @@ void TOrbitalTools::ToggleMark(int atom) {
   if (atom < 1 || atom >= static_cast<int>(model.AtomMarks.size())) return;
   const auto a = static_cast<std::size_t>(atom);
   model.AtomMarks[a] = !model.AtomMarks[a];
+  MarksChanged();
+}
+
+void TOrbitalTools::MarksChanged() {
   Recompute(true);
   host_.RedrawScene();
 }

@@ -71,6 +71,8 @@ class TOrbitalTools : public QObject {
   // A right click on an atom while ToolButton51 is down: its mark toggles and the field follows.
   bool MarkingMode() const { return surface_.MarkingMode; }
   void ToggleMark(int atom);
+  // The marks changed elsewhere (the viewer's pick click): the grid is laid and computed again.
+  void MarksChanged();
   void SetHover(int atom);
   // The atom drawn nearest to a view pixel (within 15 pixels), 0 for none.
   int PickAtom(int x, int y, int width, int height);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
@@ -156,6 +157,16 @@ std::optional<std::string> QtMessages::SaveFileName(const FileDialogRequest& r) 
   FollowFilterInName(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ToCp1250(dialog.selectedFiles().front());
+}
+
+std::optional<std::uint32_t> QtMessages::ChooseColour(std::uint32_t initial) {
+  const QColor c = QColorDialog::getColor(
+      QColor(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
+             static_cast<int>((initial >> 16) & 0xFF)),
+      QApplication::activeWindow());
+  if (!c.isValid()) return std::nullopt;
+  return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
+         static_cast<std::uint32_t>(c.blue()) << 16;
 }
 
 bool QtClipboard::HasText() {

@@ -27,6 +27,7 @@
 
 #include "ToolBarTable.h"
 #include "analysisui/TStereoTools.h"
+#include "analysisui/TOrbitalTools.h"
 #include "analysisui/TSymmetryPanel.h"
 #include "datafiles/TextHelpers.h"
 #include "platform/BusyCursor.h"
@@ -52,8 +53,9 @@ constexpr std::uint32_t kSliderColour3D = 61098;  // red 170, green 238, blue 0
 
 // The tools built so far; every other button stays disabled until its tool comes.
 const std::set<int>& HandledButtons() {
-  static const std::set<int> handled = {1,  2,  14, 15, 16, 17, 18, 19, 21, 22, 24, 26, 27, 28, 30,
-                                         32, 35, 39, 40, 42, 56, 57, 58, 59, 60, 61, 63, 65, 66};
+  static const std::set<int> handled = {1,  2,  11, 12, 14, 15, 16, 17, 18, 19, 21, 22, 24, 26,
+                                         27, 28, 30, 32, 35, 39, 40, 42, 43, 56, 57, 58, 59, 60,
+                                         61, 63, 65, 66};
   return handled;
 }
 
@@ -140,6 +142,36 @@ class TNOkoSymmetryHost : public analysis::ISymmetryHost {
     w_.RenderScene(true);
   }
   void SetLocked(bool locked) override { w_.ToolBar1->setEnabled(!locked); }
+
+ private:
+  TNOko& w_;
+};
+
+// What the orbital display and the isosurface tool ask of the window.
+class TNOkoOrbitalHost : public analysis::IOrbitalHost {
+ public:
+  explicit TNOkoOrbitalHost(TNOko& w) : w_(w) {}
+  kit::TMoleculeModel& HostModel() override { return w_.Model; }
+  kit::MoleculeText& HostText() override { return w_.SynMemo2; }
+  TViewState& HostView() override { return w_.View; }
+  void EnableButton(int number, bool on) override { w_.EnableButton(number, on); }
+  void SetButtonDown(int number, bool down) override { w_.SetDown(number, down); }
+  bool ButtonDown(int number) override { return w_.Down(number); }
+  QScrollBar* HostScrollBar(int number) override { return w_.ScrollBar(number); }
+  QLabel* HostLabel(int number) override {
+    if (number == 13) return w_.Label13;
+    if (number == 63) return w_.Label63;
+    if (number >= 41 && number <= 44) return w_.Symmetry->NameLabels()[static_cast<std::size_t>(number - 41)];
+    return nullptr;
+  }
+  QWidget* HostCheckBox1() override { return w_.CheckBox1; }
+  QWidget* ProgressPanel() override { return w_.Symmetry->Panel4; }
+  QProgressBar* ProgressBar() override { return w_.Symmetry->ProgressBar1; }
+  void SetHelpContext(int context) override { w_.setProperty("helpContext", context); }
+  void RedrawScene() override {
+    w_.SyncSceneFromModel();
+    w_.RenderScene(true);
+  }
 
  private:
   TNOko& w_;
@@ -322,6 +354,11 @@ void TNOko::MakeLeftPanel() {
   symmetryHost_ = std::make_unique<TNOkoSymmetryHost>(*this);
   Symmetry = std::make_unique<analysis::TSymmetryPanel>(Panel1, this, *symmetryHost_);
   connect(buttons_[24], &QToolButton::clicked, this, [this] { ToolButton24Click(); });
+  orbitalHost_ = std::make_unique<TNOkoOrbitalHost>(*this);
+  OrbitalTools = std::make_unique<analysis::TOrbitalTools>(this, *orbitalHost_);
+  connect(buttons_[11], &QToolButton::clicked, this, [this] { OrbitalTools->ToolButton11Click(); });
+  connect(buttons_[12], &QToolButton::clicked, this, [this] { OrbitalTools->ToolButton12Click(); });
+  connect(buttons_[43], &QToolButton::clicked, this, [this] { OrbitalTools->ToolButton43Click(); });
   connect(buttons_[24], &QToolButton::toggled, this, [this](bool on) {
     if (!on) Symmetry->ButtonReleased();
   });
@@ -680,6 +717,8 @@ void TNOko::ResetViewer() {
   View.MoleculeRadius = 0;
   ApplyViewScale();
   buttonActions_[68]->setVisible(false);
+  OrbitalTools->ResetOrbitals();
+  OrbitalTools->ResetSurface();
 }
 
 // What the model builder asks of the window.
@@ -718,12 +757,16 @@ class TNOkoModelWindow : public kit::IModelWindow {
     w_.SetDown(12, false);
     if (state.crystalMode)
       for (int n : {21, 22, 59}) w_.EnableButton(n, false);
+    w_.OrbitalTools->ModelBuilt(w_.Model.ExtrasLoaded, w_.Model.SurfaceColoursMixed);
   }
   void RenderScene() override {
     w_.SyncSceneFromModel();
     w_.RenderScene(true);
   }
   void ClearDragFlags() override { w_.LeftDrag = w_.RightDrag = false; }
+  void ShowOrbitals(bool pDown, bool spxDown) override {
+    w_.OrbitalTools->ShowOrbitals(pDown, spxDown);
+  }
 
  private:
   TNOko& w_;
@@ -882,6 +925,7 @@ void TNOko::SaveMolFile() {
   SetDown(31, false);
   SetDown(65, false);
   Model.RingsFound = kit::FindAromaticRings(Model, SynMemo2);
+  OrbitalTools->RefreshOrbitals();
   SyncSceneFromModel();
   RenderScene(true);
   if (const std::optional<std::string> name =
@@ -931,12 +975,15 @@ void TNOko::FormMouseDown(Qt::MouseButton button, int x, int y) {
   ButtonDown = true;
   LastX = x;
   LastY = y;
+  if (button == Qt::RightButton && Down(43) && OrbitalTools->MarkingMode())
+    OrbitalTools->ToggleMark(OrbitalTools->PickAtom(x, y, glView_->width(), glView_->height()));
   if (!Down(29)) RenderScene(true);
   FinishPickClick();
 }
 
 void TNOko::FormMouseMove(int x, int y) {
   HoverPick(x, y);
+  if (OrbitalTools->MarkingMode()) OrbitalTools->SetHover(HighlightA);
   if (!ButtonDown || ToolPress) return;
   if (LeftDrag && !RightDrag) {
     if (Down(28)) DragTurn(View, x - LastX, y - LastY);
@@ -1231,6 +1278,8 @@ SceneInput TNOko::MakeSceneInput(int width, int height) const {
   in.switches.blendingPosition = scrollBars_.at(7)->value();
   in.viewportWidth = width;
   in.viewportHeight = height;
+  in.surfaceOverlay = [this] { OrbitalTools->DrawSurfacePass(); };
+  in.orbitalOverlay = [this] { OrbitalTools->DrawOrbitalPass(); };
   return in;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes and file dialogs. Cores call the functions below; the program installs the
 // Qt implementation, tests install ScriptedMessages so that no box ever blocks.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ class IMessages {
                          std::string_view caption) = 0;
   virtual std::optional<std::string> OpenFileName(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> SaveFileName(const FileDialogRequest& request) = 0;
+  // The colour dialog preset with a colour value (red in the low byte); nullopt on cancel.
+  virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) {
+    (void)initial;
+    return std::nullopt;
+  }
 };
 
 // The installed implementation; without one, boxes are written to stderr and answered with

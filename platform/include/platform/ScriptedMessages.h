@@ -1,6 +1,8 @@
 #pragma once
 // A messages implementation for tests: records every box and dialog and answers from a script.
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,20 @@ class ScriptedMessages : public IMessages {
                  std::string_view caption) override;
   std::optional<std::string> OpenFileName(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFileName(const FileDialogRequest& request) override;
+  // The next colour dialog's answer (nullopt cancels; none scripted cancels).
+  void ColourNext(std::optional<std::uint32_t> colour) { colours_.push_back(colour); }
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override {
+    colourRequests_.push_back(initial);
+    if (colours_.empty()) return std::nullopt;
+    const std::optional<std::uint32_t> c = colours_.front();
+    colours_.pop_front();
+    return c;
+  }
+  const std::vector<std::uint32_t>& colourRequests() const { return colourRequests_; }
 
  private:
+  std::deque<std::optional<std::uint32_t>> colours_;
+  std::vector<std::uint32_t> colourRequests_;
   std::optional<std::string> NextFile(const FileDialogRequest& request);
 
   IMessages* previous_;

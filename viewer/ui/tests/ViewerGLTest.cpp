@@ -168,9 +168,10 @@ TEST(ViewerWindow, StateAfterCreationAndOpening) {
   EXPECT_FALSE(w.timer1().isActive());
   EXPECT_EQ(w.windowTitle(), QString::fromLatin1("3R-Adododer Viewer, File: ") +
                                  QString::fromStdString(Data("benzene.mol")));
-  for (int n : {2, 14, 19, 24, 26, 27, 28, 30, 32, 35, 60, 61, 63, 65, 66}) EXPECT_TRUE(w.ToolButton(n)->isEnabled()) << n;
+  for (int n : {2, 11, 12, 14, 19, 24, 26, 27, 28, 30, 32, 35, 43, 60, 61, 63, 65, 66})
+    EXPECT_TRUE(w.ToolButton(n)->isEnabled()) << n;
   // Later tools stay disabled after a molecule came.
-  for (int n : {3, 11, 31}) EXPECT_FALSE(w.ToolButton(n)->isEnabled()) << n;
+  for (int n : {3, 31}) EXPECT_FALSE(w.ToolButton(n)->isEnabled()) << n;
 
   // Hydrogens hidden: their pixels show the background.
   v.Press(30);

@@ -38,6 +38,8 @@ namespace analysis {
 class ISymmetryHost;
 class TStereoTools;
 class TSymmetryPanel;
+class IOrbitalHost;
+class TOrbitalTools;
 }  // namespace analysis
 
 // The entry's arguments as the window keeps them.
@@ -197,6 +199,7 @@ class TNOko : public QDialog {
   QListWidget* ListBox2 = nullptr;
   std::unique_ptr<analysis::TSymmetryPanel> Symmetry;  // the symmetry rows of Panel1
   std::unique_ptr<analysis::TStereoTools> Stereo;      // R/S, E/Z, chirality, mirror image
+  std::unique_ptr<analysis::TOrbitalTools> OrbitalTools;  // ToolButton11, 12, 43 and Panel5
 
  protected:
   bool event(QEvent* e) override;
@@ -212,6 +215,7 @@ class TNOko : public QDialog {
   friend class TGLView;
   friend class TNOkoModelWindow;
   friend class TNOkoSymmetryHost;
+  friend class TNOkoOrbitalHost;
   // The scene's copies of the model arrays, the view centre and the ring and face lists.
   void SyncSceneFromModel();
   void MakeToolBar();
@@ -269,6 +273,7 @@ class TNOko : public QDialog {
   void RedrawView();
 
   std::unique_ptr<analysis::ISymmetryHost> symmetryHost_;
+  std::unique_ptr<analysis::IOrbitalHost> orbitalHost_;
   QMetaObject::Connection contextGone_;
   // The open dialog's folder and default extension: the molecule folder and "*.mol" at every
   // activation, then those of the last file opened.

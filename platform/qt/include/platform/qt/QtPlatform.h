@@ -29,6 +29,7 @@ class QtMessages : public IMessages {
                  std::string_view caption) override;
   std::optional<std::string> OpenFileName(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFileName(const FileDialogRequest& request) override;
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
 };
 
 class QtClipboard : public IClipboard {

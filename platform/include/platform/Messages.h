@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes and file dialogs. Cores call the functions below; the program installs the
 // Qt implementation, tests install ScriptedMessages so that no box ever blocks.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,15 @@ struct FileDialogRequest {
   std::string defaultExt;  // added to a name typed without one: ".dat" or "*.dat"
 };
 
+// A font as the font dialog shows and returns it.
+struct FontChoice {
+  std::string name = "Arial";  // cp1250
+  int size = 12;               // points
+  std::int32_t colour = 0;     // Windows colour value
+  bool bold = false, italic = false, underline = false, strikeOut = false;
+  bool operator==(const FontChoice&) const = default;
+};
+
 class IMessages {
  public:
   virtual ~IMessages() = default;
@@ -28,6 +38,11 @@ class IMessages {
                          std::string_view caption) = 0;
   virtual std::optional<std::string> OpenFileName(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> SaveFileName(const FileDialogRequest& request) = 0;
+  // The font dialog from a starting font; nothing when cancelled (the default).
+  virtual std::optional<FontChoice> ChooseFont(const FontChoice& start) {
+    (void)start;
+    return std::nullopt;
+  }
 };
 
 // The installed implementation; without one, boxes are written to stderr and answered with
@@ -43,5 +58,6 @@ void ShowInformation(std::string_view text);
 void ShowMessage(std::string_view text);
 // A Yes/No question; true for Yes.
 bool AskYesNo(std::string_view text, MsgIcon icon = MsgIcon::Question);
+std::optional<FontChoice> ChooseFont(const FontChoice& start);
 
 }  // namespace zx

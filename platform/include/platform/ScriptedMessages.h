@@ -28,6 +28,10 @@ class ScriptedMessages : public IMessages {
   // Results for the next file dialogs, in order; an empty optional cancels; none scripted cancels.
   void FileNext(std::optional<std::string> name) { files_.push_back(std::move(name)); }
 
+  // Results for the next font dialogs; an empty optional (or none scripted) cancels.
+  void FontNext(std::optional<FontChoice> font) { fonts_.push_back(std::move(font)); }
+  const std::vector<FontChoice>& fontDialogs() const { return fontDialogs_; }
+
   const std::vector<Box>& boxes() const { return boxes_; }
   const std::vector<FileDialogRequest>& dialogs() const { return dialogs_; }
   std::vector<std::string> texts() const;
@@ -37,6 +41,7 @@ class ScriptedMessages : public IMessages {
                  std::string_view caption) override;
   std::optional<std::string> OpenFileName(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFileName(const FileDialogRequest& request) override;
+  std::optional<FontChoice> ChooseFont(const FontChoice& start) override;
 
  private:
   std::optional<std::string> NextFile(const FileDialogRequest& request);
@@ -46,6 +51,8 @@ class ScriptedMessages : public IMessages {
   std::deque<std::optional<std::string>> files_;
   std::vector<Box> boxes_;
   std::vector<FileDialogRequest> dialogs_;
+  std::deque<std::optional<FontChoice>> fonts_;
+  std::vector<FontChoice> fontDialogs_;
 };
 
 }  // namespace zx

@@ -5,6 +5,7 @@
 #include "mainui/TCMain.h"
 #include "orbelin/Orbelin.h"
 #include "platform/qt/QtPlatform.h"
+#include "slidora/Slidora.h"
 #include "sorbane/Sorbane.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   options.printerInstalled = zx::PrinterInstalled();
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
+  options.exports.Present = &Present;
   options.results = &results;
   options.update = &update;
   options.data = &data;

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
@@ -156,6 +157,25 @@ std::optional<std::string> QtMessages::SaveFileName(const FileDialogRequest& r) 
   FollowFilterInName(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ToCp1250(dialog.selectedFiles().front());
+}
+
+std::optional<FontChoice> QtMessages::ChooseFont(const FontChoice& start) {
+  QFont font(FromCp1250(start.name), start.size);
+  font.setBold(start.bold);
+  font.setItalic(start.italic);
+  font.setUnderline(start.underline);
+  font.setStrikeOut(start.strikeOut);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
+  if (!ok) return std::nullopt;
+  FontChoice c = start;
+  c.name = ToCp1250(chosen.family());
+  c.size = chosen.pointSize() > 0 ? chosen.pointSize() : start.size;
+  c.bold = chosen.bold();
+  c.italic = chosen.italic();
+  c.underline = chosen.underline();
+  c.strikeOut = chosen.strikeOut();
+  return c;
 }
 
 bool QtClipboard::HasText() {

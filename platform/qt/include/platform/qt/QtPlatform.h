@@ -29,6 +29,7 @@ class QtMessages : public IMessages {
                  std::string_view caption) override;
   std::optional<std::string> OpenFileName(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFileName(const FileDialogRequest& request) override;
+  std::optional<FontChoice> ChooseFont(const FontChoice& start) override;
 };
 
 class QtClipboard : public IClipboard {

@@ -3,6 +3,7 @@
 
 #include "mainui/QtServices.h"
 #include "mainui/TCMain.h"
+#include "mainui/TNWave.h"
 #include "orbelin/Orbelin.h"
 #include "platform/qt/QtPlatform.h"
 #include "slidora/Slidora.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.exports.Present = &Present;
+  zx::SetWavePresentation(&PresPict, &Present);
   options.results = &results;
   options.update = &update;
   options.data = &data;

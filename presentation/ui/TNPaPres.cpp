@@ -514,13 +514,20 @@ void TNPaPres::Print() {
     ShowError("The page was not printed !");
 }
 
-void TNPaPres::DeletePackage() {
+FileDialogRequest TNPaPres::PackageDialog(const char* title, const char* filter) const {
   FileDialogRequest request;
-  request.title = "Delete File package";
+  request.title = title;
   request.fileName = LastPackageName;
   request.initialDir = WorkFolder;
-  request.filter = kDeleteFilter;
+  request.filter = filter;
   request.filterIndex = 1;
+  request.defaultExt = "*.prp";
+  return request;
+}
+
+void TNPaPres::DeletePackage() {
+  FileDialogRequest request = PackageDialog("Delete File package", kDeleteFilter);
+  request.defaultExt.clear();
   if (const auto name = Messages().OpenFileName(request)) {
     LastPackageName = *name;
     Remove(*name);
@@ -558,14 +565,7 @@ void TNPaPres::SavePackage() {
   }
   ProgressBar1->setMaximum(pictures + 10);
   ProgressBar1->setValue(1);
-  FileDialogRequest request;
-  request.title = "File Save As";
-  request.fileName = LastPackageName;
-  request.initialDir = WorkFolder;
-  request.filter = kOpenFilter;
-  request.filterIndex = 1;
-  request.defaultExt = "*.prp";
-  const auto name = Messages().SaveFileName(request);
+  const auto name = Messages().SaveFileName(PackageDialog("File Save As", kOpenFilter));
   ProgressBar1->setValue(2);
   if (!name) return;
   LastPackageName = *name;
@@ -591,14 +591,7 @@ void TNPaPres::Open() {
   PictureExists = PageSaved = false;
   BitBtn6->setEnabled(false);
   ClearPreview();
-  FileDialogRequest request;
-  request.title = "Open";
-  request.fileName = LastPackageName;
-  request.initialDir = WorkFolder;
-  request.filter = kOpenFilter;
-  request.filterIndex = 1;
-  request.defaultExt = "*.prp";
-  const auto name = Messages().OpenFileName(request);
+  const auto name = Messages().OpenFileName(PackageDialog("Open", kOpenFilter));
   if (name) {
     ProgressBar1->setMaximum(50);
     ProgressBar1->setValue(1);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Messages.h"
 #include "presentation/PageLayout.h"
 #include "presentation/PagePackage.h"
 #include "presentation/TextGrid.h"
@@ -127,6 +128,8 @@ class TNPaPres : public QDialog {
   void ShowAlignment(int code);
   void PictureArrived();
   PageMargins Margins() const;  // Edit2 .. Edit5, all set
+  // The package file dialogs: the last package name in the work folder, filter index 1.
+  FileDialogRequest PackageDialog(const char* title, const char* filter) const;
   bool closed_ = false;
 };
 

@@ -134,7 +134,8 @@ void TNPaPres::BuildForm() {
 
   auto edit = [&](QWidget* box, const Design& d, const char* label, const char* value) {
     auto* l = new QLabel(QString::fromLatin1(label), box);
-    l->setGeometry(scaled(6), scaled(d.y), scaled(d.x - 8), scaled(20));
+    const int labelX = d.x > 120 ? 96 : 6;  // beside the spin edit in the text box
+    l->setGeometry(scaled(labelX), scaled(d.y), scaled(d.x - labelX - 2), scaled(20));
     auto* e = new QLineEdit(QString::fromLatin1(value), box);
     place(e, d);
     connect(e, &QLineEdit::returnPressed, this, [this, e] { RunGuarded([&] { SettingEntered(e); }); });
@@ -165,7 +166,7 @@ void TNPaPres::BuildForm() {
   place(SpinEdit16, {"SpinEdit16", 40, 18, 50, 20});
   SpinEdit16->setRange(1, 100);
   connect(SpinEdit16, &QSpinBox::valueChanged, this, [this](int n) { SwitchText(n); });
-  Edit10 = edit(textBox, {"Edit10", 180, 18, 46, 20}, "     From the top", "30");
+  Edit10 = edit(textBox, {"Edit10", 180, 18, 46, 20}, "From the top", "30");
   BitBtn7 = new QPushButton(QStringLiteral("Font"), textBox);
   place(BitBtn7, {"BitBtn7", 6, 42, 50, 22});
   connect(BitBtn7, &QPushButton::clicked, this, [this] { ChooseSelectionFont(); });

@@ -30,7 +30,7 @@ TEST(WaveExport, NiceAxisTicks) {
                         Case{4000, 400, 0, 0.5, 1000, 10}, Case{0.05, 0.01, 0.5, 0.5, 0.01, 11},
                         Case{900, 0, -2, 2, 100, 8}, Case{5, 0, -1, 1, 1, 8},
                         Case{1.4, 0, -0.2, 0.2, 1, 10}}) {
-    const AxisTicks t = NiceAxisTicks(c.max, c.min);
+    const WaveAxisTicks t = NiceAxisTicks(c.max, c.min);
     EXPECT_DOUBLE_EQ(t.unit, c.unit) << c.max;
     EXPECT_DOUBLE_EQ(t.step, c.step) << c.max;
     EXPECT_NEAR(t.first, c.first, 1e-9) << c.max;
@@ -40,12 +40,12 @@ TEST(WaveExport, NiceAxisTicks) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (auto [max, min] : {std::pair{5.0, 5.0}, std::pair{0.0, 0.0}, std::pair{nan, 1.0},
                           std::pair{1.0, nan}}) {
-    const AxisTicks t = NiceAxisTicks(max, min);
+    const WaveAxisTicks t = NiceAxisTicks(max, min);
     EXPECT_GT(t.count, 1);
     EXPECT_LT(t.count, 255);
     EXPECT_GT(t.step * t.unit, 0);
   }
-  const AxisTicks five = NiceAxisTicks(5, 5);
+  const WaveAxisTicks five = NiceAxisTicks(5, 5);
   EXPECT_LE(five.first * five.unit, 5);
   EXPECT_GE((five.first + (five.count - 1) * five.step) * five.unit, 5);
 }

@@ -7,7 +7,7 @@
 
 namespace zx {
 
-AxisTicks NiceAxisTicks(double max, double min) {
+WaveAxisTicks NiceAxisTicks(double max, double min) {
   if (!std::isfinite(max) || !std::isfinite(min)) return {0, 1, 1, 2};
   double r = max - min;
   if (!(r > 0) || !std::isfinite(r)) {
@@ -55,10 +55,10 @@ std::string WavePresentationText(const TDataMatrix& display, CurveRanges& ranges
                                  std::string_view mode, std::string_view fileName,
                                  int screenWidth) {
   const bool infrared = mode == "HPired";
-  const AxisTicks tx = NiceAxisTicks(ranges.xmax, ranges.xmin);
+  const WaveAxisTicks tx = NiceAxisTicks(ranges.xmax, ranges.xmin);
   ranges.xmin = static_cast<int>(std::nearbyint(tx.unit * tx.first));
   ranges.xmax = static_cast<int>(std::nearbyint(((tx.count - 1) * tx.step + tx.first) * tx.unit));
-  const AxisTicks ty = NiceAxisTicks(ranges.ymax, ranges.ymin);
+  const WaveAxisTicks ty = NiceAxisTicks(ranges.ymax, ranges.ymin);
   ranges.ymin = ty.unit * ty.first;
   ranges.ymax = ((ty.count - 1) * ty.step + ty.first) * ty.unit;
 

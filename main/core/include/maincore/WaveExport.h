@@ -10,7 +10,7 @@
 
 namespace zx {
 
-struct AxisTicks {
+struct WaveAxisTicks {
   double first = 0;  // in units
   double step = 1;   // in units
   double unit = 1;
@@ -18,7 +18,7 @@ struct AxisTicks {
 };
 // Ticks over [min, max]. A zero range is widened around its value, a range that is no number
 // gives 0 to 1; the count never exceeds 255.
-AxisTicks NiceAxisTicks(double max, double min);
+WaveAxisTicks NiceAxisTicks(double max, double min);
 
 // Widens the ranges to whole ticks and gives the text of "IntPresent.prs" for the display copy
 // (row 0 the names, row 1 the x texts, rows 2.. the curves, columns 1..). Mode "HPired" mirrors

@@ -332,6 +332,14 @@ TEST_F(PageEditor, DeleteRemovesThePickedPackage) {
   EXPECT_TRUE(messages_.boxes().empty());
 }
 
+TEST_F(PageEditor, EscapeInAFieldClosesTheWindow) {
+  auto w = Open(FreshDataRoot("page_escape"));
+  QTest::keyClick(w->Edit3, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(messages_.boxes().empty());  // no description, no question
+}
+
 TEST_F(PageEditor, CloseWithUnsavedDescriptionAsks) {
   auto w = Open(FreshDataRoot("page_close"));
   w->BitBtn2->click();

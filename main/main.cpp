@@ -4,9 +4,11 @@
 #include "curvana/Curvana.h"
 #include "mainui/QtServices.h"
 #include "mainui/TCMain.h"
+#include "mainui/TNWave.h"
 #include "orbelin/Orbelin.h"
 #include "tabulo/Tabulo.h"
 #include "platform/qt/QtPlatform.h"
+#include "slidora/Slidora.h"
 #include "sorbane/Sorbane.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.exports.Ploty = &Ploty;
   options.exports.EditaceDat = &EditaceDat;
+  options.exports.Present = &Present;
+  zx::SetWavePresentation(&PresPict, &Present);
   options.results = &results;
   options.update = &update;
   options.data = &data;

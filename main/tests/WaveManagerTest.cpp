@@ -134,7 +134,8 @@ TEST(WaveManager, ImportedSpectraAreReadZoomedSmoothedAndHandedBack) {
     EXPECT_EQ(m.display().ColCount(), 600 - leftX + 2);
     EXPECT_EQ(m.display().Cell(1, 1), std::to_string(leftX));
     EXPECT_TRUE(m.button(QStringLiteral("Source"))->isVisible());
-    EXPECT_FALSE(m.button(QStringLiteral("Export and Run"))->isVisible());
+    EXPECT_TRUE(m.button(QStringLiteral("Export and Run"))->isVisible());
+    EXPECT_FALSE(m.button(QStringLiteral("Export and Run"))->isEnabled());  // no library
     EXPECT_EQ(m.palette().color(QPalette::Window), QColor(255, 238, 0));
     m.button(QStringLiteral("Source"))->click();
     EXPECT_EQ(m.display().ColCount(), 352);
@@ -190,6 +191,76 @@ TEST(WaveManager, ImportedSpectraAreReadZoomedSmoothedAndHandedBack) {
   EXPECT_EQ(w.state().CursorCol, 1);
   EXPECT_TRUE(w.action(QStringLiteral("Data"), QStringLiteral("Save to File"))->isEnabled());
   EXPECT_TRUE(w.timerRunning());
+}
+
+// The presentation library's stand-ins: what they were called with.
+struct PresentationCalls {
+  int presPict = 0, present = 0, side = 0;
+  std::uint8_t goOn = 1, pictureReady = 0, deleteOld = 9;
+  std::string description;
+} gCalls;
+
+void FakePresPict(ShortString&, ShortString& root, ShortString& folder, std::int32_t side,
+                  std::uint8_t, std::uint8_t&, std::uint8_t& goOn) {
+  ++gCalls.presPict;
+  gCalls.side = side;
+  gCalls.description = ReadWholeFile(root.str() + "Data/" + folder.str() + "/IntPresent.prs");
+  goOn = gCalls.goOn;
+}
+void FakePresent(ShortString&, ShortString&, ShortString&, ShortString&, std::uint8_t deleteOld,
+                 std::uint8_t pictureReady, std::uint8_t) {
+  ++gCalls.present;
+  gCalls.deleteOld = deleteOld;
+  gCalls.pictureReady = pictureReady;
+}
+
+TEST(WaveManager, ExportAndRunHandsTheZoomedSpectraToThePresentation) {
+  InstallQtPlatform();
+  SetWavePresentation(&FakePresPict, &FakePresent);
+  // Yes and No in the composer, then a presentation folder that cannot take the file.
+  for (int round : {0, 1, 2}) {
+    const std::uint8_t goOn = round == 0 ? 1 : 0;
+    const bool writable = round < 2;
+    gCalls = {};
+    gCalls.goOn = goOn;
+    ScriptedMessages messages;
+    MainFixture f("wave-export");
+    fs::remove_all(f.root / "Data/Presentation");
+    if (writable) fs::create_directories(f.root / "Data/Presentation");
+    const std::string library = SampleLibrary(f, "HP wav sample");
+    messages.FileNext(library + "/indicator.dat");
+    TCMain w(f.options);
+    ASSERT_TRUE(WithManager([&] { w.FromWave1Click(); }, [&](TNWave& m) {
+      m.setListFolder(library);
+      m.button(QStringLiteral("Choice and Set Library"))->click();
+      m.button(QStringLiteral("Zoom"))->click();
+      QPushButton* run = m.button(QStringLiteral("Export and Run"));
+      ASSERT_TRUE(run->isEnabled());
+      EXPECT_EQ(run->property("helpContext").toInt(), 13000);
+      run->click();
+      EXPECT_EQ(Clipboard().Text(), "\x01\x02\x03");
+      EXPECT_FALSE(run->isVisible());
+      EXPECT_TRUE(m.button(QStringLiteral("Source"))->isVisible());
+      EXPECT_EQ(m.ranges().xmin, 350);
+      EXPECT_EQ(m.ranges().xmax, 700);
+    }));
+    if (!writable) {
+      // Said so, and no composer on an old description.
+      EXPECT_EQ(gCalls.presPict, 0);
+      ASSERT_EQ(messages.texts().size(), 1u);
+      EXPECT_EQ(messages.texts()[0].rfind("Cannot write ", 0), 0u);
+      continue;
+    }
+    EXPECT_EQ(gCalls.presPict, 1) << ::testing::PrintToString(messages.texts());
+    EXPECT_EQ(gCalls.side, 2244);
+    EXPECT_EQ(gCalls.description.rfind("From Plot ", 0), 0u);
+    EXPECT_EQ(gCalls.present, goOn);  // No in the composer runs no page
+    if (goOn) {
+      EXPECT_EQ(gCalls.deleteOld, 0);
+      EXPECT_EQ(gCalls.pictureReady, 1);
+    }
+  }
+  SetWavePresentation(nullptr, nullptr);
 }
 
 TEST(WaveManager, HPiredOpensTheMainWindowsFileEvenlySpaced) {

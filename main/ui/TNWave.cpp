@@ -19,13 +19,16 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "datafiles/DataFile.h"
 #include "datafiles/Exchange.h"
 #include "datafiles/Paths.h"
 #include "datafiles/TextHelpers.h"
+#include "maincore/WaveExport.h"
 #include "mainui/TCMain.h"
 #include "platform/BusyCursor.h"
+#include "platform/Clipboard.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Help.h"
@@ -37,6 +40,8 @@ namespace zx {
 namespace {
 
 constexpr unsigned kNormalColour = 16448170;
+exports::PresPictFn gPresPict = nullptr;
+exports::PresentFn gPresent = nullptr;
 constexpr unsigned kZoomColour = 61183;
 constexpr int kMarkSize = 12;
 constexpr int kReadoutSize = 7;
@@ -188,6 +193,8 @@ TNWave::TNWave(const std::string& helpFile, const std::string& mode, const std::
   connect(bitBtn4_, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn4Click(); }); });
   connect(bitBtn5_, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn5Click(); }); });
   connect(bitBtn6_, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn6Click(); }); });
+  connect(bitBtn7_, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn7Click(); }); });
+  bitBtn7_->setProperty("helpContext", 13000);
   connect(bitBtn8_, &QPushButton::clicked, this, &QDialog::accept);
   connect(spinEdit1_, &QSpinBox::valueChanged, this,
           [this] { Guarded([this] { SpinEdit1Change(); }); });
@@ -636,6 +643,8 @@ void TNWave::BitBtn3Click() {
   bitBtn4_->show();
   bitBtn8_->hide();
   bitBtn5_->show();
+  bitBtn7_->show();
+  bitBtn7_->setEnabled(gPresPict != nullptr && gPresent != nullptr);
   stepLabel_->show();
   spinEdit2_->hide();
   checkBox1_->setChecked(false);
@@ -673,6 +682,52 @@ void TNWave::BitBtn4Click() {
   ScanCurveRange(grid1_, 1, grid1_.ColCount() - 1, 2, grid1_.RowCount() - 1, ranges_);
   DrawCurves();
   ShowCurveView();
+}
+
+void TNWave::BitBtn7Click() {
+  BusyCursor busy;
+  Clipboard().Clear();
+  Clipboard().SetText("\x01\x02\x03");
+  if (BothXBoxes()) ZoomColumns(grid2_, TextToFloat(Text(edit1_)), TextToFloat(Text(edit2_)));
+  const std::string text =
+      WavePresentationText(grid2_, ranges_, mode_, currentFileName_, ScreenWidth());
+  const std::string path = dataRoot_ + "Data/" + presentationFolder_ + "/IntPresent.prs";
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  bool written = false;
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    written = static_cast<bool>(out);
+  }
+  if (!written) {
+    // Without its description the composer would start on whatever is left there.
+    ShowError("Cannot write " + path);
+  } else if (gPresPict && gPresent) {
+    ShortString help(helpFile_), root(dataRoot_), waves(wavesFolder_),
+        presentation(presentationFolder_);
+    std::uint8_t picture = 1, goOn = 1;
+    gPresPict(help, root, presentation, 2244, 6, picture, goOn);
+    if (goOn) gPresent(help, root, waves, presentation, 0, 1, print_ ? 1 : 0);
+  }
+  // Back to the normal view; the display copy keeps the exported columns.
+  SetWindowColour(kNormalColour);
+  SetNameBox();
+  spinEdit1_->blockSignals(true);
+  spinEdit1_->setRange(1, std::max(grid2_.RowCount() - 2, 1));
+  spinEdit1_->blockSignals(false);
+  if (grid2_.ColCount() > 2)
+    xStep_ = static_cast<int>(TextToFloat(grid2_.Cell(2, 1)) - TextToFloat(grid2_.Cell(1, 1)));
+  curveRow_ = spinEdit1_->value() + 1;
+  DrawCurves();
+  bitBtn1_->show();
+  bitBtn4_->show();
+  bitBtn8_->show();
+  for (QWidget* w : std::initializer_list<QWidget*>{bitBtn3_, bitBtn7_, bitBtn5_, spinEdit2_,
+                                                   edit1_, edit2_, edit4_, edit5_, leftLabel_,
+                                                   rightLabel_, levyBevel_, pravyBevel_})
+    w->hide();
 }
 
 void TNWave::BitBtn6Click() {
@@ -797,6 +852,11 @@ bool TNWave::eventFilter(QObject* watched, QEvent* event) {
     Guarded([this] { PlaceReadoutCursor(); });
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void SetWavePresentation(exports::PresPictFn presPict, exports::PresentFn present) {
+  gPresPict = presPict;
+  gPresent = present;
 }
 
 void ShowWaveManager(ShortString& helpFile, ShortString& mode, ShortString& dataRoot,

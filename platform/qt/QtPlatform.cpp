@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
@@ -167,6 +168,25 @@ std::optional<std::uint32_t> QtMessages::ChooseColour(std::uint32_t initial) {
   if (!c.isValid()) return std::nullopt;
   return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
          static_cast<std::uint32_t>(c.blue()) << 16;
+}
+
+std::optional<FontChoice> QtMessages::ChooseFont(const FontChoice& start) {
+  QFont font(FromCp1250(start.name), start.size);
+  font.setBold(start.bold);
+  font.setItalic(start.italic);
+  font.setUnderline(start.underline);
+  font.setStrikeOut(start.strikeOut);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
+  if (!ok) return std::nullopt;
+  FontChoice c = start;
+  c.name = ToCp1250(chosen.family());
+  c.size = chosen.pointSize() > 0 ? chosen.pointSize() : start.size;
+  c.bold = chosen.bold();
+  c.italic = chosen.italic();
+  c.underline = chosen.underline();
+  c.strikeOut = chosen.strikeOut();
+  return c;
 }
 
 bool QtClipboard::HasText() {

@@ -49,6 +49,10 @@ bool AskYesNo(std::string_view text, MsgIcon icon) {
   return Messages().Show(icon, text, MsgButtons::YesNo, {}) == MsgAnswer::Yes;
 }
 
+std::optional<FontChoice> ChooseFont(const FontChoice& start) {
+  return Messages().ChooseFont(start);
+}
+
 ScriptedMessages::ScriptedMessages() : previous_(gMessages) { SetMessages(this); }
 ScriptedMessages::~ScriptedMessages() { SetMessages(previous_); }
 
@@ -80,6 +84,14 @@ std::optional<std::string> ScriptedMessages::OpenFileName(const FileDialogReques
 }
 std::optional<std::string> ScriptedMessages::SaveFileName(const FileDialogRequest& request) {
   return NextFile(request);
+}
+
+std::optional<FontChoice> ScriptedMessages::ChooseFont(const FontChoice& start) {
+  fontDialogs_.push_back(start);
+  if (fonts_.empty()) return std::nullopt;
+  auto font = std::move(fonts_.front());
+  fonts_.pop_front();
+  return font;
 }
 
 }  // namespace zx

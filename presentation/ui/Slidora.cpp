@@ -6,22 +6,30 @@
 #include "platform/Messages.h"
 #include "platform/ToolExports.h"
 #include "platform/qt/QtPlatform.h"
+#include "presentationui/TNPaPres.h"
 #include "presentationui/TNPres.h"
 
 // The entry keeps its export's signature.
 static_assert(std::is_same_v<decltype(&PresPict), zx::exports::PresPictFn>);
+static_assert(std::is_same_v<decltype(&Present), zx::exports::PresentFn>);
+
+namespace {
+// The library keeps platform services of its own: the Qt ones, installed once.
+void InstallPlatformOnce() {
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    zx::InstallQtPlatform();
+  }
+}
+}  // namespace
 
 extern "C" void PresPict(zx::ShortString& helpFile, zx::ShortString& dataRoot,
                          zx::ShortString& presentationFolder, std::int32_t outputSide,
                          std::uint8_t pixelFormat, std::uint8_t& pictureExists,
                          std::uint8_t& bitmapsCurrent) {
   try {
-    // The library keeps platform services of its own: the Qt ones, installed once.
-    static bool installed = false;
-    if (!installed) {
-      installed = true;
-      zx::InstallQtPlatform();
-    }
+    InstallPlatformOnce();
     zx::TNPresArgs args;
     args.helpFile = helpFile.str();
     args.dataRoot = dataRoot.str();
@@ -40,5 +48,34 @@ extern "C" void PresPict(zx::ShortString& helpFile, zx::ShortString& dataRoot,
     bitmapsCurrent = window->BitmapsCurrent;
   } catch (...) {
     // Nothing leaves the entry; the caller's bytes keep what they had.
+  }
+}
+
+extern "C" void Present(zx::ShortString& helpFile, zx::ShortString& dataRoot,
+                        zx::ShortString& results, zx::ShortString& presentationFolder,
+                        std::uint8_t deleteOld, std::uint8_t pictureReady, std::uint8_t print) {
+  try {
+    InstallPlatformOnce();
+    (void)results;
+    zx::TNPaPresArgs args;
+    args.helpFile = helpFile.str();
+    args.dataRoot = dataRoot.str();
+    args.presentationFolder = presentationFolder.str();
+    args.deleteOld = deleteOld;
+    args.pictureReady = pictureReady;
+    args.print = print;
+    auto window = std::make_unique<zx::TNPaPres>(args);
+    window->ComposePicture = [&](int side, std::uint8_t format, std::uint8_t& exists,
+                                 std::uint8_t& current) {
+      zx::ShortString help(args.helpFile), root(args.dataRoot), folder(args.presentationFolder);
+      PresPict(help, root, folder, side, format, exists, current);
+    };
+    try {
+      window->exec();
+    } catch (const std::exception& e) {
+      zx::ShowError(e.what());
+    }
+  } catch (...) {
+    // Nothing leaves the entry.
   }
 }

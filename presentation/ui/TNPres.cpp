@@ -19,36 +19,9 @@
 #include "platform/RichText.h"
 #include "platform/qt/QtPlatform.h"
 #include "presentation/Image.h"
+#include "presentationui/RichTextEdit.h"
 
 namespace zx {
-
-namespace {
-
-// The text's runs with their fonts, sizes, colours, styles and offsets.
-void ShowRichText(QTextEdit& edit, const RichText& text) {
-  edit.clear();
-  QTextCursor cursor(edit.document());
-  for (const RichRun& run : text.runs) {
-    const RichCharFormat& f = run.format;
-    QTextCharFormat format;
-    format.setFontFamilies({FromCp1250(f.fontName.empty() ? std::string("Arial") : f.fontName)});
-    format.setFontPointSize(f.sizeHalfPoints / 2.0);
-    const Rgb c = ColourToRgb(f.colour);
-    format.setForeground(QColor(c.r, c.g, c.b));
-    format.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(f.italic);
-    format.setFontUnderline(f.underline);
-    format.setFontStrikeOut(f.strikeOut);
-    format.setVerticalAlignment(f.offsetTwips > 0   ? QTextCharFormat::AlignSuperScript
-                                : f.offsetTwips < 0 ? QTextCharFormat::AlignSubScript
-                                                    : QTextCharFormat::AlignNormal);
-    QString chunk = FromCp1250(run.text);
-    chunk.replace(QLatin1Char('\r'), QChar::ParagraphSeparator);
-    cursor.insertText(chunk, format);
-  }
-}
-
-}  // namespace
 
 TNPres::TNPres(const TNPresArgs& args, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("NPres"));

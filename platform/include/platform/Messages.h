@@ -22,6 +22,15 @@ struct FileDialogRequest {
   std::string defaultExt;  // added to a name typed without one: ".dat" or "*.dat"
 };
 
+// A font as the font dialog shows and returns it.
+struct FontChoice {
+  std::string name = "Arial";  // cp1250
+  int size = 12;               // points
+  std::int32_t colour = 0;     // Windows colour value
+  bool bold = false, italic = false, underline = false, strikeOut = false;
+  bool operator==(const FontChoice&) const = default;
+};
+
 class IMessages {
  public:
   virtual ~IMessages() = default;
@@ -32,6 +41,11 @@ class IMessages {
   // The colour dialog preset with a colour value (red in the low byte); nullopt on cancel.
   virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) {
     (void)initial;
+    return std::nullopt;
+  }
+  // The font dialog from a starting font; nothing when cancelled (the default).
+  virtual std::optional<FontChoice> ChooseFont(const FontChoice& start) {
+    (void)start;
     return std::nullopt;
   }
 };
@@ -49,5 +63,6 @@ void ShowInformation(std::string_view text);
 void ShowMessage(std::string_view text);
 // A Yes/No question; true for Yes.
 bool AskYesNo(std::string_view text, MsgIcon icon = MsgIcon::Question);
+std::optional<FontChoice> ChooseFont(const FontChoice& start);
 
 }  // namespace zx

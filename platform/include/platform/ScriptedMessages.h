@@ -30,6 +30,10 @@ class ScriptedMessages : public IMessages {
   // Results for the next file dialogs, in order; an empty optional cancels; none scripted cancels.
   void FileNext(std::optional<std::string> name) { files_.push_back(std::move(name)); }
 
+  // Results for the next font dialogs; an empty optional (or none scripted) cancels.
+  void FontNext(std::optional<FontChoice> font) { fonts_.push_back(std::move(font)); }
+  const std::vector<FontChoice>& fontDialogs() const { return fontDialogs_; }
+
   const std::vector<Box>& boxes() const { return boxes_; }
   const std::vector<FileDialogRequest>& dialogs() const { return dialogs_; }
   std::vector<std::string> texts() const;
@@ -49,6 +53,7 @@ class ScriptedMessages : public IMessages {
     return c;
   }
   const std::vector<std::uint32_t>& colourRequests() const { return colourRequests_; }
+  std::optional<FontChoice> ChooseFont(const FontChoice& start) override;
 
  private:
   std::deque<std::optional<std::uint32_t>> colours_;
@@ -60,6 +65,8 @@ class ScriptedMessages : public IMessages {
   std::deque<std::optional<std::string>> files_;
   std::vector<Box> boxes_;
   std::vector<FileDialogRequest> dialogs_;
+  std::deque<std::optional<FontChoice>> fonts_;
+  std::vector<FontChoice> fontDialogs_;
 };
 
 }  // namespace zx

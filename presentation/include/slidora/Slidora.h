@@ -15,4 +15,11 @@ ZX_SLIDORA_EXPORT void PresPict(zx::ShortString& helpFile, zx::ShortString& data
                                 zx::ShortString& presentationFolder, std::int32_t outputSide,
                                 std::uint8_t pixelFormat, std::uint8_t& pictureExists,
                                 std::uint8_t& bitmapsCurrent);
+// Opens the page editor modally on the same folder: deleteOld 1 starts without the old
+// picture, pictureReady 1 takes "IntPresent.bmp" as the page's picture, print 0 forbids
+// printing. The results folder is not used.
+ZX_SLIDORA_EXPORT void Present(zx::ShortString& helpFile, zx::ShortString& dataRoot,
+                               zx::ShortString& results, zx::ShortString& presentationFolder,
+                               std::uint8_t deleteOld, std::uint8_t pictureReady,
+                               std::uint8_t print);
 }

@@ -2,6 +2,8 @@
 // at close is answered by the test.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -77,6 +79,45 @@ TEST(SlidoraExport, NewPictureClosedWithNoInEveryPixelFormat) {
     ASSERT_TRUE(out.ok) << out.message;
     EXPECT_EQ(out.image.Width(), 500) << int(format);
   }
+}
+
+// The page editor from the composer's hand-off: the picture is on the page, Save and Print
+// are on; closing offers to save the description, answered No.
+TEST(SlidoraExport, PresentWithThePictureReady) {
+  const std::string root = testing::FreshDataRoot("export_present", "viewer_handoff.prs");
+  const std::string work = testing::WorkFolderOf(root);
+  std::string message;
+  ASSERT_TRUE(SaveBmpFile(work + "IntPresent.bmp", testing::FourColourPicture(2244), message));
+  bool saveOn = false, printOn = false;
+  QString label;
+  auto* poll = new QTimer;
+  poll->setInterval(20);
+  QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        poll->stop();
+        poll->deleteLater();
+        box->button(QMessageBox::No)->click();
+        return;
+      }
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QStringLiteral("NPaPres") && w->isVisible()) {
+        saveOn = w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->isEnabled();
+        printOn = w->findChild<QPushButton*>(QStringLiteral("BitBtn6"))->isEnabled();
+        label = w->findChild<QLabel*>(QStringLiteral("Label12"))->text();
+        w->grab().save(QString::fromStdString(root + "page-editor.png"));
+        QTimer::singleShot(0, w, [w] { w->close(); });
+        return;
+      }
+  });
+  poll->start();
+  ShortString help, dataRoot(root), results("Results"), folder("Pres");
+  Present(help, dataRoot, results, folder, 0, 1, 1);
+  EXPECT_TRUE(saveOn);
+  EXPECT_TRUE(printOn);
+  EXPECT_EQ(label, QStringLiteral(" Modify attributes or create text or print "));
+  EXPECT_TRUE(fs::exists(work + "IntPresent.prs"));  // delete-old 0 keeps it
 }
 
 }  // namespace

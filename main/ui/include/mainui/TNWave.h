@@ -13,6 +13,7 @@
 #include "datafiles/DataMatrix.h"
 #include "maincore/WaveData.h"
 #include "platform/ShortString.h"
+#include "platform/ToolExports.h"
 
 class QCheckBox;
 class QFileSystemModel;
@@ -49,6 +50,10 @@ class TWaveImage : public QWidget {
  private:
   QImage image_;
 };
+
+// The presentation library's entries that "Export and Run" calls; without them the button
+// stays disabled.
+void SetWavePresentation(exports::PresPictFn presPict, exports::PresentFn present);
 
 class TNWave : public QDialog {
   Q_OBJECT
@@ -105,6 +110,7 @@ class TNWave : public QDialog {
   void BitBtn4Click();  // "Source"
   void BitBtn5Click();  // "Save Scrap to File"
   void BitBtn6Click();  // "Delete Curve"
+  void BitBtn7Click();  // "Export and Run"
   void Image1MouseDown(int x, int y);
   void SpinEdit1Change();
   void SpinEdit2Change();

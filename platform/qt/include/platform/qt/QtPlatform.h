@@ -30,6 +30,7 @@ class QtMessages : public IMessages {
   std::optional<std::string> OpenFileName(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFileName(const FileDialogRequest& request) override;
   std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
+  std::optional<FontChoice> ChooseFont(const FontChoice& start) override;
 };
 
 class QtClipboard : public IClipboard {

@@ -1,0 +1,36 @@
+#pragma once
+// Printing a finished page bitmap: the printer's resolution and one job without a dialog.
+// The program prints on the default printer; tests install a PDF printer.
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+namespace zx {
+
+class IPagePrinter {
+ public:
+  virtual ~IPagePrinter() = default;
+  // Horizontal pixels per inch of the printer's surface.
+  virtual int PixelsPerInch() = 0;
+  // Stretches the image into the rectangle of the surface, in one job; false when it failed.
+  virtual bool PrintImage(const QImage& image, const QRect& target) = 0;
+};
+
+// The default printer, or a PDF file at a resolution when pdfFile is given.
+class QtPagePrinter : public IPagePrinter {
+ public:
+  QtPagePrinter() = default;
+  QtPagePrinter(QString pdfFile, int resolution) : pdf_(std::move(pdfFile)), dpi_(resolution) {}
+  int PixelsPerInch() override;
+  bool PrintImage(const QImage& image, const QRect& target) override;
+
+ private:
+  QString pdf_;
+  int dpi_ = 0;
+};
+
+IPagePrinter& PagePrinter();
+// Installs a printer (not owned); nullptr restores the default printer.
+void SetPagePrinter(IPagePrinter* printer);
+
+}  // namespace zx

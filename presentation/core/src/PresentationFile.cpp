@@ -169,6 +169,11 @@ void SetInterMark(PictureModel& m, std::string_view xLine, std::string_view yLin
   m.Axis.YInterMarkOn = c.CheckBox2 = c.SpinEdit4Visible = yLine == "True";
 }
 
+// A control's value one above or below a number read from the file; at the ends of the int range
+// the number itself (a later check refuses what the file cannot hold).
+int Above(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : n; }
+int Below(int n) { return n > std::numeric_limits<int>::min() ? n - 1 : n; }
+
 // Lines 1 to 43 up to the inter-mark lines, which are returned for the end of the read. With
 // `axisOnly` the counts and the ranges are read and not used.
 void ReadHeader(FileLines& in, PictureModel& m, bool axisOnly, std::string& xInter,
@@ -194,14 +199,11 @@ void ReadHeader(FileLines& in, PictureModel& m, bool axisOnly, std::string& xInt
     m.MaxFunctionLineNumber = counts[2];
     m.MaxShapeNumber = counts[3];
     m.MaxTextNumber = counts[4];
-    // One above the count; a count at the top of the int range keeps it (the table read then
-    // refuses a count the file cannot hold).
-    auto above = [](int n) { return n < std::numeric_limits<int>::max() ? n + 1 : n; };
-    c.SpinEdit17Max = above(counts[0]);
-    c.SpinEdit9Max = above(counts[1]);
-    c.SpinEdit20Max = above(counts[2]);
-    c.SpinEdit12Max = above(counts[3]);
-    c.SpinEdit16Max = above(counts[4]);
+    c.SpinEdit17Max = Above(counts[0]);
+    c.SpinEdit9Max = Above(counts[1]);
+    c.SpinEdit20Max = Above(counts[2]);
+    c.SpinEdit12Max = Above(counts[3]);
+    c.SpinEdit16Max = Above(counts[4]);
     a.XMin = ranges[0];
     a.XMax = ranges[1];
     a.YMin = ranges[2];
@@ -265,8 +267,8 @@ void ShowAxisSettings(PictureModel& m) {
   c.SpinEdit3 = a.XInterMarkCount;
   c.SpinEdit4 = a.YInterMarkCount;
   c.Edit14 = std::to_string(a.AxisFontSize);
-  c.SpinEdit5 = a.XDigits - 1;
-  c.SpinEdit6 = a.YDigits - 1;
+  c.SpinEdit5 = Below(a.XDigits);
+  c.SpinEdit6 = Below(a.YDigits);
   m.BitmapReady = false;
 }
 
@@ -307,7 +309,7 @@ void ReadLineTable(FileLines& in, PictureModel& m) {
     const int number = TextToInt(t.Cell(1, r));
     if (number > m.MaxLineNumber) {
       m.MaxLineNumber = number;
-      m.Controls.SpinEdit9Max = number + 1;
+      m.Controls.SpinEdit9Max = Above(number);
     }
   }
 }

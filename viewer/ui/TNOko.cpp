@@ -1178,6 +1178,7 @@ SceneInput TNOko::MakeSceneInput(int width, int height) const {
   in.switches.blendingPosition = scrollBars_.at(7)->value();
   in.viewportWidth = width;
   in.viewportHeight = height;
+  if (Symmetry) in.symmetryOverlay = Symmetry->Overlay();
   return in;
 }
 

@@ -26,6 +26,7 @@
 #include <set>
 
 #include "ToolBarTable.h"
+#include "analysisui/TSymmetrizePanel.h"
 #include "analysisui/TSymmetryPanel.h"
 #include "datafiles/TextHelpers.h"
 #include "platform/BusyCursor.h"
@@ -51,7 +52,7 @@ constexpr std::uint32_t kSliderColour3D = 61098;  // red 170, green 238, blue 0
 // The tools built so far; every other button stays disabled until its tool comes.
 const std::set<int>& HandledButtons() {
   static const std::set<int> handled = {1,  2,  19, 24, 26, 27, 28, 30, 32,
-                                         35, 39, 42, 57, 60, 61, 65, 66};
+                                         35, 39, 42, 57, 60, 61, 65, 66, 67};
   return handled;
 }
 
@@ -138,6 +139,44 @@ class TNOkoSymmetryHost : public analysis::ISymmetryHost {
     w_.RenderScene(true);
   }
   void SetLocked(bool locked) override { w_.ToolBar1->setEnabled(!locked); }
+
+ private:
+  TNOko& w_;
+};
+
+// What the symmetrisation tool asks of the window.
+class TNOkoSymmetrizeHost : public analysis::ISymmetrizeHost {
+ public:
+  explicit TNOkoSymmetrizeHost(TNOko& w) : w_(w) {}
+  kit::TMoleculeModel& HostModel() override { return w_.Model; }
+  kit::MoleculeText& HostText() override { return w_.SynMemo2; }
+  bool ButtonDown(int number) override { return w_.Down(number); }
+  void LeaveSymmetryMode() override {
+    if (!w_.Down(24)) return;
+    w_.SetDown(24, false);
+    w_.ToolButton24Click();
+  }
+  bool ReloadFromFile() override {
+    if (w_.MoleculeChanged && AskYesNo("Save changes?")) w_.SaveMolFile();
+    const std::string name = w_.CurrentFileName;
+    if (w_.ConvertedInput || name.empty() || kit::ReadWholeFile(name).empty()) return false;
+    const bool down = w_.Down(67);
+    const bool ok = w_.OpenMoleculeFile(name);
+    w_.SetDown(67, down);
+    return ok;
+  }
+  std::string CurrentFileName() override { return w_.CurrentFileName; }
+  std::string ResultsFolder() override { return w_.ResultsWorkFolder; }
+  void ShowResultsButton(bool shown) override { w_.buttonActions_[68]->setVisible(shown); }
+  void RedrawScene() override {
+    w_.SyncSceneFromModel();
+    w_.RenderScene(true);
+  }
+  std::string Stamp() override { return kit::CurrentDateTimeStamp(); }
+  void SetLocked(bool locked) override {
+    w_.ToolBar1->setEnabled(!locked);
+    w_.Panel1->setEnabled(!locked);
+  }
 
  private:
   TNOko& w_;
@@ -315,6 +354,9 @@ void TNOko::MakeLeftPanel() {
   symmetryHost_ = std::make_unique<TNOkoSymmetryHost>(*this);
   Symmetry = std::make_unique<analysis::TSymmetryPanel>(Panel1, this, *symmetryHost_);
   connect(buttons_[24], &QToolButton::clicked, this, [this] { ToolButton24Click(); });
+  symmetrizeHost_ = std::make_unique<TNOkoSymmetrizeHost>(*this);
+  Symmetrize = std::make_unique<analysis::TSymmetrizePanel>(Panel1, this, *symmetrizeHost_);
+  connect(buttons_[67], &QToolButton::clicked, this, [this] { Symmetrize->ToolButton67Click(Down(67)); });
   connect(buttons_[24], &QToolButton::toggled, this, [this](bool on) {
     if (!on) Symmetry->ButtonReleased();
   });
@@ -506,6 +548,7 @@ void TNOko::FormActivate() {
   Clipboard().Clear();
   LayOut();
   PaintSliderIcons(kSliderColour3D);
+  Symmetrize->LayOutControls(scrollBars_[3], Label13->y() + Label13->height());
   InitGLContext();
   if (setupFailed_) return;
   ModelBuilt = false;
@@ -660,6 +703,8 @@ void TNOko::ResetViewer() {
   View.MoleculeRadius = 0;
   ApplyViewScale();
   buttonActions_[68]->setVisible(false);
+  Symmetry->HaltAnimation();
+  Symmetrize->Reset();
 }
 
 // What the model builder asks of the window.
@@ -768,6 +813,7 @@ bool TNOko::BuildMoleculeModel() {
     return false;
   }
   ModelBuilt = true;
+  Symmetrize->ModelRebuilt(Model.AtomCount);
   SyncSceneFromModel();
   // The new view centre puts the translation back to its defaults and rescales the view.
   View.TransX = static_cast<float>(View.DefaultTransX);

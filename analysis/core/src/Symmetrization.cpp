@@ -724,12 +724,6 @@ std::vector<std::string> InterAtDistLines(SymmetrizationEngine& engine,
   return lines;
 }
 
-bool WriteCrLfFile(const std::string& path, const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& l : lines) text += l + "\r\n";
-  return kit::WriteWholeFile(path, text);
-}
-
 std::string ResultPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   std::string path = folder;

@@ -8,6 +8,7 @@
 
 #include "AnalysisTestUtil.h"
 #include "datafiles/DataFile.h"
+#include "viewerkit/MoleculeFiles.h"
 
 namespace zx::analysis {
 namespace {
@@ -265,7 +266,7 @@ TEST(SymmetrizationFiles, LayoutsAndReadBack) {
   const auto dir = std::filesystem::temp_directory_path() / "zx_symfiles";
   std::filesystem::create_directories(dir);
   const std::string dat = (dir / kInterAtDistFile).string();
-  ASSERT_TRUE(WriteCrLfFile(dat, lines));
+  ASSERT_TRUE(kit::WriteTextLines(dat, lines));
   EXPECT_NE(kit::ReadWholeFile(dat).find("Kombinace\r\n"), std::string::npos);
   int cols = 0, rows = 0;
   TDataMatrix data, groups;
@@ -273,7 +274,7 @@ TEST(SymmetrizationFiles, LayoutsAndReadBack) {
   EXPECT_EQ(cols, 5);
   EXPECT_EQ(rows, n * n + 1);
   const std::string out = (dir / kOutliersFile).string();
-  ASSERT_TRUE(WriteCrLfFile(out, outliers));
+  ASSERT_TRUE(kit::WriteTextLines(out, outliers));
   EXPECT_TRUE(ReadDataFile(out, cols, rows, data, groups));
   std::filesystem::remove_all(dir);
 }

@@ -135,9 +135,6 @@ std::vector<std::string> OutliersLines(SymmetrizationEngine& engine, const std::
 std::vector<std::string> InterAtDistLines(SymmetrizationEngine& engine,
                                           const std::string& fileName);
 
-// Writes lines each ended by CR LF; false when the file cannot be written.
-bool WriteCrLfFile(const std::string& path, const std::vector<std::string>& lines);
-
 // A folder and a file name joined with one separator.
 std::string ResultPath(const std::string& folder, const std::string& name);
 

@@ -33,6 +33,8 @@ class TGLView;
 namespace analysis {
 class ISymmetryHost;
 class TSymmetryPanel;
+class ISymmetrizeHost;
+class TSymmetrizePanel;
 }  // namespace analysis
 
 // The entry's arguments as the window keeps them.
@@ -163,6 +165,7 @@ class TNOko : public QDialog {
   QLineEdit* Edit19 = nullptr;
   QCheckBox* CheckBox1 = nullptr;
   std::unique_ptr<analysis::TSymmetryPanel> Symmetry;  // the symmetry rows of Panel1
+  std::unique_ptr<analysis::TSymmetrizePanel> Symmetrize;  // the symmetrisation tool
 
  protected:
   bool event(QEvent* e) override;
@@ -178,6 +181,7 @@ class TNOko : public QDialog {
   friend class TGLView;
   friend class TNOkoModelWindow;
   friend class TNOkoSymmetryHost;
+  friend class TNOkoSymmetrizeHost;
   // The scene's copies of the model arrays, the view centre and the ring and face lists.
   void SyncSceneFromModel();
   void MakeToolBar();
@@ -215,6 +219,7 @@ class TNOko : public QDialog {
   void RedrawView();
 
   std::unique_ptr<analysis::ISymmetryHost> symmetryHost_;
+  std::unique_ptr<analysis::ISymmetrizeHost> symmetrizeHost_;
   QMetaObject::Connection contextGone_;
   // The open dialog's folder and default extension: the molecule folder and "*.mol" at every
   // activation, then those of the last file opened.

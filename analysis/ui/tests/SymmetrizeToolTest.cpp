@@ -113,6 +113,8 @@ TEST(SymmetrizeTool, DistortedMethaneBecomesTd) {
   EXPECT_NE(v.s().ObjectiveText.find("   Final "), std::string::npos);
   EXPECT_LT(v.s().FinalObjective, v.s().StartObjective);
   EXPECT_EQ(v.s().ObjectiveText.find("nan"), std::string::npos);
+  test::WaitFor([] { return false; }, 200);
+  v.w.grab().save(QString::fromStdString(Root() + "symmetrized_methane.png"));
   for (const char* f : {"SymFinal.mol", "Outliers.dat", "InterAtDist Ouput vs Input.dat"})
     EXPECT_TRUE(fs::exists(Results() + f)) << f;
   int cols = 0, rows = 0;
@@ -149,10 +151,29 @@ TEST(SymmetrizeTool, UnwritableResultsWarnForEachFileAndEndBeforeTheLastStep) {
   EXPECT_NE(texts[0].find("Outliers.dat"), std::string::npos);
   EXPECT_NE(texts[1].find("InterAtDist Ouput vs Input.dat"), std::string::npos);
   EXPECT_NE(texts[2].find("SymFinal.mol"), std::string::npos);
+  EXPECT_EQ(v.messages.boxes()[0].icon, MsgIcon::Warning);
   EXPECT_EQ(v.messages.boxes()[2].icon, MsgIcon::Error);
   EXPECT_TRUE(v.s().Button1->isEnabled());
   EXPECT_FALSE(v.ResultsShown());
   fs::remove_all(Root() + "Data");
+}
+
+TEST(SymmetrizeTool, TopBottomReloadsTheStoredMoleculeAndEnablesTheRunAgain) {
+  fs::create_directories(Results());
+  Viewer v;
+  const std::string path = Distorted("water", "water_tb.mol");
+  ASSERT_TRUE(v.w.OpenMoleculeFile(path));
+  const std::string stored = v.w.SynMemo2.ToText();
+  v.Tool();
+  v.s().Button1->click();
+  ASSERT_FALSE(v.s().Button1->isEnabled());
+  EXPECT_NE(v.w.SynMemo2.ToText(), stored);
+  v.s().CheckBox19->click();
+  EXPECT_TRUE(v.s().CheckBox19->isChecked());
+  EXPECT_EQ(v.w.SynMemo2.ToText(), stored);
+  EXPECT_TRUE(v.s().Button1->isEnabled());
+  EXPECT_TRUE(v.w.ToolButton(67)->isChecked());
+  EXPECT_TRUE(v.s().Button1->isVisible());
 }
 
 TEST(SymmetrizeTool, TooManyAtoms) {

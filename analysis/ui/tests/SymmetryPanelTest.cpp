@@ -209,6 +209,8 @@ TEST(SymmetryElementsInTheScene, BenzeneRodAndPlanes) {
   for (int y = 0; y < h; y += 10)
     for (int x = 0; x < w; x += 10) changed += rod.pixel(x, y) != planes.pixel(x, y);
   EXPECT_GT(changed, 50);
+  test::WaitFor([] { return false; }, 200);
+  v.w.grab().save(QStringLiteral(ZX_TEST_TMP "/benzene_window_planes.png"));
   // A row whose count edit holds "0" draws nothing even when ticked.
   p.DrawBox(5)->click();
   p.DrawBox(7)->click();

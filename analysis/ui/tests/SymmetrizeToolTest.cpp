@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AnalysisViewer.h"
 #include "analysisui/TSymmetrizePanel.h"
 #include "analysisui/TSymmetryPanel.h"
 #include "datafiles/DataFile.h"
@@ -37,16 +38,6 @@ std::string Root() {
   return root;
 }
 
-TNOkoArgs Args() {
-  TNOkoArgs a;
-  a.winVersionCode = 6;
-  a.installRoot = ZX_SOURCE_ROOT "/install/";
-  a.dataRoot = Root();
-  a.resultsFolder = "Vysledky";
-  a.moleculeFolder = "3R-Adododer";
-  return a;
-}
-
 std::string Results() { return Root() + "Data/Vysledky/"; }
 
 // A sample with every coordinate moved by up to 0.03 (fixed seed), saved under `name`.
@@ -64,15 +55,15 @@ std::string Distorted(const char* sample, const std::string& name) {
   return path;
 }
 
-struct Viewer {
-  ScriptedMessages messages;
-  TNOko w{Args()};
-  Viewer() {
-    w.resize(1100, 760);
-    w.show();
-    EXPECT_TRUE(test::WaitFor([&] { return w.contextReady() && w.framesDrawn() > 0; }));
-  }
-  ~Viewer() { w.close(); }
+// The molecule text without its program line, whose time changes with every build.
+std::string Body(const kit::MoleculeText& text) {
+  std::vector<std::string> lines = text.lines();
+  if (lines.size() > 1) lines.erase(lines.begin() + 1);
+  return kit::JoinLines(lines);
+}
+
+struct Viewer : test::AnalysisViewer {
+  Viewer() : AnalysisViewer(test::AnalysisArgs(Root(), "Vysledky")) {}
   TSymmetrizePanel& s() { return *w.Symmetrize; }
   void Tool() { w.ToolButton(67)->click(); }
   // ToolButton68 is shown on the bar (it may sit in the bar's overflow).
@@ -80,11 +71,6 @@ struct Viewer {
     for (QAction* a : w.ToolBar1->actions())
       if (w.ToolBar1->widgetForAction(a) == w.ToolButton(68)) return a->isVisible();
     return false;
-  }
-  std::string Name() const {
-    std::string t;
-    for (QLabel* l : w.Symmetry->NameLabels()) t += l->text().toStdString();
-    return t;
   }
 };
 
@@ -163,14 +149,14 @@ TEST(SymmetrizeTool, TopBottomReloadsTheStoredMoleculeAndEnablesTheRunAgain) {
   Viewer v;
   const std::string path = Distorted("water", "water_tb.mol");
   ASSERT_TRUE(v.w.OpenMoleculeFile(path));
-  const std::string stored = v.w.SynMemo2.ToText();
+  const std::string stored = Body(v.w.SynMemo2);
   v.Tool();
   v.s().Button1->click();
   ASSERT_FALSE(v.s().Button1->isEnabled());
-  EXPECT_NE(v.w.SynMemo2.ToText(), stored);
+  EXPECT_NE(Body(v.w.SynMemo2), stored);
   v.s().CheckBox19->click();
   EXPECT_TRUE(v.s().CheckBox19->isChecked());
-  EXPECT_EQ(v.w.SynMemo2.ToText(), stored);
+  EXPECT_EQ(Body(v.w.SynMemo2), stored);
   EXPECT_TRUE(v.s().Button1->isEnabled());
   EXPECT_TRUE(v.w.ToolButton(67)->isChecked());
   EXPECT_TRUE(v.s().Button1->isVisible());
@@ -186,12 +172,12 @@ TEST(SymmetrizeTool, TooManyAtoms) {
   Viewer v;
   ASSERT_TRUE(v.w.OpenMoleculeFile(path));
   v.messages.clear();
-  const std::string before = v.w.SynMemo2.ToText();
+  const std::string before = Body(v.w.SynMemo2);
   v.Tool();
   v.s().Button1->click();
   ASSERT_EQ(v.messages.texts(), std::vector<std::string>{"Too many of atoms"});
   EXPECT_EQ(v.messages.boxes()[0].icon, MsgIcon::Error);
-  EXPECT_EQ(v.w.SynMemo2.ToText(), before);
+  EXPECT_EQ(Body(v.w.SynMemo2), before);
   EXPECT_FALSE(v.ResultsShown());
 }
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AnalysisViewer.h"
 #include "analysisui/TSymmetryPanel.h"
 #include "platform/ScriptedMessages.h"
 #include "testsupport/QtWait.h"
@@ -26,30 +27,9 @@ namespace {
 
 using analysis::TSymmetryPanel;
 
-TNOkoArgs Args() {
-  TNOkoArgs a;
-  a.winVersionCode = 6;
-  a.installRoot = ZX_SOURCE_ROOT "/install/";
-  a.dataRoot = ZX_TEST_TMP "/";
-  a.moleculeFolder = "3R-Adododer";
-  return a;
-}
-
-struct Viewer {
-  ScriptedMessages messages;
-  TNOko w{Args()};
-  Viewer() {
-    w.resize(1100, 760);
-    w.show();
-    EXPECT_TRUE(test::WaitFor([&] { return w.contextReady() && w.framesDrawn() > 0; }));
-  }
-  ~Viewer() { w.close(); }
+struct Viewer : test::AnalysisViewer {
+  Viewer() : AnalysisViewer(test::AnalysisArgs(ZX_TEST_TMP "/")) {}
   void Press() { w.ToolButton(24)->click(); }
-  std::string Name() const {
-    std::string s;
-    for (QLabel* l : w.Symmetry->NameLabels()) s += l->text().toStdString();
-    return s;
-  }
   std::string Count(int row) const { return w.Symmetry->CountEdit(row)->text().toStdString(); }
   void Save(const std::string& name) {
     w.RenderScene(true);

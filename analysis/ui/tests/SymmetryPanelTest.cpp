@@ -201,6 +201,36 @@ TEST(SymmetryElementsInTheScene, BenzeneRodAndPlanes) {
   v.Press();
 }
 
+// Cubane's planes as disks, water's as squares, carbon dioxide's centre rays: each ticked row
+// changes the window's picture, and the picture comes back when the box is cleared.
+TEST(SymmetryElementsInTheScene, PlanesAndRaysOfTheSamples) {
+  struct Case {
+    const char* molecule;
+    int row;
+    bool disks;
+  };
+  for (const Case& c : {Case{"cubane", 7, true}, Case{"water", 7, false},
+                        Case{"carbon_dioxide", 9, false}}) {
+    SCOPED_TRACE(c.molecule);
+    Viewer v;
+    ASSERT_TRUE(v.w.OpenMoleculeFile(Sample(c.molecule)));
+    v.Press();
+    TSymmetryPanel& p = *v.w.Symmetry;
+    EXPECT_EQ(p.Analysis().Elements.DiskPlanes, c.disks);
+    const QImage bare = v.w.RenderPicture(400, 300);
+    p.DrawBox(c.row)->click();
+    const QImage shown = v.w.RenderPicture(400, 300);
+    shown.save(QString::fromStdString(std::string(ZX_TEST_TMP "/elements_") + c.molecule + ".png"));
+    int changed = 0;
+    for (int y = 0; y < 300; y += 5)
+      for (int x = 0; x < 400; x += 5) changed += bare.pixel(x, y) != shown.pixel(x, y);
+    EXPECT_GT(changed, 3);  // the rays of CO2 reach only a little past the oxygens
+    p.DrawBox(c.row)->click();
+    EXPECT_EQ(v.w.RenderPicture(400, 300), bare);
+    v.Press();
+  }
+}
+
 struct Animated {
   Viewer v;
   std::vector<int> pauses;

@@ -130,16 +130,25 @@ TEST(SymmetrizationEngine, ClassesFollowTopologyElementAndRadius) {
   EXPECT_NE(e.Key(1), e.Key(h[0]));
   EXPECT_EQ(e.TopDistance(h[0], h[1]), 2);
 
-  // Top/Bottom resolution: hydrogens above and below the xz plane get different keys.
-  Built water(test::Sample("water"));
-  SymmetrizationEngine plain(water.model, water.text, {10, false, {}});
-  SymmetrizationEngine split(water.model, water.text, {10, true, {}});
+  // Top/Bottom resolution: ethene's C=C axis becomes y (the smallest moment), so its carbons lie
+  // above and below the xz plane and fall into different classes only with the option.
+  Built ethene(test::Sample("ethene"));
+  SymmetrizationEngine plain(ethene.model, ethene.text, {10, false, {}});
+  SymmetrizationEngine split(ethene.model, ethene.text, {10, true, {}});
   ASSERT_TRUE(plain.Run());
   ASSERT_TRUE(split.Run());
-  EXPECT_EQ(plain.Key(2), plain.Key(3));
-  if (std::fabs(split.Y(2)) > 0.1 && split.Y(2) * split.Y(3) < 0) {
-    EXPECT_NE(split.Key(2), split.Key(3));
-  }
+  int c[2], m = 0;
+  for (int i = 1; i <= split.n() && m < 2; ++i)
+    if (split.Element(i) == 6) c[m++] = i;
+  ASSERT_EQ(m, 2);
+  ASSERT_GT(std::fabs(split.Y(c[0])), 0.1);
+  ASSERT_LT(split.Y(c[0]) * split.Y(c[1]), 0);
+  EXPECT_EQ(plain.Key(c[0]), plain.Key(c[1]));
+  EXPECT_EQ(plain.PairClass(c[0], c[0]) == plain.PairClass(c[1], c[1]), c[1] == c[0] + 1);
+  EXPECT_NE(split.Key(c[0]), split.Key(c[1]));
+  // Same element, same distance from the centre, different subclasses: no shared target class.
+  EXPECT_NE(split.Subclass(c[0]), split.Subclass(c[1]));
+  EXPECT_NE(split.PairClass(c[0], c[0]), split.PairClass(c[1], c[1]));
 }
 
 TEST(SymmetrizationEngine, EdgeMolecules) {

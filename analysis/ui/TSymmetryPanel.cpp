@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
+#include <QThread>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,9 @@
 #include <QSpinBox>
 
 #include "platform/BusyCursor.h"
+#include "viewerkit/Perception.h"
+
+#include <GL/gl.h>
 
 namespace zx::analysis {
 
@@ -158,6 +163,7 @@ TSymmetryPanel::TSymmetryPanel(QWidget* panel1, QWidget* window, ISymmetryHost& 
     setUp(box, ("CheckBox" + std::to_string(row + 1)).c_str(), "Kreslit");
     box->setGeometry(64, y, 18, 20);
     check_[r] = box;
+    connect(box, &QCheckBox::clicked, this, [this, row] { CheckBoxClick(row + 1); });
     if (s.spin > 0) {
       QSpinBox* spin = new QSpinBox(panel1);
       setUp(spin, ("SpinEdit" + std::to_string(s.spin)).c_str(), s.spinHint);
@@ -165,6 +171,13 @@ TSymmetryPanel::TSymmetryPanel(QWidget* panel1, QWidget* window, ISymmetryHost& 
       spin->setRange(0, s.spinMax);
       spin->setValue(0);
       spin_[r] = spin;
+      const int number = s.spin;
+      connect(spin, &QSpinBox::valueChanged, this, [this, number] { SpinEditChange(number); });
+      for (QObject* o : {static_cast<QObject*>(spin), static_cast<QObject*>(spin->findChild<QLineEdit*>())}) {
+        if (!o) continue;
+        o->setProperty("spinNumber", number);
+        o->installEventFilter(this);
+      }
     }
   }
   QLabel** names[] = {&Label41, &Label42, &Label43, &Label44};
@@ -182,6 +195,9 @@ TSymmetryPanel::TSymmetryPanel(QWidget* panel1, QWidget* window, ISymmetryHost& 
   ProgressBar1 = new QProgressBar(Panel4);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->setGeometry(4, 4, 252, 20);
+  Timer2.setInterval(10);
+  connect(&Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
+  Pause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
 }
 
 TSymmetryPanel::~TSymmetryPanel() = default;
@@ -212,6 +228,7 @@ void TSymmetryPanel::ShowPointGroupName(const PointGroupTexts& name) {
 }
 
 void TSymmetryPanel::ButtonReleased() {
+  HaltAnimation();
   if (running_) return;
   ShowRows(false);
   for (QLabel* l : NameLabels()) l->setVisible(false);
@@ -219,6 +236,7 @@ void TSymmetryPanel::ButtonReleased() {
 
 void TSymmetryPanel::ToolButton24Click() {
   if (running_) return;
+  HaltAnimation();
   if (host_.ButtonDown(24))
     Enter();
   else
@@ -304,6 +322,152 @@ void TSymmetryPanel::Leave() {
     }
   }
   host_.RedrawScene();
+}
+
+// ---------------------------------------------------------------- elements and animation
+
+namespace {
+
+// The rows whose index spin edit has a double-click: the row and its degrees between pauses.
+int AnimatedRow(int spin) {
+  if (spin >= 1 && spin <= 5) return spin;
+  if (spin >= 8 && spin <= 12) return spin + 2;
+  return 0;
+}
+
+// Rows 5 and 14 take their order from the caption: "C6" 60, "C7" 51, "C8" 45, "C9" 40, "C10" 36.
+int DegreesFromCaption(const QString& caption) {
+  const int order = caption.mid(1).toInt();
+  switch (order) {
+    case 7: return 51;
+    case 8: return 45;
+    case 9: return 40;
+    case 10: return 36;
+    default: return 60;
+  }
+}
+
+}  // namespace
+
+SymmetryOverlayInput TSymmetryPanel::OverlayInput() const {
+  SymmetryOverlayInput in;
+  const SymmetryAnalysis& a = *analysis_;
+  in.elements = &a.Elements;
+  for (int row = 1; row <= kPanelRows; ++row) {
+    const std::size_t r = static_cast<std::size_t>(row);
+    in.rows[r] = {edit_[r]->text().toStdString(), check_[r]->isChecked(),
+                  spin_[r] ? spin_[r]->value() : 0};
+  }
+  in.animating = animating_;
+  in.L = host_.HostView().SymmetryLength;
+  in.scale = host_.HostView().Scale;
+  in.frame = &a.FrameSnapshot;
+  return in;
+}
+
+std::function<void()> TSymmetryPanel::Overlay() {
+  if (!host_.ButtonDown(24) || running_) return {};
+  return [this] {
+    const TViewState& v = host_.HostView();
+    glPushMatrix();
+    // The scene draws (p - centre) x scale: the frame's origin lies at -centre x scale.
+    glTranslated(-v.CentreX * v.Scale, -v.CentreY * v.Scale, -v.CentreZ * v.Scale);
+    DrawSymmetryOverlay(drawing_, OverlayInput());
+    glPopMatrix();
+  };
+}
+
+void TSymmetryPanel::CheckBoxClick(int box) {
+  if (running_) return;
+  const int row = box - 1;
+  const bool animated = (row >= 1 && row <= 5) || (row >= 10 && row <= 14);
+  if (animated && row >= 1 && row <= kPanelRows && !check_[static_cast<std::size_t>(row)]->isChecked())
+    StopSymmetryAnimation();
+  host_.RedrawScene();
+}
+
+void TSymmetryPanel::SpinEditChange(int spin) {
+  if (running_ || !host_.ButtonDown(24)) return;
+  if (AnimatedRow(spin) != 0) {
+    Timer2.stop();
+    animating_ = false;
+    StopSymmetryAnimation();
+  }
+  host_.RedrawScene();
+}
+
+bool TSymmetryPanel::SpinEditDblClick(int spin) {
+  const int row = AnimatedRow(spin);
+  if (row == 0 || running_) return false;
+  const std::size_t r = static_cast<std::size_t>(row);
+  const int k = spin_[r]->value();
+  if (!check_[r]->isChecked() || k <= 0) return false;
+  const TOrientationList* list = RowList(analysis_->Elements, row);
+  if (!list || k > list->capacity()) return false;
+  static const int kDegrees[] = {0, 180, 120, 90, 72, 0, 0, 0, 0, 0, 180, 120, 90, 72, 0};
+  step_ = 0;
+  degreesPerPause_ = row == 5 || row == 14 ? DegreesFromCaption(rowLabel_[r]->text()) : kDegrees[row];
+  const TOrientation& o = (*list)[k];
+  AlignMoleculeWithElement(o.AngleX, o.AngleY, o.AngleZ);
+  return true;
+}
+
+void TSymmetryPanel::WriteAtomLines(const kit::TMatrix4* turn) {
+  kit::TMoleculeModel& model = host_.HostModel();
+  kit::MoleculeText& text = host_.HostText();
+  for (int i = 1; i <= model.AtomCount; ++i) {
+    const std::size_t c = static_cast<std::size_t>(i) + 3;
+    if (c >= model.Coords.size()) break;
+    kit::TVector4 p = model.Coords[c];
+    p.w = 0;
+    if (turn)
+      for (int m = 0; m < 3; ++m) p = kit::MulVectorMatrix(p, turn[m]);
+    text.SetAtomCoords(i, p.x, p.y, p.z, true);
+  }
+  kit::FindAromaticRings(model, text);
+  if (RefreshOrbitals) RefreshOrbitals();
+}
+
+void TSymmetryPanel::AlignMoleculeWithElement(double ax, double ay, double az) {
+  constexpr double kRad = 3.14159265358979323846 / 180;
+  const kit::TMatrix4 turn[3] = {kit::MakeRotationX(-ax * kRad), kit::MakeRotationY(ay * kRad),
+                                 kit::MakeRotationZ(-az * kRad)};
+  WriteAtomLines(turn);
+  animating_ = true;
+  host_.RedrawScene();
+  Timer2.start();
+}
+
+void TSymmetryPanel::StopSymmetryAnimation() {
+  Timer2.stop();
+  animating_ = false;
+  WriteAtomLines(nullptr);
+  host_.RedrawScene();
+}
+
+void TSymmetryPanel::Timer2Timer() {
+  TViewState& view = host_.HostView();
+  ++view.AngleZ;
+  ++step_;
+  if (step_ == degreesPerPause_) {
+    step_ = 0;
+    if (Pause) Pause(1000);
+    if (view.AngleZ >= 360) view.AngleZ -= 360;
+  }
+  host_.RedrawScene();
+}
+
+void TSymmetryPanel::HaltAnimation() {
+  Timer2.stop();
+  animating_ = false;
+}
+
+bool TSymmetryPanel::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonDblClick) {
+    const QVariant spin = watched->property("spinNumber");
+    if (spin.isValid()) SpinEditDblClick(spin.toInt());
+  }
+  return QObject::eventFilter(watched, e);
 }
 
 }  // namespace zx::analysis

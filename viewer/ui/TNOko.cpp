@@ -28,6 +28,7 @@
 #include "ToolBarTable.h"
 #include "analysisui/TStereoTools.h"
 #include "analysisui/TOrbitalTools.h"
+#include "analysisui/TSymmetrizePanel.h"
 #include "analysisui/TSymmetryPanel.h"
 #include "datafiles/TextHelpers.h"
 #include "platform/BusyCursor.h"
@@ -55,7 +56,7 @@ constexpr std::uint32_t kSliderColour3D = 61098;  // red 170, green 238, blue 0
 const std::set<int>& HandledButtons() {
   static const std::set<int> handled = {1,  2,  11, 12, 14, 15, 16, 17, 18, 19, 21, 22, 24, 26,
                                          27, 28, 30, 32, 35, 39, 40, 42, 43, 56, 57, 58, 59, 60,
-                                         61, 63, 65, 66};
+                                         61, 63, 65, 66, 67};
   return handled;
 }
 
@@ -171,6 +172,44 @@ class TNOkoOrbitalHost : public analysis::IOrbitalHost {
   void RedrawScene() override {
     w_.SyncSceneFromModel();
     w_.RenderScene(true);
+  }
+
+ private:
+  TNOko& w_;
+};
+
+// What the symmetrisation tool asks of the window.
+class TNOkoSymmetrizeHost : public analysis::ISymmetrizeHost {
+ public:
+  explicit TNOkoSymmetrizeHost(TNOko& w) : w_(w) {}
+  kit::TMoleculeModel& HostModel() override { return w_.Model; }
+  kit::MoleculeText& HostText() override { return w_.SynMemo2; }
+  bool ButtonDown(int number) override { return w_.Down(number); }
+  void LeaveSymmetryMode() override {
+    if (!w_.Down(24)) return;
+    w_.SetDown(24, false);
+    w_.ToolButton24Click();
+  }
+  bool ReloadFromFile() override {
+    if (w_.MoleculeChanged && AskYesNo("Save changes?")) w_.SaveMolFile();
+    const std::string name = w_.CurrentFileName;
+    if (w_.ConvertedInput || name.empty() || kit::ReadWholeFile(name).empty()) return false;
+    const bool down = w_.Down(67);
+    const bool ok = w_.OpenMoleculeFile(name);
+    w_.SetDown(67, down);
+    return ok;
+  }
+  std::string CurrentFileName() override { return w_.CurrentFileName; }
+  std::string ResultsFolder() override { return w_.ResultsWorkFolder; }
+  void ShowResultsButton(bool shown) override { w_.buttonActions_[68]->setVisible(shown); }
+  void RedrawScene() override {
+    w_.SyncSceneFromModel();
+    w_.RenderScene(true);
+  }
+  std::string Stamp() override { return kit::CurrentDateTimeStamp(); }
+  void SetLocked(bool locked) override {
+    w_.ToolBar1->setEnabled(!locked);
+    w_.Panel1->setEnabled(!locked);
   }
 
  private:
@@ -356,9 +395,14 @@ void TNOko::MakeLeftPanel() {
   connect(buttons_[24], &QToolButton::clicked, this, [this] { ToolButton24Click(); });
   orbitalHost_ = std::make_unique<TNOkoOrbitalHost>(*this);
   OrbitalTools = std::make_unique<analysis::TOrbitalTools>(this, *orbitalHost_);
+  // The symmetry animation moves the atom lines: the orbitals follow.
+  Symmetry->RefreshOrbitals = [this] { OrbitalTools->RefreshOrbitals(); };
   connect(buttons_[11], &QToolButton::clicked, this, [this] { OrbitalTools->ToolButton11Click(); });
   connect(buttons_[12], &QToolButton::clicked, this, [this] { OrbitalTools->ToolButton12Click(); });
   connect(buttons_[43], &QToolButton::clicked, this, [this] { OrbitalTools->ToolButton43Click(); });
+  symmetrizeHost_ = std::make_unique<TNOkoSymmetrizeHost>(*this);
+  Symmetrize = std::make_unique<analysis::TSymmetrizePanel>(Panel1, this, *symmetrizeHost_);
+  connect(buttons_[67], &QToolButton::clicked, this, [this] { Symmetrize->ToolButton67Click(Down(67)); });
   connect(buttons_[24], &QToolButton::toggled, this, [this](bool on) {
     if (!on) Symmetry->ButtonReleased();
   });
@@ -558,6 +602,7 @@ void TNOko::FormActivate() {
   Clipboard().Clear();
   LayOut();
   PaintSliderIcons(kSliderColour3D);
+  Symmetrize->LayOutControls(scrollBars_[3], Label13->y() + Label13->height());
   InitGLContext();
   if (setupFailed_) return;
   ModelBuilt = false;
@@ -719,6 +764,8 @@ void TNOko::ResetViewer() {
   buttonActions_[68]->setVisible(false);
   OrbitalTools->ResetOrbitals();
   OrbitalTools->ResetSurface();
+  Symmetry->HaltAnimation();
+  Symmetrize->Reset();
 }
 
 // What the model builder asks of the window.
@@ -831,6 +878,7 @@ bool TNOko::BuildMoleculeModel() {
     return false;
   }
   ModelBuilt = true;
+  Symmetrize->ModelRebuilt(Model.AtomCount);
   SyncSceneFromModel();
   // The new view centre puts the translation back to its defaults and rescales the view.
   View.TransX = static_cast<float>(View.DefaultTransX);
@@ -1280,6 +1328,7 @@ SceneInput TNOko::MakeSceneInput(int width, int height) const {
   in.viewportHeight = height;
   in.surfaceOverlay = [this] { OrbitalTools->DrawSurfacePass(); };
   in.orbitalOverlay = [this] { OrbitalTools->DrawOrbitalPass(); };
+  if (Symmetry) in.symmetryOverlay = Symmetry->Overlay();
   return in;
 }
 

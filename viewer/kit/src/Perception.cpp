@@ -409,24 +409,6 @@ bool FindAromaticRings(TMoleculeModel& model, const MoleculeText& text) {
 
 // ---------------------------------------------------------------- canonical renumbering
 
-void SortKeysWithIndex(std::vector<double>& key, std::vector<int>& index, int lo, int hi) {
-  if (lo >= hi) return;
-  const double pivot = key[static_cast<std::size_t>((lo + hi) / 2)];
-  int i = lo, j = hi;
-  do {
-    while (key[static_cast<std::size_t>(i)] < pivot) ++i;
-    while (pivot < key[static_cast<std::size_t>(j)]) --j;
-    if (i <= j) {
-      std::swap(key[static_cast<std::size_t>(i)], key[static_cast<std::size_t>(j)]);
-      std::swap(index[static_cast<std::size_t>(i)], index[static_cast<std::size_t>(j)]);
-      ++i;
-      --j;
-    }
-  } while (i <= j);
-  if (lo < j) SortKeysWithIndex(key, index, lo, j);
-  if (i < hi) SortKeysWithIndex(key, index, i, hi);
-}
-
 CanonicalResult CanonicalValues(const MoleculeText& text) {
   CanonicalResult r;
   const std::string problem = CheckMoleculeText(text);

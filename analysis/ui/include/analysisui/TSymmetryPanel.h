@@ -2,12 +2,15 @@
 // The symmetry mode of the viewer window: the fifteen element rows on the left panel, the
 // point-group name, the progress panel and the handler of the symmetry tool button.
 #include <QObject>
+#include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "analysiscore/SymmetryAnalysis.h"
+#include "analysisscene/SymmetryDrawing.h"
 #include "viewerscene/ViewState.h"
 
 class QCheckBox;
@@ -62,6 +65,34 @@ class TSymmetryPanel : public QObject {
   QCheckBox* DrawBox(int row) const { return check_[static_cast<std::size_t>(row)]; }
   QSpinBox* IndexSpin(int row) const { return spin_[static_cast<std::size_t>(row)]; }
   std::array<QLabel*, 4> NameLabels() const { return {Label41, Label42, Label43, Label44}; }
+
+  // ---- element display and operation animation
+  // What the rows ask the scene to draw now.
+  SymmetryOverlayInput OverlayInput() const;
+  // The scene's overlay while ToolButton24 is down (empty otherwise): the elements drawn from
+  // the origin of the symmetry frame.
+  std::function<void()> Overlay();
+  // The draw box of CheckBox2 .. CheckBox16 was clicked.
+  void CheckBoxClick(int box);
+  // SpinEdit1 .. SpinEdit13 changed.
+  void SpinEditChange(int spin);
+  // SpinEdit1 .. SpinEdit5, SpinEdit8 .. SpinEdit12: starts the animation of the row's entry;
+  // false when the row is not ticked, its index is 0 or the edit has no animation.
+  bool SpinEditDblClick(int spin);
+  void AlignMoleculeWithElement(double ax, double ay, double az);
+  void StopSymmetryAnimation();
+  void Timer2Timer();
+  // What raising or pressing the symmetry tool does: the timer stops, the atom lines stay.
+  void HaltAnimation();
+  bool Animating() const { return animating_; }
+  int DegreesPerPause() const { return degreesPerPause_; }
+  int StepCounter() const { return step_; }
+  QTimer Timer2;
+  // The pause after every 360/n degrees (milliseconds); blocks the window by default.
+  std::function<void(int)> Pause;
+  // The orbital refresh after the atom lines turned (filled by the orbital tools).
+  std::function<void()> RefreshOrbitals;
+
   QWidget* Panel4 = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
   QLabel *Label41 = nullptr, *Label42 = nullptr, *Label43 = nullptr, *Label44 = nullptr;
@@ -71,12 +102,18 @@ class TSymmetryPanel : public QObject {
   void Enter();
   void Leave();
   void ShowRows(bool shown);
+  // Every atom line from the model's coordinate records, turned by the matrices when given.
+  void WriteAtomLines(const kit::TMatrix4* turn);
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
   QWidget* panel_;
   ISymmetryHost& host_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<SymmetryAnalysis> analysis_;
   bool running_ = false;
+  bool animating_ = false;
+  int step_ = 0, degreesPerPause_ = 0;
+  SymmetryDrawing drawing_;
   std::array<QLabel*, 16> rowLabel_{}, rowSuffix_{};
   std::array<QLineEdit*, 16> edit_{};
   std::array<QCheckBox*, 16> check_{};

@@ -3,6 +3,7 @@
 // out-of-plane angle, aromatic rings, canonical renumbering
 // and crystal faces.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "viewerkit/ElementTable.h"
@@ -36,8 +37,32 @@ bool FindAromaticRings(TMoleculeModel& model, const MoleculeText& text);
 double RingRadius(int size);
 
 // ---- canonical renumbering
-// SortKeysWithIndex: a recursive quicksort of keys[lo..hi] with index alongside.
-void SortKeysWithIndex(std::vector<double>& keys, std::vector<int>& index, int lo, int hi);
+// SortKeysWithIndex: a recursive quicksort of keys[lo..hi] (ascending) with index alongside;
+// the middle entry is the pivot, and entries equal to it may land on either side. One routine
+// for every key type, so that ties fall the same way for real and integer keys.
+template <class Key>
+void SortKeysWithIndex(std::vector<Key>& key, std::vector<int>& index, int lo, int hi) {
+  if (lo >= hi) return;
+  const Key pivot = key[static_cast<std::size_t>((lo + hi) / 2)];
+  int i = lo, j = hi;
+  do {
+    while (key[static_cast<std::size_t>(i)] < pivot) ++i;
+    while (pivot < key[static_cast<std::size_t>(j)]) --j;
+    if (i <= j) {
+      std::swap(key[static_cast<std::size_t>(i)], key[static_cast<std::size_t>(j)]);
+      std::swap(index[static_cast<std::size_t>(i)], index[static_cast<std::size_t>(j)]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (lo < j) SortKeysWithIndex(key, index, lo, j);
+  if (i < hi) SortKeysWithIndex(key, index, i, hi);
+}
+// The integer-key form of the same sort.
+template <class Key>
+void SortIntKeysWithIndex(std::vector<Key>& key, std::vector<int>& index, int lo, int hi) {
+  SortKeysWithIndex(key, index, lo, hi);
+}
 
 struct CanonicalResult {
   bool ok = false;

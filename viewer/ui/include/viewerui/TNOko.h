@@ -40,6 +40,8 @@ class TStereoTools;
 class TSymmetryPanel;
 class IOrbitalHost;
 class TOrbitalTools;
+class ISymmetrizeHost;
+class TSymmetrizePanel;
 }  // namespace analysis
 
 // The entry's arguments as the window keeps them.
@@ -200,6 +202,7 @@ class TNOko : public QDialog {
   std::unique_ptr<analysis::TSymmetryPanel> Symmetry;  // the symmetry rows of Panel1
   std::unique_ptr<analysis::TStereoTools> Stereo;      // R/S, E/Z, chirality, mirror image
   std::unique_ptr<analysis::TOrbitalTools> OrbitalTools;  // ToolButton11, 12, 43 and Panel5
+  std::unique_ptr<analysis::TSymmetrizePanel> Symmetrize;  // the symmetrisation tool
 
  protected:
   bool event(QEvent* e) override;
@@ -216,6 +219,7 @@ class TNOko : public QDialog {
   friend class TNOkoModelWindow;
   friend class TNOkoSymmetryHost;
   friend class TNOkoOrbitalHost;
+  friend class TNOkoSymmetrizeHost;
   // The scene's copies of the model arrays, the view centre and the ring and face lists.
   void SyncSceneFromModel();
   void MakeToolBar();
@@ -274,6 +278,7 @@ class TNOko : public QDialog {
 
   std::unique_ptr<analysis::ISymmetryHost> symmetryHost_;
   std::unique_ptr<analysis::IOrbitalHost> orbitalHost_;
+  std::unique_ptr<analysis::ISymmetrizeHost> symmetrizeHost_;
   QMetaObject::Connection contextGone_;
   // The open dialog's folder and default extension: the molecule folder and "*.mol" at every
   // activation, then those of the last file opened.

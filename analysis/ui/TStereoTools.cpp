@@ -1,11 +1,14 @@
 #include "analysisui/TStereoTools.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 
 #include <algorithm>
 
 #include "analysiscore/StereoMirror.h"
+#include "analysisui/LabelPicture.h"
 
 namespace zx::analysis {
 
@@ -27,6 +30,38 @@ constexpr std::initializer_list<int> kChiralityFreed = {
 
 }  // namespace
 
+// The progress strip while a walk runs; the scene is redrawn and pending messages other than
+// input run every few tens of milliseconds, not at every step.
+class TStereoTools::Progress : public IStereoProgress {
+ public:
+  explicit Progress(TStereoTools& tools) : t_(tools) {
+    if (t_.panel4_) t_.panel4_->setVisible(true);
+    clock_.start();
+  }
+  ~Progress() override {
+    if (t_.panel4_) t_.panel4_->setVisible(false);
+  }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  void SetProgressMax(int max) override {
+    if (t_.bar_) t_.bar_->setRange(0, std::max(max, 1));
+  }
+  void SetProgress(int position) override {
+    if (t_.bar_) t_.bar_->setValue(std::min(position, t_.bar_->maximum()));
+  }
+  void RenderScene() override {
+    if (clock_.elapsed() < kIntervalMs) return;
+    t_.host_.RedrawScene();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    clock_.restart();
+  }
+
+ private:
+  static constexpr qint64 kIntervalMs = 40;
+  TStereoTools& t_;
+  QElapsedTimer clock_;
+};
+
 TStereoTools::TStereoTools(QWidget* window, QLabel* label41, ISymmetryHost& host,
                            std::function<void()> moleculeChanged)
     : QObject(nullptr),
@@ -38,6 +73,39 @@ TStereoTools::TStereoTools(QWidget* window, QLabel* label41, ISymmetryHost& host
   Panel8->setObjectName(QStringLiteral("Panel8"));
   Panel8->setAutoFillBackground(true);
   Panel8->setVisible(false);
+}
+
+void TStereoTools::SetProgressStrip(QWidget* panel4, QProgressBar* bar) {
+  panel4_ = panel4;
+  bar_ = bar;
+}
+
+void TStereoTools::MakeLabels(const std::vector<std::pair<int, std::string>>& texts) {
+  kit::TMoleculeModel& m = host_.HostModel();
+  std::fill(m.AtomLabelIndex.begin(), m.AtomLabelIndex.end(), 0);
+  Labels.pictures.clear();
+  Labels.pictureOf.clear();
+  ++Labels.generation;
+  for (const auto& [atom, text] : texts) {
+    const auto a = static_cast<std::size_t>(atom);
+    if (atom < 1 || a >= m.AtomLabelIndex.size()) continue;
+    Labels.pictures.push_back(LabelPicture(QString::fromStdString(text)));
+    m.AtomLabelIndex[a] = static_cast<int>(Labels.pictures.size());
+    m.AtomMarks[a] = true;
+  }
+  if (!Labels.pictures.empty()) Labels.pictureOf = m.AtomLabelIndex;
+}
+
+void TStereoTools::ShowPanel8(const std::string& text) {
+  // The message line right of the left panel, one line below its top.
+  const QWidget* panel1 = label41_->parentWidget();
+  Panel8->setText(QString::fromStdString(text));
+  const QSize hint = Panel8->sizeHint();
+  const int left = panel1->width();
+  const int width = std::max(window_->height() * 4 / 3 - left * 11 / 10, hint.width());
+  Panel8->setGeometry(left, panel1->y() + hint.height(), width, hint.height());
+  Panel8->raise();
+  Panel8->setVisible(true);
 }
 
 void TStereoTools::SetTools(std::initializer_list<int> buttons, bool on) {
@@ -59,6 +127,8 @@ void TStereoTools::Busy(bool busy) {
 void TStereoTools::Off() {
   ResultsReady = OverviewMode = DetailMode = false;
   Panel8->setVisible(false);
+  DetailTexts.clear();
+  MakeLabels({});
   ClearMarks();
   host_.RedrawScene();
 }
@@ -66,6 +136,8 @@ void TStereoTools::Off() {
 void TStereoTools::Begin() {
   Panel8->setVisible(false);
   label41_->setVisible(false);
+  DetailTexts.clear();
+  MakeLabels({});
   ClearMarks();
   host_.RedrawScene();
 }
@@ -81,7 +153,14 @@ void TStereoTools::Descriptors(int button, std::initializer_list<int> locked, De
   Busy(true);
   SetTools(locked, false);
   OverviewMode = true;
-  run(host_.HostModel(), host_.HostText(), nullptr);
+  running_ = true;
+  host_.SetLocked(true);
+  {
+    Progress progress(*this);
+    run(host_.HostModel(), host_.HostText(), &progress);
+  }
+  host_.SetLocked(false);
+  running_ = false;
   DetailMode = false;
   ResultsReady = true;
   Busy(false);
@@ -106,19 +185,22 @@ void TStereoTools::ToolButton59Click() {
   OverviewMode = true;
   running_ = true;
   host_.SetLocked(true);
-  Chirality = RunAxialChirality(m, host_.HostText());
+  {
+    Progress progress(*this);
+    Chirality = RunAxialChirality(m, host_.HostText(), &progress);
+  }
   host_.SetLocked(false);
   running_ = false;
   Busy(false);
   if (Chirality.overrun) {
-    Panel8->setText(QString::fromLatin1(kOverrunText));
-    Panel8->adjustSize();
-    Panel8->setVisible(true);
+    ShowPanel8(kOverrunText);
   } else if (Chirality.found) {
     ResultsReady = DetailMode = true;
-    Panel8->setText(QString::fromStdString(Chirality.text));
-    Panel8->adjustSize();
-    Panel8->setVisible(!Chirality.text.empty());
+    std::vector<std::pair<int, std::string>> texts;
+    for (std::size_t k = 0; k < Chirality.atoms.size(); ++k)
+      texts.emplace_back(Chirality.atoms[k], Chirality.labels[k]);
+    MakeLabels(texts);
+    if (!Chirality.text.empty()) ShowPanel8(Chirality.text);
   }
   host_.RedrawScene();
 }
@@ -151,7 +233,7 @@ void TStereoTools::RightClick(int atom) {
   kit::TMoleculeModel& m = host_.HostModel();
   if (DetailMode) {
     DetailTexts.clear();
-    std::fill(m.AtomLabelIndex.begin(), m.AtomLabelIndex.end(), 0);
+    MakeLabels({});
     for (std::size_t i = 0; i < m.AtomMarks.size() && i < m.StereoMarks.size(); ++i)
       m.AtomMarks[i] = m.StereoMarks[i];
     DetailMode = false;
@@ -160,11 +242,7 @@ void TStereoTools::RightClick(int atom) {
              m.StereoMarks[static_cast<std::size_t>(atom)]) {
     ClearMarks();
     DetailTexts = DetailLabels(m, atom, ez);
-    for (std::size_t k = 0; k < DetailTexts.size(); ++k) {
-      const auto a = static_cast<std::size_t>(DetailTexts[k].first);
-      m.AtomLabelIndex[a] = static_cast<int>(k) + 1;
-      m.AtomMarks[a] = true;
-    }
+    MakeLabels(DetailTexts);
     DetailMode = true;
     OverviewMode = false;
   } else {

@@ -26,6 +26,7 @@
 #include <set>
 
 #include "ToolBarTable.h"
+#include "analysisui/LabelPicture.h"
 #include "analysisui/TStereoTools.h"
 #include "analysisui/TOrbitalTools.h"
 #include "analysisui/TSymmetrizePanel.h"
@@ -408,6 +409,7 @@ void TNOko::MakeLeftPanel() {
   });
   Stereo = std::make_unique<analysis::TStereoTools>(this, Symmetry->Label41, *symmetryHost_,
                                                     [this] { MoleculeChanged = true; });
+  Stereo->SetProgressStrip(Symmetry->Panel4, Symmetry->ProgressBar1);
   connect(buttons_[21], &QToolButton::clicked, this, [this] { Stereo->ToolButton21Click(); });
   connect(buttons_[22], &QToolButton::clicked, this, [this] { Stereo->ToolButton22Click(); });
   connect(buttons_[59], &QToolButton::clicked, this, [this] { Stereo->ToolButton59Click(); });
@@ -1095,37 +1097,10 @@ void TNOko::MakeLabelPictures(bool numbers) {
   if (Down(other)) SetDown(other, false);
   Labels.pictures.clear();
   ++Labels.generation;
-  if (Down(self)) {
-    constexpr int n = SceneLabels::kSize;
-    QImage bitmap(n, n, QImage::Format_RGB888);
-    QFont font(QStringLiteral("Arial Narrow"));
-    font.setBold(true);
-    font.setPointSize(48);
-    for (int k = 1; k <= AtomCount; ++k) {
-      bitmap.fill(Qt::white);
-      QString text;
-      if (numbers) {
-        text = QString::number(k);
-      } else {
-        text = FromCp1250(RemoveBlanks(SynMemo2.AtomSymbol(k)));
-      }
-      {
-        QPainter p(&bitmap);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        p.setBrush(Qt::white);
-        const QFontMetrics fm(font, &bitmap);
-        const int tw = fm.horizontalAdvance(text), th = fm.height();
-        p.drawText((n - tw) / 2, (n - th) / 2 + fm.ascent(), text);
-      }
-      // Rows from the bottom, as the texture takes them.
-      std::vector<std::uint8_t> pixels(static_cast<std::size_t>(n * n * 3));
-      for (int y = 0; y < n; ++y)
-        std::memcpy(&pixels[static_cast<std::size_t>((n - 1 - y) * n * 3)], bitmap.constScanLine(y),
-                    static_cast<std::size_t>(n * 3));
-      Labels.pictures.push_back(std::move(pixels));
-    }
-  }
+  if (Down(self))
+    for (int k = 1; k <= AtomCount; ++k)
+      Labels.pictures.push_back(LabelPicture(
+          numbers ? QString::number(k) : FromCp1250(RemoveBlanks(SynMemo2.AtomSymbol(k)))));
   RenderScene(true);
 }
 
@@ -1273,7 +1248,7 @@ void TNOko::reject() {
 }
 
 void TNOko::closeEvent(QCloseEvent* e) {
-  if (Symmetry && Symmetry->Running()) return e->ignore();
+  if ((Symmetry && Symmetry->Running()) || (Stereo && Stereo->Running())) return e->ignore();
   if (!closing_) {
     closing_ = true;
     FormClose();
@@ -1324,6 +1299,10 @@ SceneInput TNOko::MakeSceneInput(int width, int height) const {
   in.switches.bondTypeMode = Down(63);
   in.switches.stereo = Down(21) || Down(22) || Down(59);
   in.switches.blendingPosition = scrollBars_.at(7)->value();
+  if (Stereo && in.switches.stereo && !Stereo->Labels.pictures.empty()) {
+    in.labels = &Stereo->Labels;
+    in.switches.atomLabels = true;
+  }
   in.viewportWidth = width;
   in.viewportHeight = height;
   in.surfaceOverlay = [this] { OrbitalTools->DrawSurfacePass(); };

@@ -405,8 +405,9 @@ void SceneRenderer::DrawAtoms(const SceneInput& in, const std::vector<std::array
     glTranslated(p[0], p[1], p[2]);
     if (a.radius > 0 && (a.atomicNumber != 1 || sw.showHydrogens)) {
       const float r = std::max(atomScale * a.radius, v.BondRadius);
-      const std::size_t label = static_cast<std::size_t>(i - 1);
-      if (sw.atomLabels && label < textures_.size()) {
+      const int picture = in.labels ? in.labels->PictureOf(i) : -1;
+      const auto label = static_cast<std::size_t>(picture);
+      if (sw.atomLabels && picture >= 0 && label < textures_.size()) {
         glEnable(GL_TEXTURE_2D);
         glEnable(GL_TEXTURE_GEN_S);
         glEnable(GL_TEXTURE_GEN_T);

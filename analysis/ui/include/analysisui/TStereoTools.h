@@ -11,8 +11,10 @@
 
 #include "analysiscore/StereoAxial.h"
 #include "analysisui/TSymmetryPanel.h"
+#include "viewerscene/Scene.h"
 
 class QLabel;
+class QProgressBar;
 
 namespace zx::analysis {
 
@@ -38,6 +40,11 @@ class TStereoTools : public QObject {
   // goes back to overview mode with every flagged atom marked.
   void RightClick(int atom);
   std::vector<std::pair<int, std::string>> DetailTexts;
+  // The label pictures of the detail view and of the axial and planar result (atom k shows
+  // picture AtomLabelIndex[k]); empty when none are shown.
+  SceneLabels Labels;
+  // The window's progress strip (Panel4 with its bar), shown during the walks.
+  void SetProgressStrip(QWidget* panel4, QProgressBar* bar);
 
   // The state the right-click handler reads.
   bool ResultsReady = false, OverviewMode = false, DetailMode = false;
@@ -51,6 +58,10 @@ class TStereoTools : public QObject {
   void Off();
   // Hides Panel8 and Label41, clears the marks and redraws.
   void Begin();
+  // Labels from (atom, text) pairs: AtomLabelIndex and the pictures; no pairs, no labels.
+  void ShowPanel8(const std::string& text);
+  void MakeLabels(const std::vector<std::pair<int, std::string>>& texts);
+  class Progress;
   using DescriptorRun = void (*)(kit::TMoleculeModel&, const kit::MoleculeText&,
                                  IStereoProgress*);
   // R/S or E/Z on (button down) or off.
@@ -60,6 +71,8 @@ class TStereoTools : public QObject {
   QLabel* label41_;
   std::function<void()> moleculeChanged_;
   bool running_ = false;
+  QWidget* panel4_ = nullptr;
+  QProgressBar* bar_ = nullptr;
 };
 
 }  // namespace zx::analysis

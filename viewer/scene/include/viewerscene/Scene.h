@@ -51,6 +51,13 @@ struct SceneLabels {
   static constexpr int kSize = 128;
   int generation = 0;
   std::vector<std::vector<std::uint8_t>> pictures;  // picture i - 1 belongs to atom i
+  // When not empty: atom i shows picture pictureOf[i] - 1, none for 0.
+  std::vector<int> pictureOf;
+  int PictureOf(int atom) const {
+    if (pictureOf.empty()) return atom - 1;
+    const auto i = static_cast<std::size_t>(atom);
+    return i < pictureOf.size() ? pictureOf[i] - 1 : -1;
+  }
 };
 
 // The display switches of the tool bar.

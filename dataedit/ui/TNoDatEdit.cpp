@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "dataedit/GridFit.h"
@@ -34,6 +35,12 @@ namespace zx {
 namespace {
 
 constexpr int kWindowHelp = 500;
+// Sizes on a screen 600 pixels high.
+constexpr int kFontPixels = 11;
+constexpr int kListWidth = 180;
+constexpr int kListLeft = 9;
+constexpr int kSpinButtonWidth = 20;
+constexpr int kSpinButtonHeight = 12;
 constexpr int kControlHelp = 560;
 const QColor kNModeColour(255, 255, 238);
 const QColor kEModeColour(238, 255, 255);
@@ -111,22 +118,28 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   PresentationName = args.presentationName;
   PrintEnabled = args.print;
   plot_ = args.plot;
-  screenHeight_ = args.screenHeight > 0 ? args.screenHeight : PrimaryScreenHeight();
+  screenHeight_ = std::max(args.screenHeight > 0 ? args.screenHeight : PrimaryScreenHeight(), 1);
+  scale_ = static_cast<double>(screenHeight_) / kDesignHeight;
   grid_.SetSize(5, 5);
   setWindowTitle(QStringLiteral("Data Manager, File: "));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(192, 255, 255));
   setPalette(pal);
   setAutoFillBackground(true);
+  // Every control's font and the fixed sizes below follow the screen height; the grid is sized
+  // by its own table of screen classes.
+  setFont(ScaledFont(kFontPixels));
 
   auto* top = new QHBoxLayout(this);
+  top->setContentsMargins(kListLeft, Scaled(8), Scaled(8), Scaled(8));
+  top->setSpacing(Scaled(8));
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
   top->addLayout(left);
 
   ListBox1 = new QListWidget(this);
   ListBox1->setEnabled(false);  // the operations come with their own handlers
-  ListBox1->setFixedWidth(180);
+  ListBox1->setFixedWidth(Scaled(kListWidth));
   left->addWidget(ListBox1);
   BitBtn2 = Button("Clear", this);
   BitBtn3 = Button("Cut", this);
@@ -203,6 +216,8 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
     down = new QToolButton(this);
     up->setArrowType(Qt::UpArrow);
     down->setArrowType(Qt::DownArrow);
+    up->setFixedSize(Scaled(kSpinButtonWidth), Scaled(kSpinButtonHeight));
+    down->setFixedSize(Scaled(kSpinButtonWidth), Scaled(kSpinButtonHeight));
     row->addWidget(up);
     row->addWidget(down);
     row->addStretch(1);
@@ -242,7 +257,7 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   pp.setColor(QPalette::Window, Qt::white);
   pp.setColor(QPalette::WindowText, Qt::red);
   Panel1->setPalette(pp);
-  Panel1->setFont(QFont(QStringLiteral("Arial")));
+  Panel1->setFont(ScaledFont(kFontPixels, QStringLiteral("Arial")));
   Panel1->setAlignment(Qt::AlignCenter);
   Panel1->hide();
 
@@ -380,6 +395,16 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
 
 TNoDatEdit::~TNoDatEdit() = default;
 
+int TNoDatEdit::Scaled(int designPixels) const {
+  return std::max(1, static_cast<int>(std::lround(designPixels * scale_)));
+}
+
+QFont TNoDatEdit::ScaledFont(int designPixels, const QString& family) const {
+  QFont f = family.isEmpty() ? font() : QFont(family);
+  f.setPixelSize(Scaled(designPixels));
+  return f;
+}
+
 int TNoDatEdit::CurrentRow() const {
   const QModelIndex i = StringGrid1->currentIndex();
   return i.isValid() ? i.row() + 1 : 0;
@@ -492,6 +517,8 @@ void TNoDatEdit::FormActivate() {
   QFont f = StringGrid1->font();
   f.setPointSize(8);
   StringGrid1->setFont(f);
+  for (QWidget* w : std::initializer_list<QWidget*>{SpinEdit1, SpinEdit2, Edit2, Edit3})
+    w->setFont(ListBox1->font());
   model_->reload();
   FitGridToScreen();
   ListBox1->clear();

@@ -190,6 +190,7 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   top->addStretch(1);
 
   GroupBox1 = new QGroupBox(QStringLiteral(" Sheduler "), this);
+  GroupBox1->setFixedWidth(Scaled(kListWidth));  // the tools column keeps its width in E-Mode
   auto* g = new QVBoxLayout(GroupBox1);
   Label1 = new QLabel(GroupBox1);
   Edit1 = new QLineEdit(GroupBox1);

@@ -500,6 +500,10 @@ TEST_F(EditorTest, WindowScalesByTheScreenHeight) {
     EXPECT_EQ(w.StringGrid1->height(), c.gridHeight) << at;
     EXPECT_EQ(w.StringGrid1->horizontalScrollBar()->isVisible(), c.hBar) << at;
     EXPECT_EQ(w.StringGrid1->verticalScrollBar()->isVisible(), c.vBar) << at;
+    const int gridLeft = w.StringGrid1->x();
+    w.ToggleMode();
+    QApplication::processEvents();
+    EXPECT_EQ(w.StringGrid1->x(), gridLeft) << at << " E-Mode";
     w.hide();
   }
 }

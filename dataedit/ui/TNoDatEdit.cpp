@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -40,7 +41,8 @@ constexpr int kFontPixels = 11;
 constexpr int kListWidth = 180;
 constexpr int kListLeft = 9;
 constexpr int kSpinButtonWidth = 20;
-constexpr int kSpinButtonHeight = 12;
+constexpr int kSpinButtonHeight = 18;
+constexpr int kLabelWidth = 52;
 constexpr int kControlHelp = 560;
 const QColor kNModeColour(255, 255, 238);
 const QColor kEModeColour(238, 255, 255);
@@ -140,7 +142,15 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   ListBox1 = new QListWidget(this);
   ListBox1->setEnabled(false);  // the operations come with their own handlers
   ListBox1->setFixedWidth(Scaled(kListWidth));
-  left->addWidget(ListBox1);
+  // The block tools take the list's place in E-Mode, so the controls below stay where they are.
+  Tools = new QWidget(this);
+  auto* tools = new QVBoxLayout(Tools);
+  tools->setContentsMargins(0, 0, 0, 0);
+  tools->setSpacing(Scaled(2));
+  auto* place = new QGridLayout;
+  place->addWidget(ListBox1, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+  place->addWidget(Tools, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+  left->addLayout(place);
   BitBtn2 = Button("Clear", this);
   BitBtn3 = Button("Cut", this);
   BitBtn4 = Button("Copy", this);
@@ -151,19 +161,25 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   BitBtn10 = Button("Round x.xx    ", this);
   BitBtn11 = Button("Round x.xxx  ", this);
   BitBtn12 = Button("General Fmt", this);
-  for (QPushButton* b : {BitBtn2, BitBtn3, BitBtn4, BitBtn5}) left->addWidget(b);
+  for (QPushButton* b : {BitBtn2, BitBtn3, BitBtn4, BitBtn5}) tools->addWidget(b);
   auto* xLabel = new QLabel(QStringLiteral("x"), this);
   auto* incLabel = new QLabel(QStringLiteral("inc x"), this);
   Edit4 = new QLineEdit(QStringLiteral("1"), this);
   Edit5 = new QLineEdit(QStringLiteral("1"), this);
   xLabel->setObjectName(QStringLiteral("xLabel"));
   incLabel->setObjectName(QStringLiteral("incLabel"));
-  left->addWidget(xLabel);
-  left->addWidget(Edit4);
-  left->addWidget(incLabel);
-  left->addWidget(Edit5);
+  auto* series = new QGridLayout;
+  series->addWidget(xLabel, 0, 0);
+  series->addWidget(Edit4, 0, 1);
+  series->addWidget(incLabel, 1, 0);
+  series->addWidget(Edit5, 1, 1);
+  tools->addLayout(series);
   for (QPushButton* b : {BitBtn8, BitBtn15, BitBtn9, BitBtn10, BitBtn11, BitBtn12})
-    left->addWidget(b);
+    tools->addWidget(b);
+  tools->addStretch(1);
+  const int placeHeight = Tools->sizeHint().height();
+  Tools->setFixedSize(Scaled(kListWidth), placeHeight);
+  ListBox1->setFixedHeight(placeHeight);
 
   StringGrid1 = new QTableView(this);
   StringGrid1->setProperty("helpContext", kControlHelp);
@@ -173,6 +189,8 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   StringGrid1->setItemDelegate(new CellDelegate(this, StringGrid1));
   StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
   StringGrid1->horizontalHeader()->setHighlightSections(false);
+  // Names come padded with blanks: centred, a long one would lose its first letters.
+  StringGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   StringGrid1->verticalHeader()->setHighlightSections(false);
   StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   StringGrid1->viewport()->installEventFilter(this);
@@ -198,10 +216,15 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   g->addWidget(Edit1);
   right->addWidget(GroupBox1);
 
+  // A label with its box on one line; the name boxes with their step buttons.
+  QHBoxLayout* line = nullptr;
   auto addPair = [&](const char* label, QWidget* w) {
+    line = new QHBoxLayout;
     auto* l = new QLabel(QString::fromLatin1(label), this);
-    right->addWidget(l);
-    right->addWidget(w);
+    l->setFixedWidth(Scaled(kLabelWidth));
+    line->addWidget(l);
+    line->addWidget(w, 1);
+    right->addLayout(line);
   };
   Edit2 = new QLineEdit(this);
   Edit3 = new QLineEdit(this);
@@ -212,7 +235,7 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
     s->installEventFilter(this);
   }
   auto stepButtons = [&](QToolButton*& up, QToolButton*& down) {
-    auto* row = new QHBoxLayout;
+    QHBoxLayout* row = line;
     up = new QToolButton(this);
     down = new QToolButton(this);
     up->setArrowType(Qt::UpArrow);
@@ -221,8 +244,6 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
     down->setFixedSize(Scaled(kSpinButtonWidth), Scaled(kSpinButtonHeight));
     row->addWidget(up);
     row->addWidget(down);
-    row->addStretch(1);
-    right->addLayout(row);
   };
   addPair("RowName", Edit2);
   stepButtons(SpinButton1Up, SpinButton1Down);
@@ -490,6 +511,7 @@ void TNoDatEdit::ApplyModeLook() {
   for (QWidget* w : std::initializer_list<QWidget*>{BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn8, BitBtn15, BitBtn9,
                                                     BitBtn10, BitBtn11, BitBtn12, Edit4, Edit5})
     w->setVisible(e);
+  Tools->setVisible(e);
   findChild<QLabel*>(QStringLiteral("xLabel"))->setVisible(e);
   findChild<QLabel*>(QStringLiteral("incLabel"))->setVisible(e);
   ListBox1->setVisible(!e);

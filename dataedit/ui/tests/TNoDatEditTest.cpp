@@ -500,10 +500,16 @@ TEST_F(EditorTest, WindowScalesByTheScreenHeight) {
     EXPECT_EQ(w.StringGrid1->height(), c.gridHeight) << at;
     EXPECT_EQ(w.StringGrid1->horizontalScrollBar()->isVisible(), c.hBar) << at;
     EXPECT_EQ(w.StringGrid1->verticalScrollBar()->isVisible(), c.vBar) << at;
+    EXPECT_TRUE(w.StringGrid1->horizontalHeader()->defaultAlignment() & Qt::AlignLeft) << at;
+    // Both modes keep the grid and the buttons in place, on the screen.
     const int gridLeft = w.StringGrid1->x();
+    const QRect close = w.BitBtn1->geometry();
+    EXPECT_LT(close.bottom(), c.screen) << at;
     w.ToggleMode();
     QApplication::processEvents();
     EXPECT_EQ(w.StringGrid1->x(), gridLeft) << at << " E-Mode";
+    EXPECT_EQ(w.BitBtn1->geometry(), close) << at << " E-Mode";
+    EXPECT_TRUE(w.BitBtn12->isVisible()) << at;
     w.hide();
   }
 }

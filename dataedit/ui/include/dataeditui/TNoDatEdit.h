@@ -84,6 +84,7 @@ class TNoDatEdit : public QDialog {
   QTableView* StringGrid1 = nullptr;
   QLabel* Corner = nullptr;
   QListWidget* ListBox1 = nullptr;
+  QWidget* Tools = nullptr;  // holds the block tools of E-Mode
   QGroupBox* GroupBox1 = nullptr;
   QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr,
             *Edit5 = nullptr;

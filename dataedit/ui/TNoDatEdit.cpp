@@ -40,9 +40,9 @@ constexpr int kWindowHelp = 500;
 constexpr int kFontPixels = 11;
 constexpr int kListWidth = 180;
 constexpr int kListLeft = 9;
-constexpr int kSpinButtonWidth = 20;
-constexpr int kSpinButtonHeight = 18;
-constexpr int kLabelWidth = 52;
+constexpr int kSpinButtonWidth = 16;
+constexpr int kSpinButtonHeight = 16;
+constexpr int kLabelWidth = 60;
 constexpr int kControlHelp = 560;
 const QColor kNModeColour(255, 255, 238);
 const QColor kEModeColour(238, 255, 255);
@@ -135,9 +135,13 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   auto* top = new QHBoxLayout(this);
   top->setContentsMargins(kListLeft, Scaled(8), Scaled(8), Scaled(8));
   top->setSpacing(Scaled(8));
-  auto* left = new QVBoxLayout;
+  // The tools column has one width in both modes, whatever its boxes would like.
+  auto* column = new QWidget(this);
+  column->setFixedWidth(Scaled(kListWidth));
+  auto* left = new QVBoxLayout(column);
+  left->setContentsMargins(0, 0, 0, 0);
   auto* right = new QVBoxLayout;
-  top->addLayout(left);
+  top->addWidget(column, 0, Qt::AlignTop);
 
   ListBox1 = new QListWidget(this);
   ListBox1->setEnabled(false);  // the operations come with their own handlers

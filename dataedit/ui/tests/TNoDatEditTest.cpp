@@ -486,8 +486,9 @@ TEST_F(EditorTest, WindowScalesByTheScreenHeight) {
     EXPECT_EQ(w.font().pixelSize(), c.font) << at;
     EXPECT_EQ(w.BitBtn1->font().pixelSize(), c.font) << at;
     EXPECT_EQ(w.ListBox1->width(), c.listWidth) << at;
-    EXPECT_EQ(w.ListBox1->x(), 9) << at;
-    EXPECT_EQ(w.ListBox1->y(), w.StringGrid1->y()) << at;
+    const QPoint list = w.ListBox1->mapTo(&w, QPoint(0, 0));
+    EXPECT_EQ(list.x(), 9) << at;
+    EXPECT_EQ(list.y(), w.StringGrid1->mapTo(&w, QPoint(0, 0)).y()) << at;
     for (QWidget* box : std::initializer_list<QWidget*>{w.SpinEdit1, w.SpinEdit2, w.Edit2, w.Edit3})
       EXPECT_EQ(box->font(), w.ListBox1->font()) << at;
     EXPECT_EQ(w.StringGrid1->font().pointSize(), 8) << at;
@@ -503,12 +504,12 @@ TEST_F(EditorTest, WindowScalesByTheScreenHeight) {
     EXPECT_TRUE(w.StringGrid1->horizontalHeader()->defaultAlignment() & Qt::AlignLeft) << at;
     // Both modes keep the grid and the buttons in place, on the screen.
     const int gridLeft = w.StringGrid1->x();
-    const QRect close = w.BitBtn1->geometry();
+    const QRect close(w.BitBtn1->mapTo(&w, QPoint(0, 0)), w.BitBtn1->size());
     EXPECT_LT(close.bottom(), c.screen) << at;
     w.ToggleMode();
     QApplication::processEvents();
     EXPECT_EQ(w.StringGrid1->x(), gridLeft) << at << " E-Mode";
-    EXPECT_EQ(w.BitBtn1->geometry(), close) << at << " E-Mode";
+    EXPECT_EQ(QRect(w.BitBtn1->mapTo(&w, QPoint(0, 0)), w.BitBtn1->size()), close) << at;
     EXPECT_TRUE(w.BitBtn12->isVisible()) << at;
     w.hide();
   }

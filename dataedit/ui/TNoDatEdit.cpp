@@ -576,11 +576,13 @@ void TNoDatEdit::SetCountBoxes() {
 void TNoDatEdit::ShowRowName(int row) {
   const QSignalBlocker b(Edit2);
   Edit2->setText(row >= 1 ? FromCp1250(grid_.Cell(0, row)) : QString());
+  Edit2->setCursorPosition(0);  // a name padded with blanks shows its start
 }
 
 void TNoDatEdit::ShowColName(int col) {
   const QSignalBlocker b(Edit3);
   Edit3->setText(col >= 1 ? FromCp1250(grid_.Cell(col, 0)) : QString());
+  Edit3->setCursorPosition(0);
 }
 
 void TNoDatEdit::ShowNames() {

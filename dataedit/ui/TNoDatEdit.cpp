@@ -867,6 +867,7 @@ void TNoDatEdit::Button1Click() {
     GridRow = row;
     GridCol = col;
     SetCurrent(GridCol, GridRow);
+    ShowNames();
     StringGrid1->setFocus();
   });
 }

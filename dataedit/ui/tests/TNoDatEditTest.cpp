@@ -236,15 +236,20 @@ TEST_F(EditorTest, PlotsWritesPracSoubAndLandsOnThePickedCell) {
   WriteExchange(root_, "m.dat", kSmall);
   int row = 0, col = 0;
   std::string written;
+  QString rowName, colName;
   Run([&](TNoDatEdit& w) {
     QTest::mouseClick(w.Button1, Qt::LeftButton);
     row = w.CurrentRow();
     col = w.CurrentCol();
+    rowName = w.Edit2->text().trimmed();  // names come padded as the file keeps them
+    colName = w.Edit3->text().trimmed();
     written = ReadWholeFile(root_ + "Data/PracSoub");
   });
   EXPECT_EQ(gPlotFile, root_ + "Data/PracSoub");
   EXPECT_EQ(row, 3);
   EXPECT_EQ(col, 2);
+  EXPECT_EQ(rowName, QStringLiteral("r3"));  // the name boxes follow the picked cell
+  EXPECT_EQ(colName, QStringLiteral("B"));
   EXPECT_EQ(row_, 3);
   EXPECT_EQ(col_, 2);
   EXPECT_EQ(written, DataFileText(root_ + "Data/PracSoub", kSmall));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "dataedit/GridFit.h"
@@ -34,6 +36,13 @@ namespace zx {
 namespace {
 
 constexpr int kWindowHelp = 500;
+// Sizes on a screen 600 pixels high.
+constexpr int kFontPixels = 11;
+constexpr int kListWidth = 180;
+constexpr int kListLeft = 9;
+constexpr int kSpinButtonWidth = 16;
+constexpr int kSpinButtonHeight = 16;
+constexpr int kLabelWidth = 60;
 constexpr int kControlHelp = 560;
 const QColor kNModeColour(255, 255, 238);
 const QColor kEModeColour(238, 255, 255);
@@ -111,23 +120,41 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   PresentationName = args.presentationName;
   PrintEnabled = args.print;
   plot_ = args.plot;
-  screenHeight_ = args.screenHeight > 0 ? args.screenHeight : PrimaryScreenHeight();
+  screenHeight_ = std::max(args.screenHeight > 0 ? args.screenHeight : PrimaryScreenHeight(), 1);
+  scale_ = static_cast<double>(screenHeight_) / kDesignHeight;
   grid_.SetSize(5, 5);
   setWindowTitle(QStringLiteral("Data Manager, File: "));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(192, 255, 255));
   setPalette(pal);
   setAutoFillBackground(true);
+  // Every control's font and the fixed sizes below follow the screen height; the grid is sized
+  // by its own table of screen classes.
+  setFont(ScaledFont(kFontPixels));
 
   auto* top = new QHBoxLayout(this);
-  auto* left = new QVBoxLayout;
+  top->setContentsMargins(kListLeft, Scaled(8), Scaled(8), Scaled(8));
+  top->setSpacing(Scaled(8));
+  // The tools column has one width in both modes, whatever its boxes would like.
+  auto* column = new QWidget(this);
+  column->setFixedWidth(Scaled(kListWidth));
+  auto* left = new QVBoxLayout(column);
+  left->setContentsMargins(0, 0, 0, 0);
   auto* right = new QVBoxLayout;
-  top->addLayout(left);
+  top->addWidget(column, 0, Qt::AlignTop);
 
   ListBox1 = new QListWidget(this);
   ListBox1->setEnabled(false);  // the operations come with their own handlers
-  ListBox1->setFixedWidth(180);
-  left->addWidget(ListBox1);
+  ListBox1->setFixedWidth(Scaled(kListWidth));
+  // The block tools take the list's place in E-Mode, so the controls below stay where they are.
+  Tools = new QWidget(this);
+  auto* tools = new QVBoxLayout(Tools);
+  tools->setContentsMargins(0, 0, 0, 0);
+  tools->setSpacing(Scaled(2));
+  auto* place = new QGridLayout;
+  place->addWidget(ListBox1, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+  place->addWidget(Tools, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+  left->addLayout(place);
   BitBtn2 = Button("Clear", this);
   BitBtn3 = Button("Cut", this);
   BitBtn4 = Button("Copy", this);
@@ -138,19 +165,25 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   BitBtn10 = Button("Round x.xx    ", this);
   BitBtn11 = Button("Round x.xxx  ", this);
   BitBtn12 = Button("General Fmt", this);
-  for (QPushButton* b : {BitBtn2, BitBtn3, BitBtn4, BitBtn5}) left->addWidget(b);
+  for (QPushButton* b : {BitBtn2, BitBtn3, BitBtn4, BitBtn5}) tools->addWidget(b);
   auto* xLabel = new QLabel(QStringLiteral("x"), this);
   auto* incLabel = new QLabel(QStringLiteral("inc x"), this);
   Edit4 = new QLineEdit(QStringLiteral("1"), this);
   Edit5 = new QLineEdit(QStringLiteral("1"), this);
   xLabel->setObjectName(QStringLiteral("xLabel"));
   incLabel->setObjectName(QStringLiteral("incLabel"));
-  left->addWidget(xLabel);
-  left->addWidget(Edit4);
-  left->addWidget(incLabel);
-  left->addWidget(Edit5);
+  auto* series = new QGridLayout;
+  series->addWidget(xLabel, 0, 0);
+  series->addWidget(Edit4, 0, 1);
+  series->addWidget(incLabel, 1, 0);
+  series->addWidget(Edit5, 1, 1);
+  tools->addLayout(series);
   for (QPushButton* b : {BitBtn8, BitBtn15, BitBtn9, BitBtn10, BitBtn11, BitBtn12})
-    left->addWidget(b);
+    tools->addWidget(b);
+  tools->addStretch(1);
+  const int placeHeight = Tools->sizeHint().height();
+  Tools->setFixedSize(Scaled(kListWidth), placeHeight);
+  ListBox1->setFixedHeight(placeHeight);
 
   StringGrid1 = new QTableView(this);
   StringGrid1->setProperty("helpContext", kControlHelp);
@@ -160,6 +193,8 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   StringGrid1->setItemDelegate(new CellDelegate(this, StringGrid1));
   StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
   StringGrid1->horizontalHeader()->setHighlightSections(false);
+  // Names come padded with blanks: centred, a long one would lose its first letters.
+  StringGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   StringGrid1->verticalHeader()->setHighlightSections(false);
   StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   StringGrid1->viewport()->installEventFilter(this);
@@ -177,6 +212,7 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   top->addStretch(1);
 
   GroupBox1 = new QGroupBox(QStringLiteral(" Sheduler "), this);
+  GroupBox1->setFixedWidth(Scaled(kListWidth));  // the tools column keeps its width in E-Mode
   auto* g = new QVBoxLayout(GroupBox1);
   Label1 = new QLabel(GroupBox1);
   Edit1 = new QLineEdit(GroupBox1);
@@ -184,10 +220,15 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   g->addWidget(Edit1);
   right->addWidget(GroupBox1);
 
+  // A label with its box on one line; the name boxes with their step buttons.
+  QHBoxLayout* line = nullptr;
   auto addPair = [&](const char* label, QWidget* w) {
+    line = new QHBoxLayout;
     auto* l = new QLabel(QString::fromLatin1(label), this);
-    right->addWidget(l);
-    right->addWidget(w);
+    l->setFixedWidth(Scaled(kLabelWidth));
+    line->addWidget(l);
+    line->addWidget(w, 1);
+    right->addLayout(line);
   };
   Edit2 = new QLineEdit(this);
   Edit3 = new QLineEdit(this);
@@ -198,15 +239,15 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
     s->installEventFilter(this);
   }
   auto stepButtons = [&](QToolButton*& up, QToolButton*& down) {
-    auto* row = new QHBoxLayout;
+    QHBoxLayout* row = line;
     up = new QToolButton(this);
     down = new QToolButton(this);
     up->setArrowType(Qt::UpArrow);
     down->setArrowType(Qt::DownArrow);
+    up->setFixedSize(Scaled(kSpinButtonWidth), Scaled(kSpinButtonHeight));
+    down->setFixedSize(Scaled(kSpinButtonWidth), Scaled(kSpinButtonHeight));
     row->addWidget(up);
     row->addWidget(down);
-    row->addStretch(1);
-    right->addLayout(row);
   };
   addPair("RowName", Edit2);
   stepButtons(SpinButton1Up, SpinButton1Down);
@@ -242,7 +283,7 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   pp.setColor(QPalette::Window, Qt::white);
   pp.setColor(QPalette::WindowText, Qt::red);
   Panel1->setPalette(pp);
-  Panel1->setFont(QFont(QStringLiteral("Arial")));
+  Panel1->setFont(ScaledFont(kFontPixels, QStringLiteral("Arial")));
   Panel1->setAlignment(Qt::AlignCenter);
   Panel1->hide();
 
@@ -380,6 +421,16 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
 
 TNoDatEdit::~TNoDatEdit() = default;
 
+int TNoDatEdit::Scaled(int designPixels) const {
+  return std::max(1, static_cast<int>(std::lround(designPixels * scale_)));
+}
+
+QFont TNoDatEdit::ScaledFont(int designPixels, const QString& family) const {
+  QFont f = family.isEmpty() ? font() : QFont(family);
+  f.setPixelSize(Scaled(designPixels));
+  return f;
+}
+
 int TNoDatEdit::CurrentRow() const {
   const QModelIndex i = StringGrid1->currentIndex();
   return i.isValid() ? i.row() + 1 : 0;
@@ -464,6 +515,7 @@ void TNoDatEdit::ApplyModeLook() {
   for (QWidget* w : std::initializer_list<QWidget*>{BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn8, BitBtn15, BitBtn9,
                                                     BitBtn10, BitBtn11, BitBtn12, Edit4, Edit5})
     w->setVisible(e);
+  Tools->setVisible(e);
   findChild<QLabel*>(QStringLiteral("xLabel"))->setVisible(e);
   findChild<QLabel*>(QStringLiteral("incLabel"))->setVisible(e);
   ListBox1->setVisible(!e);
@@ -492,6 +544,8 @@ void TNoDatEdit::FormActivate() {
   QFont f = StringGrid1->font();
   f.setPointSize(8);
   StringGrid1->setFont(f);
+  for (QWidget* w : std::initializer_list<QWidget*>{SpinEdit1, SpinEdit2, Edit2, Edit3})
+    w->setFont(ListBox1->font());
   model_->reload();
   FitGridToScreen();
   ListBox1->clear();
@@ -522,11 +576,13 @@ void TNoDatEdit::SetCountBoxes() {
 void TNoDatEdit::ShowRowName(int row) {
   const QSignalBlocker b(Edit2);
   Edit2->setText(row >= 1 ? FromCp1250(grid_.Cell(0, row)) : QString());
+  Edit2->setCursorPosition(0);  // a name padded with blanks shows its start
 }
 
 void TNoDatEdit::ShowColName(int col) {
   const QSignalBlocker b(Edit3);
   Edit3->setText(col >= 1 ? FromCp1250(grid_.Cell(col, 0)) : QString());
+  Edit3->setCursorPosition(0);
 }
 
 void TNoDatEdit::ShowNames() {
@@ -811,6 +867,7 @@ void TNoDatEdit::Button1Click() {
     GridRow = row;
     GridCol = col;
     SetCurrent(GridCol, GridRow);
+    ShowNames();
     StringGrid1->setFocus();
   });
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -235,15 +236,20 @@ TEST_F(EditorTest, PlotsWritesPracSoubAndLandsOnThePickedCell) {
   WriteExchange(root_, "m.dat", kSmall);
   int row = 0, col = 0;
   std::string written;
+  QString rowName, colName;
   Run([&](TNoDatEdit& w) {
     QTest::mouseClick(w.Button1, Qt::LeftButton);
     row = w.CurrentRow();
     col = w.CurrentCol();
+    rowName = w.Edit2->text().trimmed();  // names come padded as the file keeps them
+    colName = w.Edit3->text().trimmed();
     written = ReadWholeFile(root_ + "Data/PracSoub");
   });
   EXPECT_EQ(gPlotFile, root_ + "Data/PracSoub");
   EXPECT_EQ(row, 3);
   EXPECT_EQ(col, 2);
+  EXPECT_EQ(rowName, QStringLiteral("r3"));  // the name boxes follow the picked cell
+  EXPECT_EQ(colName, QStringLiteral("B"));
   EXPECT_EQ(row_, 3);
   EXPECT_EQ(col_, 2);
   EXPECT_EQ(written, DataFileText(root_ + "Data/PracSoub", kSmall));
@@ -455,6 +461,62 @@ TEST_F(EditorTest, EscInTheControlsClosesTheWindow) {
     });
     EXPECT_TRUE(closed) << i;
     ++i;
+  }
+}
+
+// The window follows the screen height: fonts and fixed sizes by height / 600, the grid by its
+// class of screen heights, whatever screen the test runs on.
+TEST_F(EditorTest, WindowScalesByTheScreenHeight) {
+  struct Case {
+    int screen;
+    int cols, rows;  // data columns and rows
+    int font, listWidth;
+    int colWidth, rowHeight, nameWidth, gridWidth, gridHeight;
+    bool hBar, vBar;
+  };
+  const Case cases[] = {
+      {600, 4, 4, 11, 180, 75, 18, 128, 128 + 4 * 76 + 4, 5 * 19 + 4, false, false},
+      {768, 12, 40, 14, 230, 75, 19, 144, 768 - 15 + 4 + 18, 768 - 179 + 18, true, true},
+      {768, 8, 30, 14, 230, 75, 19, 144, 144 + 8 * 76 + 4, 31 * 20, false, false},
+      {1024, 4, 50, 19, 307, 81, 20, 118, 118 + 4 * 82 + 4 + 19, 1024 - 220 + 4, false, true},
+  };
+  for (const Case& c : cases) {
+    args_.screenHeight = c.screen;
+    TNoDatEdit w(args_);
+    w.Grid().SetSize(c.cols + 1, c.rows + 1);
+    w.show();
+    QApplication::processEvents();
+    const std::string at = std::to_string(c.screen) + " " + std::to_string(c.cols);
+    EXPECT_DOUBLE_EQ(w.Scale(), c.screen / 600.0) << at;
+    EXPECT_EQ(w.font().pixelSize(), c.font) << at;
+    EXPECT_EQ(w.BitBtn1->font().pixelSize(), c.font) << at;
+    EXPECT_EQ(w.ListBox1->width(), c.listWidth) << at;
+    const QPoint list = w.ListBox1->mapTo(&w, QPoint(0, 0));
+    EXPECT_EQ(list.x(), 9) << at;
+    EXPECT_EQ(list.y(), w.StringGrid1->mapTo(&w, QPoint(0, 0)).y()) << at;
+    for (QWidget* box : std::initializer_list<QWidget*>{w.SpinEdit1, w.SpinEdit2, w.Edit2, w.Edit3})
+      EXPECT_EQ(box->font(), w.ListBox1->font()) << at;
+    EXPECT_EQ(w.StringGrid1->font().pointSize(), 8) << at;
+    auto* h = w.StringGrid1->horizontalHeader();
+    auto* v = w.StringGrid1->verticalHeader();
+    EXPECT_EQ(h->sectionSize(0), c.colWidth + 1) << at;
+    EXPECT_EQ(v->sectionSize(0), c.rowHeight + 1) << at;
+    EXPECT_EQ(v->width(), c.nameWidth + 1) << at;
+    EXPECT_EQ(w.StringGrid1->width(), c.gridWidth) << at;
+    EXPECT_EQ(w.StringGrid1->height(), c.gridHeight) << at;
+    EXPECT_EQ(w.StringGrid1->horizontalScrollBar()->isVisible(), c.hBar) << at;
+    EXPECT_EQ(w.StringGrid1->verticalScrollBar()->isVisible(), c.vBar) << at;
+    EXPECT_TRUE(w.StringGrid1->horizontalHeader()->defaultAlignment() & Qt::AlignLeft) << at;
+    // Both modes keep the grid and the buttons in place, on the screen.
+    const int gridLeft = w.StringGrid1->x();
+    const QRect close(w.BitBtn1->mapTo(&w, QPoint(0, 0)), w.BitBtn1->size());
+    EXPECT_LT(close.bottom(), c.screen) << at;
+    w.ToggleMode();
+    QApplication::processEvents();
+    EXPECT_EQ(w.StringGrid1->x(), gridLeft) << at << " E-Mode";
+    EXPECT_EQ(QRect(w.BitBtn1->mapTo(&w, QPoint(0, 0)), w.BitBtn1->size()), close) << at;
+    EXPECT_TRUE(w.BitBtn12->isVisible()) << at;
+    w.hide();
   }
 }
 

@@ -3,6 +3,8 @@
 // moves rows and columns by their headers and drags single cells; E-Mode selects blocks for the
 // block tools. The matrix comes and goes as the exchange record.
 #include <QDialog>
+#include <QFont>
+#include <QString>
 
 #include <cstdint>
 #include <string>
@@ -44,6 +46,10 @@ class TNoDatEdit : public QDialog {
   explicit TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent = nullptr);
   ~TNoDatEdit() override;
 
+  // The window is laid out for a screen this high and scaled by the screen height over it.
+  static constexpr int kDesignHeight = 600;
+  double Scale() const { return scale_; }
+
   // Window state.
   std::string HelpFileName, DataRoot, ResultsName, PresentationName, MatrixName;
   std::uint8_t PrintEnabled = 0;
@@ -78,6 +84,7 @@ class TNoDatEdit : public QDialog {
   QTableView* StringGrid1 = nullptr;
   QLabel* Corner = nullptr;
   QListWidget* ListBox1 = nullptr;
+  QWidget* Tools = nullptr;  // holds the block tools of E-Mode
   QGroupBox* GroupBox1 = nullptr;
   QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr,
             *Edit5 = nullptr;
@@ -120,12 +127,16 @@ class TNoDatEdit : public QDialog {
   void GridKeyReleased(int key);
   void DropOn(int col, int row);
   void SetCountBoxes();
+  // A size on the 600-pixel screen for this screen; a font of that many pixels.
+  int Scaled(int designPixels) const;
+  QFont ScaledFont(int designPixels, const QString& family = QString()) const;
 
   TDataMatrix grid_;
   TBlockBuffer buffer_;
   MatrixModel* model_ = nullptr;
   EditorPlotFn plot_ = nullptr;
-  int screenHeight_ = 600;
+  int screenHeight_ = kDesignHeight;
+  double scale_ = 1.0;
   int colWidth_ = 75;
   bool activated_ = false;
   bool settingCounts_ = false;

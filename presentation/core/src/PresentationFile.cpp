@@ -103,7 +103,10 @@ bool WriteFile(const std::string& path, const std::string& text) {
 void CheckCounts(const FileLines& lines, std::string_view table, long long cols, long long rows,
                  long long linesPerRow) {
   std::string problem;
-  if (cols < 0) problem = "column count " + std::to_string(cols);
+  // The widest table has 17 columns; a count far beyond would have the writer and the grids
+  // walk millions of empty cells of a table without rows.
+  constexpr long long kMaxColumns = 1000;
+  if (cols < 0 || cols > kMaxColumns) problem = "column count " + std::to_string(cols);
   else if (rows < 0) problem = "row count " + std::to_string(rows);
   else if (rows > 1 && (rows - 1) * std::max(linesPerRow, 1ll) > lines.Remaining())
     problem = "row count " + std::to_string(rows) + " needs more lines than the file holds";

@@ -31,6 +31,8 @@
 #include "analysisui/TOrbitalTools.h"
 #include "analysisui/TSymmetrizePanel.h"
 #include "analysisui/TSymmetryPanel.h"
+#include "datafiles/DataFile.h"
+#include "datafiles/Exchange.h"
 #include "datafiles/TextHelpers.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
@@ -39,6 +41,7 @@
 #include "platform/Messages.h"
 #include "platform/qt/GLSurface.h"
 #include "platform/qt/QtPlatform.h"
+#include "tabulo/Tabulo.h"
 #include "viewerkit/Geometry.h"
 #include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/Perception.h"
@@ -57,7 +60,7 @@ constexpr std::uint32_t kSliderColour3D = 61098;  // red 170, green 238, blue 0
 const std::set<int>& HandledButtons() {
   static const std::set<int> handled = {1,  2,  11, 12, 14, 15, 16, 17, 18, 19, 21, 22, 24, 26,
                                          27, 28, 30, 32, 35, 39, 40, 42, 43, 56, 57, 58, 59, 60,
-                                         61, 63, 65, 66, 67};
+                                         61, 63, 65, 66, 67, 68};
   return handled;
 }
 
@@ -288,6 +291,8 @@ void TNOko::MakeToolBar() {
     buttons_[s.number] = b;
   }
   buttonActions_[68]->setVisible(false);
+  buttons_[68]->setEnabled(true);  // shown once a symmetrisation has written its results
+  connect(buttons_[68], &QToolButton::clicked, this, [this] { ToolButton68Click(); });
   connect(buttons_[1], &QToolButton::clicked, this, [this] { ToolButton1Click(); });
   connect(buttons_[2], &QToolButton::clicked, this, [this] { ToolButton2Click(); });
   connect(buttons_[19], &QToolButton::clicked, this, [this] { ToolButton19Click(); });
@@ -1088,6 +1093,34 @@ void TNOko::ToolButton56Click() {
     SynMemo2.lines().emplace_back();
     BuildMoleculeModel();
   }
+}
+
+void TNOko::ToolButton68Click() {
+  FileDialogRequest r;
+  r.title = "Open File";
+  r.initialDir = DataRoot + "Data/Results/";
+  r.fileName = "*.dat";
+  r.filter = "Zuba Data (*.dat)|*.dat";
+  r.defaultExt = "*.dat";
+  const std::optional<std::string> picked = Messages().OpenFileName(r);
+  if (!picked) return;
+  BusyCursor busy;
+  const std::string path = picked->substr(0, 255);
+  TDataMatrix data, lines;
+  int cols = 0, rows = 0;
+  if (!ReadDataFile(path, cols, rows, data, lines)) return;  // the reader told what was wrong
+  repaint();
+  if (!WriteExchange(DataRoot, path, data)) {
+    ShowError("Cannot write file " + path);
+    return;
+  }
+  exports::EditaceDatFn editor = ResultsEditor ? ResultsEditor : &EditaceDat;
+  ShortString help(HelpFile), root(DataRoot), results(ResultsFolder), presentation(PresentationFolder);
+  std::int32_t row = 1, col = 1;
+  std::uint8_t saved = 0;
+  editor(help, root, results, presentation, row, col, 1, saved);
+  const std::string name = ReadExchange(DataRoot, data);
+  setWindowTitle(FromCp1250("Kravox, File: " + name));
 }
 
 void TNOko::MakeLabelPictures(bool numbers) {

@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "ViewerTestUtil.h"
+#include "datafiles/DataFile.h"
+#include "datafiles/Exchange.h"
 #include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/TextFields.h"
 
@@ -481,6 +483,66 @@ TEST(ViewerFiles, ChangedMoleculeIsSavedBeforeTheNextOpen) {
   v.Press(1);
   EXPECT_FALSE(w.MoleculeChanged);
   ExpectEmptyViewer(v);
+}
+
+// The results viewer hands a results file to the data editor as the exchange record and shows
+// the name the editor hands back.
+struct EditorCall {
+  std::string recordName, results;
+  std::int32_t row = 0, col = 0;
+  int print = -1;
+  std::string value;
+};
+EditorCall editorCall;
+void RecordingEditor(ShortString&, ShortString& dataRoot, ShortString& results, ShortString&,
+                     std::int32_t& row, std::int32_t& col, std::uint8_t print, std::uint8_t& saved) {
+  TDataMatrix m;
+  editorCall.recordName = ReadExchange(dataRoot.str(), m);
+  editorCall.value = m.Cell(1, 1);
+  editorCall.results = results.str();
+  editorCall.row = row;
+  editorCall.col = col;
+  editorCall.print = print;
+  m.SetCell(1, 1, "42");
+  WriteExchange(dataRoot.str(), "edited.dat", m);
+  saved = 1;
+}
+
+TEST(ViewerFiles, ResultsViewerOpensAResultsFileInTheDataEditor) {
+  Viewer v;
+  TNOko& w = v.w;
+  const std::string folder = ZX_TEST_TMP "/Data/Results/";
+  fs::create_directories(folder);
+  TDataMatrix m;
+  m.SetSize(3, 3);
+  m.SetCell(0, 0, "Zuba");
+  m.SetCell(1, 0, "x");
+  m.SetCell(2, 0, "y");
+  m.SetCell(0, 1, "1");
+  m.SetCell(0, 2, "2");
+  m.SetCell(1, 1, "0.5");
+  m.SetCell(2, 1, "1.5");
+  m.SetCell(1, 2, "2.5");
+  m.SetCell(2, 2, "3.5");
+  ASSERT_TRUE(WriteDataFile(folder + "Outliers.dat", m));
+  w.ResultsEditor = &RecordingEditor;
+  editorCall = {};
+  v.messages.FileNext(folder + "Outliers.dat");
+  w.ToolButton68Click();
+  ASSERT_EQ(v.messages.dialogs().size(), 1u);
+  EXPECT_EQ(v.messages.dialogs()[0].title, "Open File");
+  EXPECT_EQ(v.messages.dialogs()[0].initialDir, folder);
+  EXPECT_EQ(editorCall.recordName, folder + "Outliers.dat");
+  EXPECT_EQ(editorCall.value, "0.5");
+  EXPECT_EQ(editorCall.row, 1);
+  EXPECT_EQ(editorCall.col, 1);
+  EXPECT_EQ(editorCall.print, 1);
+  EXPECT_EQ(w.windowTitle().toStdString(), "Kravox, File: edited.dat");
+  // A cancelled dialog opens nothing.
+  editorCall = {};
+  v.messages.FileNext(std::nullopt);
+  w.ToolButton68Click();
+  EXPECT_TRUE(editorCall.recordName.empty());
 }
 
 }  // namespace

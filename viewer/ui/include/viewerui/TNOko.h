@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ToolExports.h"
 #include "viewerkit/ElementTable.h"
 #include "viewerkit/MoleculeModel.h"
 #include "viewerkit/MoleculeText.h"
@@ -148,6 +149,10 @@ class TNOko : public QDialog {
   void Edit19KeyUp(int key);
   // Structure search: opens the search window and loads the .mol file it gives back.
   void ToolButton56Click();
+  // Results viewer: a data file of the results folder in the data editor.
+  void ToolButton68Click();
+  // The data editor that the results viewer opens (tests put a stand-in here).
+  exports::EditaceDatFn ResultsEditor = nullptr;
   void ToolButton27Click();
   void ToolButton35Click();
   void ToolButton26Click();

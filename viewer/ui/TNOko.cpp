@@ -22,6 +22,8 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 
@@ -41,6 +43,9 @@
 #include "platform/Messages.h"
 #include "platform/qt/GLSurface.h"
 #include "platform/qt/QtPlatform.h"
+#include "presentation/NumberForms.h"
+#include "presentation/PictureModel.h"
+#include "slidora/Slidora.h"
 #include "tabulo/Tabulo.h"
 #include "viewerkit/Geometry.h"
 #include "viewerkit/MoleculeFiles.h"
@@ -58,7 +63,7 @@ constexpr std::uint32_t kSliderColour3D = 61098;  // red 170, green 238, blue 0
 
 // The tools built so far; every other button stays disabled until its tool comes.
 const std::set<int>& HandledButtons() {
-  static const std::set<int> handled = {1,  2,  11, 12, 14, 15, 16, 17, 18, 19, 21, 22, 24, 26,
+  static const std::set<int> handled = {1,  2,  7,  11, 12, 14, 15, 16, 17, 18, 19, 21, 22, 24, 26,
                                          27, 28, 30, 32, 35, 39, 40, 42, 43, 56, 57, 58, 59, 60,
                                          61, 63, 65, 66, 67, 68};
   return handled;
@@ -239,6 +244,8 @@ TNOko::TNOko(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
   PresentationFolder = args.presentationFolder;
   MoleculeFolder = args.moleculeFolder;
   PrintAllowed = args.printAllowed;
+  PresPictEntry = &::PresPict;
+  PresentEntry = &::Present;
   SetApplicationHelpFile(HelpFile);
 
   glView_ = new TGLView(this);
@@ -295,6 +302,7 @@ void TNOko::MakeToolBar() {
   connect(buttons_[68], &QToolButton::clicked, this, [this] { ToolButton68Click(); });
   connect(buttons_[1], &QToolButton::clicked, this, [this] { ToolButton1Click(); });
   connect(buttons_[2], &QToolButton::clicked, this, [this] { ToolButton2Click(); });
+  connect(buttons_[7], &QToolButton::clicked, this, [this] { ToolButton7Click(); });
   connect(buttons_[19], &QToolButton::clicked, this, [this] { ToolButton19Click(); });
   connect(buttons_[28], &QToolButton::clicked, this, [this] { ToolButton28Click(); });
   connect(buttons_[32], &QToolButton::clicked, this, [this] { ToolButton32Click(); });
@@ -1386,6 +1394,117 @@ QImage TNOko::RenderPicture(int width, int height) {
   image = target.Image();
   target.DoneCurrent();
   return image;
+}
+
+std::string ViewerPresentationText(const std::string& fileName, int side) {
+  const int s = side;
+  std::string out;
+  auto line = [&out](std::string_view text) {
+    out += text;
+    out += "\r\n";
+  };
+  line("From Plot " + fileName);
+  const int v = s / 31;
+  for (int n : {1, 0, 0, 0, 1, 0, s, 0, 100, 0, s, 0, 100, 16777215, 16777215, 16777215, 0, 0, 2,
+                0, 100, 0, 100, 16777215, v, 100 - v, v, 100 - v, 5, 5})
+    line(std::to_string(n));
+  line("False");
+  line("False");
+  for (int n : {0, 0, 3, 3, 8, 0}) line(std::to_string(n));
+  line("Arial");
+  for (int n = 0; n < 3; ++n) line("Rezerva");
+
+  // The tables go through the composer's own writer; its header (43 lines) is replaced above.
+  PictureModel m;
+  m.PictureList = TextGrid(kPictureListColumns, 2);
+  const std::string half = std::to_string(s / 2), whole = std::to_string(s);
+  const char* picture[] = {"", "1", half.c_str(), half.c_str(), "Horni", whole.c_str(),
+                           whole.c_str(), "Nepruhled", "100", "100", "0", "0", "0", "128", "128",
+                           "0", "False"};
+  for (int c = 0; c < kPictureListColumns; ++c) m.PictureList.SetCell(c, 1, picture[c]);
+  m.PointTable = TextGrid(kPointColumns, 3);
+  const char* point[] = {"1", "", "", "1", "5", "3", "1"};
+  for (int c = 0; c < kPointColumns; ++c) m.PointTable.SetCell(c, 1, point[c]);
+  m.LineTable = TextGrid(kLineColumns, 4);
+  m.FunctionLineTable = TextGrid(kFunctionLineColumns, 1);
+  m.ShapeTable = TextGrid(kShapeColumns, 21);
+  m.TextTable = TextGrid(kTextColumns, 2);
+  m.TextTable.SetCell(1, 1, "1");
+  m.TextTable.SetCell(2, 1, FormatNumber15(s - s / 9.0));
+  m.TextTable.SetCell(3, 1, FormatNumber15(0 - s / 19.0));
+  m.TextTable.SetCell(4, 1,
+                      std::string("{\\rtf1\\ansi\\ansicpg1250\\deff0\\deftab720{\\fonttbl{\\f0"
+                                  "\\fswiss\\fcharset238{\\*\\fname Arial;}Arial CE;}}") +
+                          "{\\colortbl\\red0\\green0\\blue0;}" +
+                          "\\deflang1029\\pard\\plain\\f0\\fs20 " + "3Z-Iderodizo" + "\\par }");
+  m.TextTable.SetCell(5, 1, "1");
+  const std::string tables = PresentationFileText(m);
+  std::size_t at = 0;
+  for (int n = 0; n < 43 && at != std::string::npos; ++n) {
+    at = tables.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  if (at != std::string::npos) out += tables.substr(at);
+  return out;
+}
+
+void TNOko::ToolButton7Click() {
+  BusyCursor busy;
+  Clipboard().Clear();
+  const bool reacts = ClipboardReacts;
+  ClipboardReacts = false;
+  const std::string folder = DataRoot + "Data/" + PresentationFolder + "/";
+  const std::string bmp = folder + PictureFileName(1, false);
+  const std::string prs = folder + kPresentationFileName;
+
+  // The print square at 300 dpi (from 30 mm to 190 mm), the view's shape at that width.
+  const int left = static_cast<int>(std::lround(300 * 300 / 254.0));
+  const int right = static_cast<int>(std::lround(300 * 1900 / 254.0));
+  PictureSide = right - left;
+  const double a = glView_->height() / static_cast<double>(std::max(glView_->width(), 1));
+  double w = PictureSide, h = PictureSide * a;
+  if (!(PictureSide > PictureSide * a)) w = PictureSide / a, h = PictureSide;
+  while (w * h > 20971520) w /= 2, h /= 2;
+  const QImage shot =
+      RenderPicture(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
+  bool ok = true;
+  if (!shot.isNull()) {
+    // The square of the view's middle.
+    const int side = static_cast<int>(std::lround(shot.height() * 0.8));
+    const double r = screenWidth_ / static_cast<double>(screenHeight_);
+    const double f = r > 1.65 ? 8.0 / 19 : r > 1.4 ? 80.0 / 193 : 80.0 / 199;
+    QImage square(side, side, QImage::Format_RGB888);
+    square.fill(Down(39) ? QColor(128, 128, 128) : QColor(Qt::white));
+    {
+      QPainter p(&square);
+      p.drawImage(0, 0, shot, static_cast<int>(std::lround(shot.width() * f)),
+                  static_cast<int>(std::lround(shot.height() * 0.1)), side, side);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    ok = square.save(QString::fromStdString(bmp), "BMP");
+    if (!ok) ShowError("Cannot create file " + bmp);
+  }
+  RenderScene(true);
+  if (ok) {
+    Clipboard().SetText("\x01\x02\x03");
+    std::error_code ec;
+    std::filesystem::remove(prs, ec);
+    std::ofstream out(prs, std::ios::binary | std::ios::trunc);
+    out << ViewerPresentationText(CurrentFileName, PictureSide);
+    out.close();
+    ok = static_cast<bool>(out);
+    // Without its description the composer would start on whatever is left there.
+    if (!ok) ShowError("Cannot create file " + prs);
+  }
+  if (ok && PresPictEntry && PresentEntry) {
+    ShortString help("Zelvix.hlp"), root(DataRoot), results(ResultsFolder),
+        presentation(PresentationFolder);
+    std::uint8_t picture = 1, saved = 1;
+    PresPictEntry(help, root, presentation, 2244, 6, picture, saved);
+    if (saved == 1) PresentEntry(help, root, results, presentation, 0, 1, PrintAllowed ? 1 : 0);
+  }
+  ClipboardReacts = reacts;
 }
 
 }  // namespace zx

@@ -57,6 +57,9 @@ struct TNOkoArgs {
   bool printAllowed = true;
 };
 
+// "IntPresent.prs" of the view's hand-off: picture 1 of the given side with one text.
+std::string ViewerPresentationText(const std::string& fileName, int side);
+
 class TNOko : public QDialog {
   Q_OBJECT
  public:
@@ -168,6 +171,14 @@ class TNOko : public QDialog {
 
   // The picture of the scene at the given size, drawn off screen.
   QImage RenderPicture(int width, int height);
+  // Hands the view to the presentation: picture 1 and "IntPresent.prs" in the presentation
+  // folder, then the composer and, when the user saved there, the page editor.
+  void ToolButton7Click();
+  int PictureSide = 0;          // side of the last presentation picture
+  bool ClipboardReacts = true;  // the clipboard viewer follows clipboard changes
+  // The presentation library's entries (tests record the calls here).
+  exports::PresPictFn PresPictEntry = nullptr;
+  exports::PresentFn PresentEntry = nullptr;
   // The view's own picture (drawn now).
   QImage GrabScene();
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AnalysisViewer.h"
 #include "analysisui/TOrbitalTools.h"
 #include "platform/ScriptedMessages.h"
 #include "testsupport/QtWait.h"
@@ -17,22 +18,13 @@
 namespace zx {
 namespace {
 
-TNOkoArgs Args() {
-  TNOkoArgs a;
-  a.winVersionCode = 6;
-  a.installRoot = ZX_SOURCE_ROOT "/install/";
-  a.dataRoot = ZX_TEST_TMP "/";
-  a.moleculeFolder = "3R-Adododer";
-  return a;
-}
-
 std::string Sample(const char* name) {
   return std::string(ZX_SOURCE_ROOT "/install/Data/3ROdur/") + name + ".mol";
 }
 
 struct Viewer {
   ScriptedMessages messages;
-  TNOko w{Args()};
+  TNOko w{test::AnalysisArgs(ZX_TEST_TMP "/")};
   Viewer() {
     w.resize(1100, 760);
     w.show();

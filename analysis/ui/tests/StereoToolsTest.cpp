@@ -19,7 +19,7 @@
 #include "analysisui/TSymmetryPanel.h"
 #include "platform/ScriptedMessages.h"
 #include "testsupport/QtWait.h"
-#include "AnalysisTestUtil.h"
+#include "AnalysisViewer.h"
 #include "viewerkit/MoleculeText.h"
 #include "viewerscene/ViewState.h"
 #include "viewerui/TNOko.h"
@@ -29,7 +29,7 @@ namespace {
 
 struct Viewer {
   ScriptedMessages messages;
-  TNOko w{test::AnalysisViewerArgs()};
+  TNOko w{test::AnalysisArgs(ZX_TEST_TMP "/")};
   explicit Viewer(const char* name) : Viewer() {
     EXPECT_TRUE(w.OpenMoleculeFile(std::string(ZX_SOURCE_ROOT "/install/Data/3ROdur/") + name +
                                    ".mol"));

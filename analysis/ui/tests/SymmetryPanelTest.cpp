@@ -20,7 +20,6 @@
 #include "analysisui/TSymmetryPanel.h"
 #include "platform/ScriptedMessages.h"
 #include "testsupport/QtWait.h"
-#include "AnalysisTestUtil.h"
 #include "viewerui/TNOko.h"
 
 namespace zx {

@@ -121,7 +121,7 @@ TEST_F(TNPlotTest, LayoutFitsTheScreen) {
 }
 
 TEST_F(TNPlotTest, CheckBoxSetFromCodeRunsItsHandler) {
-  auto w = Open(Sample("Results/Spectrum.plt"));
+  auto w = Open(Sample("Results/Absorbance.plt"));
   PlotColumns(*w, 0, 1);
   ASSERT_TRUE(w->View().plotActive);
   EXPECT_EQ(w->View().lineRowCount, 0);
@@ -137,7 +137,7 @@ TEST_F(TNPlotTest, CheckBoxSetFromCodeRunsItsHandler) {
 }
 
 TEST_F(TNPlotTest, ScreenshotsOfTheSamplesShowMarksAtTheirPixels) {
-  for (const char* name : {"Results/Titration.plt", "Results/Spectrum.plt", "Results/Sample_Chrom.plt",
+  for (const char* name : {"Results/Titration.plt", "Results/Absorbance.plt", "Results/Sample_Chrom.plt",
                            "RoreRuru/Ethanol_Mass.plt", "ElectroChem/Ferrocene_ElectroChem.plt"}) {
     SCOPED_TRACE(name);
     auto w = Open(Sample(name));
@@ -177,7 +177,7 @@ TEST_F(TNPlotTest, ScreenshotsOfTheSamplesShowMarksAtTheirPixels) {
 
 TEST_F(TNPlotTest, CloseSavesThePictureAndHandsTheMatrixBack) {
   const std::string file = std::string(ZX_TEST_TMP) + "/Spectrum.plt.dat";
-  fs::copy_file(Sample("Results/Spectrum.plt"), file, fs::copy_options::overwrite_existing);
+  fs::copy_file(Sample("Results/Absorbance.plt"), file, fs::copy_options::overwrite_existing);
   auto w = Open(file);
   PlotColumns(*w, 0, 2);
   w->close();
@@ -202,7 +202,7 @@ TEST_F(TNPlotTest, MissingFileOpensEmptyAndLeavesNothing) {
 }
 
 TEST_F(TNPlotTest, PrintByteZeroAndInputCancelled) {
-  auto w = Open(Sample("Results/Spectrum.plt"), false);
+  auto w = Open(Sample("Results/Absorbance.plt"), false);
   EXPECT_FALSE(w->BitBtn3->isEnabled());
   EXPECT_FALSE(w->Edit2->isEnabled());
   EXPECT_TRUE(w->Edit2->text().isEmpty());
@@ -212,7 +212,7 @@ TEST_F(TNPlotTest, PrintByteZeroAndInputCancelled) {
   ASSERT_EQ(script.dialogs().size(), 1u);
   EXPECT_EQ(script.dialogs()[0].title, "New Plots");
   EXPECT_EQ(w->windowTitle(), caption);
-  EXPECT_EQ(w->CurrentFile, Sample("Results/Spectrum.plt"));
+  EXPECT_EQ(w->CurrentFile, Sample("Results/Absorbance.plt"));
   // Input of another file sets it up.
   script.FileNext(Sample("RoreRuru/Ethanol_Mass.plt"));
   w->BitBtn4->click();
@@ -220,7 +220,7 @@ TEST_F(TNPlotTest, PrintByteZeroAndInputCancelled) {
   EXPECT_TRUE(w->CheckBox4->isChecked());  // mass kind: Vert
   EXPECT_EQ(w->Edit1->text(), "0");
   // Without the from-menu byte Input is disabled.
-  auto fixed = Open(Sample("Results/Spectrum.plt"), false, false);
+  auto fixed = Open(Sample("Results/Absorbance.plt"), false, false);
   EXPECT_FALSE(fixed->BitBtn4->isEnabled());
 }
 

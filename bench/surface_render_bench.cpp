@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "SceneFrames.h"
 #include "analysisscene/SurfacePasses.h"
 #include "platform/qt/GLSurface.h"
 #include "viewerkit/TextFields.h"
@@ -50,17 +51,8 @@ struct Caffeine {
   }
 };
 
-void Frames(benchmark::State& state, SceneInput in) {
-  SceneRenderer renderer;
-  renderer.InitGLContext(in.view, kWidth, kHeight);
-  for (auto _ : state) {
-    renderer.RenderScene(in, true);
-    glFinish();
-    in.view.AngleY = (in.view.AngleY + 3) % 360;
-  }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                             benchmark::Counter::kIsRate);
-  renderer.ReleaseGL();
+void Frames(benchmark::State& state, const SceneInput& in) {
+  bench::RenderFrames(state, in, kWidth, kHeight);
 }
 
 OffscreenGL* Target() {

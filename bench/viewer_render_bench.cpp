@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BigMolecule.h"
+#include "SceneFrames.h"
 
 #include "platform/qt/GLSurface.h"
 #include "viewerkit/ElementTable.h"
@@ -56,16 +57,7 @@ void BM_RenderScene999(benchmark::State& state) {
   in.viewportWidth = kWidth;
   in.viewportHeight = kHeight;
 
-  zx::SceneRenderer renderer;
-  renderer.InitGLContext(view, kWidth, kHeight);
-  for (auto _ : state) {
-    renderer.RenderScene(in, true);
-    glFinish();
-    in.view.AngleY = (in.view.AngleY + 3) % 360;
-  }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                             benchmark::Counter::kIsRate);
-  renderer.ReleaseGL();
+  zx::bench::RenderFrames(state, in, kWidth, kHeight);
   target.DoneCurrent();
 }
 BENCHMARK(BM_RenderScene999)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ToolExports.h"
+#include "viewerui/ViewerArgs.h"
 #include "viewerkit/ElementTable.h"
 #include "viewerkit/MoleculeModel.h"
 #include "viewerkit/MoleculeText.h"
@@ -44,18 +45,6 @@ class TOrbitalTools;
 class ISymmetrizeHost;
 class TSymmetrizePanel;
 }  // namespace analysis
-
-// The entry's arguments as the window keeps them.
-struct TNOkoArgs {
-  int winVersionCode = 0;
-  std::string helpFile;
-  std::string dataRoot;
-  std::string installRoot;
-  std::string resultsFolder;
-  std::string presentationFolder;
-  std::string moleculeFolder;
-  bool printAllowed = true;
-};
 
 // "IntPresent.prs" of the view's hand-off: picture 1 of the given side with one text.
 std::string ViewerPresentationText(const std::string& fileName, int side);

@@ -13,6 +13,7 @@
 
 #include "platform/ShortString.h"
 #include "viewerkit/MoleculeText.h"
+#include "viewerui/ViewerArgs.h"
 #include "viewersearch/LibraryScan.h"
 #include "viewersearch/SearchModes.h"
 #include "viewersearch/Sketch.h"
@@ -33,15 +34,8 @@ namespace zx {
 
 class TSketchArea;
 
-struct TNSteditArgs {
-  std::string helpFile;
-  std::string dataRoot;
-  std::string installRoot;
-  std::string resultsFolder;
-  std::string presentationFolder;
-  std::string moleculeFolder;
-  bool printAllowed = true;
-};
+// The search window takes the viewer's folders (its version code is not used).
+using TNSteditArgs = TNOkoArgs;
 
 class TNStedit : public QDialog {
   Q_OBJECT

@@ -1,0 +1,18 @@
+#pragma once
+// The viewer's entry arguments as its windows keep them.
+#include <string>
+
+namespace zx {
+
+struct TNOkoArgs {
+  int winVersionCode = 0;
+  std::string helpFile;
+  std::string dataRoot;
+  std::string installRoot;
+  std::string resultsFolder;
+  std::string presentationFolder;
+  std::string moleculeFolder;
+  bool printAllowed = true;
+};
+
+}  // namespace zx

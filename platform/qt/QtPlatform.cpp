@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -17,6 +18,8 @@
 #include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
+
+#include <cstring>
 
 #include "platform/BusyCursor.h"
 #include "platform/Cp1250.h"
@@ -200,6 +203,52 @@ void QtClipboard::SetText(std::string_view text) {
 void QtClipboard::Clear() { QGuiApplication::clipboard()->clear(); }
 
 namespace {
+QImage ToQImage(const ClipboardPicture& picture) {
+  QImage image(picture.width, picture.height, QImage::Format_RGB888);
+  const auto row = static_cast<std::size_t>(picture.width) * 3;
+  for (int y = 0; y < picture.height; ++y)
+    std::memcpy(image.scanLine(y), picture.rgb.data() + row * static_cast<std::size_t>(y), row);
+  return image;
+}
+}  // namespace
+
+bool QtClipboard::HasPicture() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data && data->hasImage();
+}
+ClipboardPicture QtClipboard::Picture() {
+  const QImage image = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB888);
+  ClipboardPicture picture;
+  if (image.isNull()) return picture;
+  picture.width = image.width();
+  picture.height = image.height();
+  const auto row = static_cast<std::size_t>(picture.width) * 3;
+  picture.rgb.resize(row * static_cast<std::size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y)
+    std::memcpy(picture.rgb.data() + row * static_cast<std::size_t>(y), image.constScanLine(y), row);
+  return picture;
+}
+void QtClipboard::SetPicture(const ClipboardPicture& picture) {
+  if (picture.Empty()) {
+    Clear();
+    return;
+  }
+  QGuiApplication::clipboard()->setImage(ToQImage(picture));
+}
+void QtClipboard::SetTextAndPicture(std::string_view text, const ClipboardPicture& picture) {
+  auto* data = new QMimeData;
+  data->setText(FromCp1250(text));
+  if (!picture.Empty()) data->setImageData(ToQImage(picture));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+void QtClipboard::Connect() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard || connected_ == clipboard) return;
+  connected_ = clipboard;
+  QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [this] { NotifyChanged(); });
+}
+
+namespace {
 
 // The settings file and group of a registry key; null when the key is no "\Software\..." path.
 std::unique_ptr<QSettings> OpenKey(std::string_view key) {
@@ -310,6 +359,7 @@ void EndBusy() { QApplication::restoreOverrideCursor(); }
 
 void InstallQtPlatform() {
   SetMessages(&gQtMessages);
+  gQtClipboard.Connect();
   SetClipboard(&gQtClipboard);
   if (!gQtHelp) {
     gQtHelp = std::make_unique<QtHelpViewer>();

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -36,6 +37,46 @@ TEST(QtClipboard, CarriesCp1250Text) {
   EXPECT_EQ(clipboard.Text(), "#Zuba#\x9A\xE8");
   clipboard.Clear();
   EXPECT_EQ(clipboard.Text(), "");
+}
+
+// Text and picture go as one content; a picture alone replaces the text; every change is told.
+TEST(QtClipboard, KeepsTextBesidePictureAndTellsChanges) {
+  QtClipboard clipboard;
+  clipboard.Connect();
+  int changes = 0;
+  clipboard.SetChangeHandler([&] { ++changes; });
+  ClipboardPicture picture{2, 1, {255, 0, 0, 0, 0, 255}};
+  clipboard.SetTextAndPicture("molecule", picture);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(clipboard.HasText());
+  ASSERT_TRUE(clipboard.HasPicture());
+  EXPECT_EQ(clipboard.Text(), "molecule");
+  EXPECT_EQ(clipboard.Picture(), picture);
+  clipboard.SetPicture(picture);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(clipboard.HasText());
+  EXPECT_TRUE(clipboard.HasPicture());
+  clipboard.SetText("text");
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(clipboard.HasPicture());
+  EXPECT_GE(changes, 3);
+  clipboard.SetChangeHandler({});
+}
+
+TEST(MemoryClipboard, KeepsTextBesidePictureAndTellsChanges) {
+  MemoryClipboard clipboard;
+  int changes = 0;
+  clipboard.SetChangeHandler([&] { ++changes; });
+  const ClipboardPicture picture{1, 1, {1, 2, 3}};
+  clipboard.SetTextAndPicture("a", picture);
+  EXPECT_TRUE(clipboard.HasText() && clipboard.HasPicture());
+  clipboard.SetPicture(picture);
+  EXPECT_FALSE(clipboard.HasText());
+  clipboard.SetText("b");
+  EXPECT_FALSE(clipboard.HasPicture());
+  clipboard.Clear();
+  EXPECT_FALSE(clipboard.HasText() || clipboard.HasPicture());
+  EXPECT_EQ(changes, 4);
 }
 
 TEST(HelpPageFor, FindsThePageOfAContextOrTheIndex) {

@@ -39,6 +39,16 @@ class QtClipboard : public IClipboard {
   std::string Text() override;
   void SetText(std::string_view text) override;
   void Clear() override;
+  bool HasPicture() override;
+  ClipboardPicture Picture() override;
+  void SetPicture(const ClipboardPicture& picture) override;
+  void SetTextAndPicture(std::string_view text, const ClipboardPicture& picture) override;
+  // Forwards the application clipboard's change signal to the change handler (once per
+  // application clipboard).
+  void Connect();
+
+ private:
+  QPointer<QObject> connected_;
 };
 
 // "\Software\<organisation>\<application>[\<group>...]" maps to QSettings(organisation,

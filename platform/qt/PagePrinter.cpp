@@ -1,7 +1,9 @@
 #include "platform/qt/PagePrinter.h"
 
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <memory>
 
@@ -28,6 +30,35 @@ int QtPagePrinter::PixelsPerInch() { return MakePrinter(pdf_, dpi_)->logicalDpiX
 
 bool QtPagePrinter::PrintImage(const QImage& image, const QRect& target) {
   auto printer = MakePrinter(pdf_, dpi_);
+  QPainter painter;
+  if (!painter.begin(printer.get())) return false;
+  painter.drawImage(target, image);
+  return painter.end();
+}
+
+bool QtPagePrinter::CanSetUpJob() {
+  if (!pdf_.isEmpty()) return true;
+  // The default printer, else asked for again among the printers there are.
+  return !QPrinterInfo::defaultPrinter().isNull() || !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+bool QtPagePrinter::PrintImageAsJob(const QImage& image, const QRect& target, const QString& title) {
+  auto printer = MakePrinter(pdf_, dpi_);
+  if (pdf_.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    if (names.isEmpty()) return false;
+    printer->setPrinterName(names.front());
+  }
+  printer->setDuplex(QPrinter::DuplexNone);
+  printer->setDocName(title);
+  // Medium quality is the CUPS option "print-quality" 4 (normal); the key is that of Qt's CUPS
+  // engine, which other engines ignore.
+  constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+  if (printer->outputFormat() == QPrinter::NativeFormat) {
+    QStringList options = printer->printEngine()->property(kCupsOptions).toStringList();
+    options << QStringLiteral("print-quality") << QStringLiteral("4");
+    printer->printEngine()->setProperty(kCupsOptions, options);
+  }
   QPainter painter;
   if (!painter.begin(printer.get())) return false;
   painter.drawImage(target, image);

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDate>
+#include <QLocale>
+#include <QTime>
 #include <QResizeEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -23,15 +26,24 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "datafiles/Exchange.h"
 #include "datafiles/HelpHook.h"
 #include "datafiles/Paths.h"
+#include "datafiles/TextHelpers.h"
 #include "platform/BusyCursor.h"
+#include "platform/Clipboard.h"
+#include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
+#include "platform/qt/PagePrinter.h"
 #include "platform/qt/QtPlatform.h"
+#include "plots/PlotExport.h"
 #include "presentation/Image.h"
+#include "presentation/PictureModel.h"
+#include "slidora/Slidora.h"
 
 namespace zx {
 
@@ -62,6 +74,26 @@ Image24 ToImage24(const QImage& source) {
     const uchar* s = rgb.constScanLine(y);
     for (int x = 0; x < rgb.width(); ++x) out.SetPixel(x, y, {s[3 * x], s[3 * x + 1], s[3 * x + 2]});
   }
+  return out;
+}
+
+// The page of a print or a copy, in its pixels: 18.5 cm wide at 210 pixels an inch, the plot
+// four fifths of it, from 12 % of the width.
+const int kPageWidth = RoundHalfEven(210 / 2.54 * 18.5);
+const int kPlotSide = kPageWidth * 8 / 10;
+const int kPageLeft = RoundHalfEven(kPageWidth * 0.12);
+const int kPrintPageTop = kPageWidth * 4 / 10;
+constexpr int kPresentationPictureSide = 2244;
+
+ClipboardPicture ToClipboardPicture(const QImage& source) {
+  const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+  ClipboardPicture out;
+  out.width = rgb.width();
+  out.height = rgb.height();
+  const auto row = static_cast<std::size_t>(rgb.width()) * 3;
+  out.rgb.resize(row * static_cast<std::size_t>(rgb.height()));
+  for (int y = 0; y < rgb.height(); ++y)
+    std::memcpy(out.rgb.data() + row * static_cast<std::size_t>(y), rgb.constScanLine(y), row);
   return out;
 }
 
@@ -131,6 +163,16 @@ void QtPlotCanvas::SetFontSize(int points) {
   fontSize_ = std::clamp(points, 1, 200);
   font_->setPointSize(fontSize_);
   if (painter_) painter_->setFont(*font_);
+}
+
+void QtPlotCanvas::SetFontFamily(const QString& family) {
+  font_->setFamily(family);
+  if (painter_) painter_->setFont(*font_);
+}
+
+void QtPlotCanvas::DrawImage(const QRect& target, const QImage& image) {
+  Painter().drawImage(target, image);
+  Changed();
 }
 
 void QtPlotCanvas::Line(int x1, int y1, int x2, int y2) {
@@ -285,6 +327,7 @@ TNPlot::TNPlot(const TNPlotArgs& args, QWidget* parent) : QDialog(parent) {
   setObjectName("NPlot");
   setWindowTitle(kCaption);
   setProperty("helpContext", kHelpContextPlot);
+  HelpFile = args.helpFile;
   DataRoot = args.dataRoot;
   ResultsFolder = args.resultsFolder;
   PresentationFolder = args.presentationFolder;
@@ -295,6 +338,8 @@ TNPlot::TNPlot(const TNPlotArgs& args, QWidget* parent) : QDialog(parent) {
   view_ = std::make_unique<PlotView>(picture_, xStrip_, yStrip_);
   view_->resultRow = args.row;
   view_->resultColumn = args.column;
+  PresPictEntry = &::PresPict;
+  PresentEntry = &::Present;
   scale_ = PlotScreenSize().height() / 600.0;
   QPalette pal = palette();
   pal.setColor(QPalette::Window, ToQColor(kStripColour));
@@ -352,8 +397,7 @@ void TNPlot::BuildControls() {
   g3->addWidget(Label3, 2, 1);
   g3->addWidget(Edit2, 2, 2);
   left->addWidget(GroupBox3);
-  // Copy and Print come with the picture's print rendering.
-  BitBtn5->setEnabled(false);
+  // Print waits for a file read and the caller's leave.
   BitBtn3->setEnabled(false);
 
   GroupBox4 = named(new QGroupBox(" Mark ", Panel1), "GroupBox4");
@@ -422,7 +466,6 @@ void TNPlot::BuildControls() {
   GroupBox2 = named(new QGroupBox(" Modul Presentation ", Panel1), "GroupBox2");
   auto* g2 = new QHBoxLayout(GroupBox2);
   BitBtn2 = named(new QPushButton("Export and run", GroupBox2), "BitBtn2");
-  BitBtn2->setEnabled(false);  // the presentation export comes with the picture's rendering
   g2->addWidget(BitBtn2);
   left->addWidget(GroupBox2);
 
@@ -445,6 +488,9 @@ void TNPlot::BuildControls() {
   // runs the handler as a click would.
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
   connect(BitBtn4, &QPushButton::clicked, this, [this] { Input(); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
   connect(RadioButton1, &QRadioButton::toggled, this,
           [this](bool on) { if (on) Run([&] { view_->CheckMark(MarkMode::Number); }); });
   connect(RadioButton2, &QRadioButton::toggled, this,
@@ -503,6 +549,7 @@ void TNPlot::Sync() {
   Label2->setVisible(u.sizeVisible);
   Edit1->setVisible(u.sizeVisible);
   Button5->setEnabled(u.zoomToRectangleEnabled);
+  BitBtn2->setEnabled(u.exportEnabled && PresPictEntry && PresentEntry);
   GroupBox6->setVisible(u.imageToolsVisible);
   Image1->setCursor(u.cursor == PlotCursor::Hand ? Qt::PointingHandCursor : Qt::CrossCursor);
 }
@@ -558,10 +605,12 @@ void TNPlot::Activate() {
   }
   SetUpPlot();
   if (PrintEnabled) {
-    PrinterDpi = QPrinter(QPrinter::HighResolution).resolution();
+    BitBtn3->setEnabled(true);
+    PrinterDpi = PagePrinter().PixelsPerInch();
     Edit2->setEnabled(true);
     Edit2->setText(QString::number(PrinterDpi));
   } else {
+    BitBtn3->setEnabled(false);
     Edit2->clear();
     Edit2->setEnabled(false);
   }
@@ -625,6 +674,118 @@ void TNPlot::FormClose() {
   std::string message;
   if (!SaveJpegFile(PictureFileName(), ToImage24(picture_.Image()), message)) ShowError(message);
   WriteExchange(DataRoot, CurrentFile, view_->file.grid);
+}
+
+// ---- print, copy and export ----
+
+int TNPlot::DrawPlotOnPage(QtPlotCanvas& page, int pageTop) {
+  QtPlotCanvas plot;
+  plot.Resize(kPlotSide, kPlotSide);
+  plot.SetBrush(kWhite, false);
+  page.SetFontSize(20);
+  const PlotBitmaps bitmaps{plot, page, kPageLeft, pageTop};
+  // The screen's bounds come back with the redraw on screen, also after a conversion error.
+  const bool drawn = RunGuarded([&] { view_->RedrawPlot(bitmaps); });
+  RunGuarded([&] { view_->RedrawPlot(); });
+  if (!drawn) return 0;
+  const int s = kPlotSide, l = kPageLeft, t = pageTop;
+  page.DrawImage(QRect(l, t, s + 1, s + 1), plot.Image());
+  page.SetPen(kBlack, PenStyle::Solid, PenMode::Copy);
+  page.Polyline({{l, t}, {l, t + s}, {l + s, t + s}, {l + s, t}, {l, t}});
+  return s;
+}
+
+void TNPlot::BitBtn3Click() {
+  BusyCursor busy;
+  const std::string dpiText = Edit2->text().toStdString();
+  // A resolution of 0 or below would divide by zero or turn the page over.
+  const bool read = RunGuarded([&] {
+    PrinterDpi = TextToInt(dpiText);
+    if (PrinterDpi <= 0) throw ConversionError("'" + dpiText + "' is not a valid printer resolution");
+  });
+  if (!read) return;
+  const int w = kPageWidth, top = kPrintPageTop, dpi = PrinterDpi;
+  QtPlotCanvas page;
+  page.Resize(w, w + top);
+  page.SetFontFamily(QStringLiteral("Times New Roman CE"));
+  page.SetBrush(kWhite, false);
+  page.SetFontSize(RoundHalfEven(w / 60));
+  const QLocale locale = QLocale::system();
+  const int x = RoundHalfEven(210 / 2.54);
+  page.Text(x, RoundHalfEven(50400.0 / dpi),
+            "Date: " + ToCp1250(locale.toString(QDate::currentDate(), QLocale::ShortFormat)) +
+                "    Time: " + ToCp1250(locale.toString(QTime::currentTime(), QLocale::ShortFormat)));
+  page.Text(x, RoundHalfEven(84000.0 / dpi), "Printed from file: " + CurrentFile);
+  const int s = DrawPlotOnPage(page, top);
+  Sync();
+  if (s == 0) return;
+  const int margin = RoundHalfEven(dpi * (210 / 2.54) / 210);
+  const int right = RoundHalfEven(w * dpi / 210.0 + margin);
+  const int bottom = RoundHalfEven(w * dpi / 210.0 + margin + top * dpi / 210.0);
+  const PlotView& v = *view_;
+  const std::string yName = StripBlanks(v.file.grid.Cell(v.yColumn, 0));
+  const std::string xName = StripBlanks(v.file.grid.Cell(v.xColumn, 0));
+  page.Text(kPageLeft - s * 13 / 100, top + page.TextHeight(yName), yName);
+  page.Text(kPageLeft + s - page.TextWidth(xName), top + s + s * 2 / 100, xName);
+  IPagePrinter& printer = PagePrinter();
+  if (!printer.CanSetUpJob()) {
+    ShowError("Could Not Initialize TDeviceMode Structure");
+    return;
+  }
+  const QImage sheet = page.Image().convertToFormat(QImage::Format_RGB888);
+  if (!printer.PrintImageAsJob(sheet, QRect(margin, margin, right - margin, bottom - margin), QStringLiteral("Zuba")))
+    ShowError("The plot was not printed !");
+}
+
+void TNPlot::BitBtn5Click() {
+  BusyCursor busy;
+  QtPlotCanvas page;
+  page.Resize(kPageWidth, kPageWidth);
+  page.SetFontFamily(QFont().family());
+  page.SetBrush(kWhite, false);
+  const int s = DrawPlotOnPage(page, 0);
+  Sync();
+  if (s == 0) return;
+  const PlotView& v = *view_;
+  const std::string yName = StripBlanks(v.file.grid.Cell(v.yColumn, 0));
+  const std::string xName = StripBlanks(v.file.grid.Cell(v.xColumn, 0));
+  page.Text(kPageLeft - page.TextWidth(yName) - kPageLeft / 5, page.TextHeight(yName), yName);
+  page.Text(s + kPageLeft - page.TextWidth(xName) - kPageLeft / 8, s + page.TextHeight(xName) * 8 / 10, xName);
+  const QImage& image = page.Image();
+  Clipboard().SetPicture(ToClipboardPicture(image));
+  const std::string jpeg = ResultsPath + "2D-PlotsTemp.jpg";
+  std::error_code ec;
+  std::filesystem::remove(jpeg, ec);
+  std::string message;
+  if (!SaveJpegFile(jpeg, ToImage24(image), message)) ShowError(message);
+}
+
+void TNPlot::BitBtn2Click() {
+  BusyCursor busy;
+  Clipboard().Clear();
+  Clipboard().SetText("\x01\x02\x03");
+  const std::string prs = DataRoot + "Data/" + PresentationFolder + "/" + kPresentationFileName;
+  std::error_code ec;
+  std::filesystem::remove(prs, ec);
+  bool written = false;
+  RunGuarded([&] {
+    const std::string text = PlotPresentationText(*view_, CurrentFile, PictureSide);
+    std::ofstream out(prs, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    written = static_cast<bool>(out);
+  });
+  // The composer would otherwise open on a description that is not there.
+  if (!written) {
+    std::filesystem::remove(prs, ec);
+    ShowError("Cannot create file " + prs);
+    return;
+  }
+  if (!PresPictEntry || !PresentEntry) return;
+  ShortString help(HelpFile), root(DataRoot), results(ResultsFolder), presentation(PresentationFolder);
+  std::uint8_t exists = 1, saved = 1;
+  PresPictEntry(help, root, presentation, kPresentationPictureSide, 6, exists, saved);
+  if (saved == 1) PresentEntry(help, root, results, presentation, 0, 1, PrintEnabled ? 1 : 0);
 }
 
 void TNPlot::closeEvent(QCloseEvent* e) {

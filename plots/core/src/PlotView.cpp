@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string_view>
 #include <numeric>
 
@@ -330,19 +331,23 @@ void PlotView::RedrawPlot() {
   pointRowCount = lineRowCount = lineNumber = 0;
   ClearPicture();
   for (int c : yColumns) {
-    yColumn = c;
-    curveX.assign(1, 0.0);
-    curveY.assign(1, 0.0);
-    // Only the curve is drawn from them.
-    const bool curve = controls.connect && controls.curve;
-    for (int r = 1; curve && r < file.grid.RowCount(); ++r) {
-      if (file.grid.Cell(xColumn, r).empty() || file.grid.Cell(c, r).empty()) continue;
-      curveX.push_back(CellNumber(work.Cell(xColumn, r)));
-      curveY.push_back(CellNumber(work.Cell(c, r)));
-    }
-    curvePointCount = static_cast<int>(curveX.size()) - 1;
+    LoadCurvePoints(c);
     DrawColumn();
   }
+}
+
+void PlotView::LoadCurvePoints(int c) {
+  yColumn = c;
+  curveX.assign(1, 0.0);
+  curveY.assign(1, 0.0);
+  // Only the curve is drawn from them.
+  const bool curve = controls.connect && controls.curve;
+  for (int r = 1; curve && r < file.grid.RowCount(); ++r) {
+    if (file.grid.Cell(xColumn, r).empty() || file.grid.Cell(c, r).empty()) continue;
+    curveX.push_back(CellNumber(work.Cell(xColumn, r)));
+    curveY.push_back(CellNumber(work.Cell(c, r)));
+  }
+  curvePointCount = static_cast<int>(curveX.size()) - 1;
 }
 
 void PlotView::MarginBounds() {
@@ -604,8 +609,7 @@ bool PlotView::DrawLineGroup(int n) {
   if (xc == lastLinePairX || yc == lastLinePairY) return true;
   lastLinePairX = xc;
   lastLinePairY = yc;
-  const TDataMatrix& g = file.lines;
-  const std::string& colour = g.Cell(xc, 4);
+  const std::string& colour = file.lines.Cell(xc, 4);
   if (colour == "0") {
     picture_.SetPen(kBlack);
     lineColourCode = 8;
@@ -619,29 +623,39 @@ bool PlotView::DrawLineGroup(int n) {
     picture_.SetPen({255, 0, 0});
     lineColourCode = 3;
   }
+  DrawLinePair(xc, yc, false, [this](const std::vector<PixelPoint>& line) { picture_.Polyline(line); });
+  picture_.SetPen(kBlack);
+  return true;
+}
+
+void PlotView::DrawLinePair(int xc, int yc, bool onBitmap,
+                            const std::function<void(const std::vector<PixelPoint>&)>& draw) {
+  const TDataMatrix& g = file.lines;
   const int count = std::min(TryTextToInt(g.Cell(xc, 0)).value_or(0), g.RowCount() - 1);
   std::vector<PixelPoint> line;
   for (int r = 5; r <= count; ++r) {
     const std::string& xs = g.Cell(xc, r);
     if (xs.compare(0, 7, "NewLine") == 0) {
-      if (!line.empty()) picture_.Polyline(line);
+      if (!line.empty()) draw(line);
       line.clear();
       continue;
     }
     const std::string& ys = g.Cell(yc, r);
     const double x = CellNumber(xs), y = CellNumber(ys);
+    if (onBitmap) {
+      line.push_back(BitmapPixel(x, y));
+      continue;
+    }
     if (line.empty()) ++lineNumber;
     line.push_back(ToPixel(x, y));
     AddLineRow("", xs, ys, "12", lineColourCode);
   }
-  if (!line.empty()) picture_.Polyline(line);
-  picture_.SetPen(kBlack);
-  return true;
+  if (!line.empty()) draw(line);
 }
 
-void PlotView::DrawSplineCurve() {
+bool PlotView::SplineCurvePoints(bool sortedMessage, double (&px)[101], double (&py)[101]) {
   int n = curvePointCount;
-  if (n < 1) return;
+  if (n < 1) return false;
   std::vector<double> x = curveX, y = curveY;
   SortPointsByX(x, y, 1, n);
   // Points of nearly equal x become one point at their mean.
@@ -674,25 +688,30 @@ void PlotView::DrawSplineCurve() {
   std::vector<double> c(ox.size(), 0.0);
   std::uint8_t error = 0;
   SplineSetup(n, ox.data(), oy.data(), 1, 0.0, 1, 0.0, c.data(), error);
-  if (error == 3) {
+  if (error == 3 && sortedMessage) {
     ShowError(" Data are not sorted in x-axis ");
-    return;
+    return false;
   }
   if (error != 0) {
     ShowError("Error in calculation of Splines No " + std::to_string(error));
-    return;
+    return false;
   }
   SplineEvaluator spline(n, ox.data(), oy.data(), c.data());
   if (spline.Error() != 0) {
     ShowError("Error in calculation of Splines No " + std::to_string(spline.Error()));
-    return;
+    return false;
   }
   const double x1 = ox[1], xn = ox[static_cast<std::size_t>(n)];
-  double px[101], py[101];
   for (int j = 0; j <= 100; ++j) {
     px[j] = j == 0 ? x1 : x1 + j * (xn - x1) / 100;
     py[j] = spline.Value(px[j]);
   }
+  return true;
+}
+
+void PlotView::DrawSplineCurve() {
+  double px[101], py[101];
+  if (!SplineCurvePoints(true, px, py)) return;
   ++lineNumber;
   std::vector<PixelPoint> line;
   line.reserve(101);
@@ -701,6 +720,162 @@ void PlotView::DrawSplineCurve() {
     line.push_back(ToPixel(px[j], py[j]));
   }
   picture_.Polyline(line);
+}
+
+// ---- the print and copy bitmaps ----
+
+namespace {
+
+// Points joined by segments, one from each point to the next.
+void DrawSegments(IPlotCanvas& canvas, const std::vector<PixelPoint>& points) {
+  for (std::size_t k = 1; k < points.size(); ++k)
+    canvas.Line(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y);
+}
+
+}  // namespace
+
+void PlotView::BitmapBounds(int side) {
+  const double m = 4.5 * markSizeFactor * side;
+  bounds = {RoundPixel(m), RoundPixel(side - m), RoundPixel(side - m), RoundPixel(m)};
+}
+
+PixelPoint PlotView::BitmapPixel(double x, double y) const {
+  return {XToPixel((x - xMin) / xSpan), YToPixel((y - yMin) / ySpan)};
+}
+
+void PlotView::RedrawPlot(const PlotBitmaps& bitmaps) {
+  if (!plotActive) return;
+  xSpan = xMax - xMin;
+  ySpan = yMax - yMin;
+  if (!scaled || !(std::isfinite(xSpan) && std::isfinite(ySpan)) || xSpan == 0 || ySpan == 0)
+    return;
+  for (int c : yColumns) {
+    LoadCurvePoints(c);
+    DrawColumnOnBitmap(bitmaps);
+  }
+}
+
+bool PlotView::DrawLineGroupOnBitmap(const PlotBitmaps& bitmaps, int n) {
+  const std::optional<std::pair<int, int>> pair = FindLinePair(n);
+  if (!pair) return false;
+  DrawLinePair(pair->first, pair->second, true,
+               [&](const std::vector<PixelPoint>& line) { DrawSegments(bitmaps.PlotBitmap, line); });
+  return true;
+}
+
+void PlotView::DrawSplineCurveOnBitmap(const PlotBitmaps& bitmaps) {
+  double px[101], py[101];
+  if (!SplineCurvePoints(false, px, py)) return;
+  std::vector<PixelPoint> line;
+  line.reserve(101);
+  for (int j = 0; j <= 100; ++j) line.push_back(BitmapPixel(px[j], py[j]));
+  DrawSegments(bitmaps.PlotBitmap, line);
+}
+
+void PlotView::DrawColumnOnBitmap(const PlotBitmaps& bitmaps) {
+  IPlotCanvas& plot = bitmaps.PlotBitmap;
+  const int side = plot.Width();
+  const auto lineGroups = [&] {
+    for (int n = 1; DrawLineGroupOnBitmap(bitmaps, n); ++n) {
+    }
+  };
+  BuildPoints();
+  if (controls.connect) {
+    BitmapBounds(side);
+    lineGroups();
+    BuildOrder();
+    if (!controls.curve) {
+      std::vector<PixelPoint> line;
+      line.reserve(points.size());
+      for (int k : order) {
+        const PlotPoint& q = points[static_cast<std::size_t>(k)];
+        line.push_back(BitmapPixel(q.x, q.y));
+      }
+      DrawSegments(plot, line);
+    }
+  }
+  if (controls.vert) {
+    BitmapBounds(side);
+    plot.SetPen(kBlack);
+    const double xa = (xTicks.first + xTicks.step - xTicks.step / 3) * xTicks.unit;
+    const double xb = (xTicks.first + (xTicks.count - 2) * xTicks.step + xTicks.step / 3) * xTicks.unit;
+    const PixelPoint a = BitmapPixel(xa, 0), b = BitmapPixel(xb, 0);
+    plot.Line(a.x, a.y, b.x, b.y);
+    for (const PlotPoint& q : points) {
+      const PixelPoint top = BitmapPixel(q.x, q.y), foot = BitmapPixel(q.x, 0);
+      plot.Line(foot.x, foot.y, top.x, top.y);
+    }
+  }
+  if (controls.connect && controls.curve) DrawSplineCurveOnBitmap(bitmaps);
+  const double f = markSizeFactor;
+  switch (controls.mark) {
+    case MarkMode::Number: {
+      BitmapBounds(side);
+      lineGroups();
+      plot.SetFontSize(RoundPixel(static_cast<double>(side) / picture_.Height() * picture_.FontSize()));
+      for (const PlotPoint& q : points) {
+        const PixelPoint at = BitmapPixel(q.x, q.y);
+        const std::string text = std::to_string(q.row);
+        plot.Text(at.x - plot.TextWidth(text) / 2, at.y - plot.TextHeight(text) / 2, text);
+      }
+      break;
+    }
+    case MarkMode::Circle: {
+      plot.SetPen(kBlack);
+      BitmapBounds(side);
+      lineGroups();
+      plot.SetBrush(kWhite);
+      if (file.kind.markerOriginRays) {
+        const PixelPoint o = BitmapPixel(0, 0);
+        for (const PlotPoint& q : points) {
+          const PixelPoint at = BitmapPixel(q.x, q.y);
+          plot.Line(o.x, o.y, at.x, at.y);
+        }
+      }
+      for (const PlotPoint& q : points) {
+        const double fx = (q.x - xMin) / xSpan, fy = (q.y - yMin) / ySpan;
+        plot.Ellipse(XToPixel(fx - 3 * f), YToPixel(fy - 3 * f), XToPixel(fx + 3 * f), YToPixel(fy + 3 * f));
+      }
+      break;
+    }
+    case MarkMode::Point:
+      BitmapBounds(side);
+      lineGroups();
+      break;
+  }
+  plot.SetFontSize(24);
+  DrawXTicksOnBitmap(bitmaps);
+  DrawYTicksOnBitmap(bitmaps);
+}
+
+void PlotView::DrawXTicksOnBitmap(const PlotBitmaps& bitmaps) {
+  IPlotCanvas& plot = bitmaps.PlotBitmap;
+  IPlotCanvas& page = bitmaps.PageBitmap;
+  const int s = plot.Width();
+  for (int i = 1; i <= xTicks.count - 2; ++i) {
+    const double value = TickValue(xTicks, i);
+    const int p = XToPixel((value - xMin) / xSpan);
+    if (!(bounds.left < p && p < bounds.right)) continue;
+    plot.Line(p, s, p, s - s * 2 / 100);
+    plot.Line(p, 0, p, s * 2 / 100);
+    const std::string label = FormatTickLabel(value);
+    page.Text(p + bitmaps.PageLeft - page.TextWidth(label) / 2, s + bitmaps.PageTop + s * 2 / 100, label);
+  }
+}
+
+void PlotView::DrawYTicksOnBitmap(const PlotBitmaps& bitmaps) {
+  IPlotCanvas& plot = bitmaps.PlotBitmap;
+  IPlotCanvas& page = bitmaps.PageBitmap;
+  const int s = plot.Width();
+  for (int i = 1; i <= yTicks.count - 2; ++i) {
+    const double value = TickValue(yTicks, i);
+    const int q = YToPixel((value - yMin) / ySpan);
+    if (!(bounds.upper < q && q < bounds.lower)) continue;
+    plot.Line(0, q, s * 2 / 100, q);
+    plot.Line(s, q, s - s * 2 / 100, q);
+    const std::string label = FormatTickLabel(value);
+    page.Text(bitmaps.PageLeft - s * 13 / 100, q + bitmaps.PageTop - page.TextHeight(label) / 2, label);
+  }
 }
 
 // ---- mouse ----

@@ -81,7 +81,9 @@ TEST_F(TNPlotTest, ControlsCarryTheirNamesAndHelpContext) {
   EXPECT_TRUE(w->CheckBox1->isChecked());
   EXPECT_EQ(w->Edit1->text(), "5");
   EXPECT_TRUE(w->Edit2->isEnabled());
-  EXPECT_FALSE(w->BitBtn3->isEnabled());  // Print waits for the print rendering
+  EXPECT_TRUE(w->BitBtn3->isEnabled());
+  EXPECT_TRUE(w->BitBtn5->isEnabled());
+  EXPECT_TRUE(w->BitBtn2->isEnabled());  // Circle
 }
 
 TEST_F(TNPlotTest, EscapeClosesAndF1OpensHelp) {

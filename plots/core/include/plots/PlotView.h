@@ -4,6 +4,7 @@
 // three canvases (picture, x strip, y strip), the rows recorded for the presentation export,
 // and what the list, the mode controls, the mouse and the view controls do. The window shows
 // the controls' states kept here and passes the user's actions in.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,14 @@ struct PlotPoint {
 
 enum class MouseButton { Left, Right };
 
+// The picture of a print or a copy: the square plot bitmap and the page that holds it at
+// (PageLeft, PageTop), with the tick labels around it.
+struct PlotBitmaps {
+  IPlotCanvas& PlotBitmap;
+  IPlotCanvas& PageBitmap;
+  int PageLeft = 0, PageTop = 0;
+};
+
 class PlotView {
  public:
   // The canvases must outlive the view.
@@ -91,6 +100,8 @@ class PlotView {
   TDataMatrix pointsTable, linesTable;
   int pointRowCount = 0, lineRowCount = 0, lineNumber = 0;
   int lastLinePairX = 0, lastLinePairY = 0;
+  // The y-axis title of the export, kept from the last export of a single Y column.
+  std::string yName;
 
   // The points of the column drawn last and its drawing order (0-based indices into points).
   std::vector<PlotPoint> points;
@@ -134,6 +145,17 @@ class PlotView {
   void ClearAxisStrips();
   void ClearPicture();
 
+  // The plot drawn again onto the bitmaps of a print or a copy. Nothing is recorded for the
+  // export and nothing is cleared; the bounds are left at the bitmap's, so the screen is to
+  // be redrawn afterwards.
+  void RedrawPlot(const PlotBitmaps& bitmaps);
+  void DrawColumnOnBitmap(const PlotBitmaps& bitmaps);
+  // Draws every n-th pair found, repeats included, in the current pen.
+  bool DrawLineGroupOnBitmap(const PlotBitmaps& bitmaps, int n);
+  void DrawSplineCurveOnBitmap(const PlotBitmaps& bitmaps);
+  void DrawXTicksOnBitmap(const PlotBitmaps& bitmaps);
+  void DrawYTicksOnBitmap(const PlotBitmaps& bitmaps);
+
   int XToPixel(double t) const;
   int YToPixel(double t) const;
 
@@ -156,6 +178,18 @@ class PlotView {
 
  private:
   void MarginBounds();
+  // The margin bounds of a square bitmap of side `side`, its rows counted downwards.
+  void BitmapBounds(int side);
+  PixelPoint BitmapPixel(double x, double y) const;
+  // Loads the curve points of column c from the working copy.
+  void LoadCurvePoints(int c);
+  // The 101 points of the current column's curve; false after an error box. `sortedMessage`:
+  // an unsorted set-up has its own message.
+  bool SplineCurvePoints(bool sortedMessage, double (&px)[101], double (&py)[101]);
+  // Draws each polyline of a LINE pair, in screen or bitmap pixels, as soon as its rows are
+  // read; on screen their line numbers and rows are recorded for the export.
+  void DrawLinePair(int xc, int yc, bool onBitmap,
+                    const std::function<void(const std::vector<PixelPoint>&)>& draw);
   void AddLineRow(const std::string& name, const std::string& x, const std::string& y,
                   const char* code, int colour);
   void AddPointRow(const PlotPoint& p, const std::string& size, const char* colour);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ToolExports.h"
 #include "plots/PlotCanvas.h"
 #include "plots/PlotView.h"
 
@@ -44,6 +45,9 @@ class QtPlotCanvas : public IPlotCanvas {
   void SetPen(Rgb colour, PenStyle style, PenMode mode) override;
   void SetBrush(Rgb colour, bool clear) override;
   void SetFontSize(int points) override;
+  void SetFontFamily(const QString& family);
+  // Stretches the image into the rectangle.
+  void DrawImage(const QRect& target, const QImage& image);
   int FontSize() const override { return fontSize_; }
   void Line(int x1, int y1, int x2, int y2) override;
   void Polyline(const std::vector<PixelPoint>& points) override;
@@ -100,7 +104,7 @@ class TNPlot : public QDialog {
   explicit TNPlot(const TNPlotArgs& args, QWidget* parent = nullptr);
   ~TNPlot() override;
 
-  std::string DataRoot, ResultsPath, CurrentFile, ResultsFolder, PresentationFolder;
+  std::string HelpFile, DataRoot, ResultsPath, CurrentFile, ResultsFolder, PresentationFolder;
   bool FromMenu = false, PrintEnabled = false, FileLoaded = false;
   int PictureSide = 0;
   int PrinterDpi = 0;
@@ -119,6 +123,19 @@ class TNPlot : public QDialog {
   // Where Image1 lies in the window.
   QRect PictureGeometry() const;
   Qt::CursorShape PictureCursor() const;
+
+  // Print (BitBtn3): the A4 page with a header, the plot, its ticks and axis names, on the
+  // page printer at the resolution of Edit2.
+  void BitBtn3Click();
+  // Copy (BitBtn5): the plot with its ticks and axis names to the clipboard and to
+  // "2D-PlotsTemp.jpg" in the results folder.
+  void BitBtn5Click();
+  // Export and run (BitBtn2): "IntPresent.prs" in the presentation folder, then the picture
+  // composer and, when the user saved there, the presentation page.
+  void BitBtn2Click();
+  // The presentation library's entries (tests record the calls here).
+  exports::PresPictFn PresPictEntry = nullptr;
+  exports::PresentFn PresentEntry = nullptr;
 
   // The user's actions on the picture, in picture pixels (tests script them).
   void PictureMouseDown(MouseButton button, int x, int y);
@@ -142,6 +159,9 @@ class TNPlot : public QDialog {
   template <typename F>
   void Run(F&& handler);
   void FormClose();
+  // The plot drawn onto the page with the plot's top edge at pageTop: the ticks, the plot
+  // stretched and framed at (PageLeft, pageTop). Returns the plot's side.
+  int DrawPlotOnPage(QtPlotCanvas& page, int pageTop);
 
   std::unique_ptr<PlotView> view_;
   QtPlotCanvas picture_, xStrip_, yStrip_;

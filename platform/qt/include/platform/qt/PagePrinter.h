@@ -14,6 +14,16 @@ class IPagePrinter {
   virtual int PixelsPerInch() = 0;
   // Stretches the image into the rectangle of the surface, in one job; false when it failed.
   virtual bool PrintImage(const QImage& image, const QRect& target) = 0;
+
+  // ---- a job with its page settings
+  // False when no printer can be set up for a job (there is none).
+  virtual bool CanSetUpJob() { return true; }
+  // As PrintImage, on A4, one-sided, at medium print quality where the printer knows it, under
+  // the document title.
+  virtual bool PrintImageAsJob(const QImage& image, const QRect& target, const QString& title) {
+    (void)title;
+    return PrintImage(image, target);
+  }
 };
 
 // The default printer, or a PDF file at a resolution when pdfFile is given.
@@ -23,6 +33,8 @@ class QtPagePrinter : public IPagePrinter {
   QtPagePrinter(QString pdfFile, int resolution) : pdf_(std::move(pdfFile)), dpi_(resolution) {}
   int PixelsPerInch() override;
   bool PrintImage(const QImage& image, const QRect& target) override;
+  bool CanSetUpJob() override;
+  bool PrintImageAsJob(const QImage& image, const QRect& target, const QString& title) override;
 
  private:
   QString pdf_;

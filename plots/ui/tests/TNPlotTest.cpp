@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QImageReader>
+#include <QProcess>
 #include <QTest>
 
 #include <filesystem>
@@ -14,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/Exchange.h"
+#include "platform/Clipboard.h"
 #include "platform/Help.h"
+#include "platform/qt/PagePrinter.h"
 #include "platform/ScriptedMessages.h"
 #include "plotsui/TNPlot.h"
 
@@ -252,6 +256,304 @@ TEST_F(TNPlotTest, MouseLabelsZoomAndDifferenceMode) {
   w->Button5->click();
   EXPECT_GT(w->View().xMin, x0);
   EXPECT_FALSE(w->Button5->isEnabled());
+}
+
+// ---- print, copy and export ----
+
+// Counts the dark pixels of a region.
+int DarkPixels(const QImage& image, const QRect& region) {
+  int n = 0;
+  const QRect r = region & image.rect();
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += qGray(image.pixel(x, y)) < 128;
+  return n;
+}
+
+// The job printed last, also into a PDF file.
+struct JobRecorder : QtPagePrinter {
+  using QtPagePrinter::QtPagePrinter;
+  bool CanSetUpJob() override { return hasPrinter; }
+  bool PrintImageAsJob(const QImage& image, const QRect& target, const QString& title) override {
+    ++jobs;
+    page = image;
+    rect = target;
+    this->title = title;
+    return QtPagePrinter::PrintImageAsJob(image, target, title);
+  }
+  bool hasPrinter = true;
+  int jobs = 0;
+  QImage page;
+  QRect rect;
+  QString title;
+};
+
+class TNPlotOutputTest : public TNPlotTest {
+ protected:
+  void SetUp() override {
+    TNPlotTest::SetUp();
+    fs::create_directories(root + "Data/Presentation");
+    SetClipboard(&clipboard);
+    SetPagePrinter(&printer);
+  }
+  void TearDown() override {
+    SetPagePrinter(nullptr);
+    SetClipboard(nullptr);
+    TNPlotTest::TearDown();
+  }
+  // The label a click at the pixel of point k (as the screen showed it before) gives.
+  static std::string LabelAt(TNPlot& w, const PlotPoint& p) {
+    w.PictureMouseDown(MouseButton::Left, p.px, p.py);
+    const std::string text = w.Edit3->text().toStdString();
+    w.PictureMouseUp(MouseButton::Left);
+    return text;
+  }
+
+  std::string pdf = std::string(ZX_TEST_TMP) + "/plot.pdf";
+  JobRecorder printer{QString::fromStdString(pdf), 300};
+  MemoryClipboard clipboard;
+};
+
+TEST_F(TNPlotOutputTest, PrintsAnA4PageWithHeaderPlotAndAxisNames) {
+  auto w = Open(Sample("Results/Titration.plt"));
+  ASSERT_EQ(w->Edit2->text(), "300");
+  PlotColumns(*w, 0, 1);
+  const PlotPoint p = w->View().points[10];
+  const std::string label = LabelAt(*w, p);
+  ASSERT_EQ(label, "pH _11 ");
+  fs::remove(pdf);
+  w->BitBtn3->click();
+  EXPECT_TRUE(script.boxes().empty());
+  ASSERT_EQ(printer.jobs, 1);
+  EXPECT_EQ(printer.title, "Zuba");
+  // One centimetre in; 1530 page pixels become 18.5 cm.
+  EXPECT_EQ(printer.rect, QRect(QPoint(118, 118), QPoint(2303, 3177)));
+  const QImage& page = printer.page;
+  ASSERT_EQ(page.size(), QSize(1530, 2142));
+  EXPECT_EQ(page.depth(), 24);
+  page.save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/print_page.png"));
+  // The header: date and time at 168, the file at 280 (rows of 50400 and 84000 / dpi).
+  EXPECT_GT(DarkPixels(page, QRect(83, 168, 600, 30)), 50);
+  EXPECT_GT(DarkPixels(page, QRect(83, 280, 900, 30)), 50);
+  EXPECT_EQ(DarkPixels(page, QRect(83, 230, 900, 40)), 0);
+  // The frame of the plot from (184, 612) to (1408, 1836).
+  EXPECT_GE(DarkPixels(page, QRect(184, 612, 1, 1225)), 1224);
+  EXPECT_GE(DarkPixels(page, QRect(184, 1836, 1225, 1)), 1224);
+  // The y name above-left of the plot, the x name under its right end.
+  EXPECT_GT(DarkPixels(page, QRect(25, 630, 100, 30)), 20);
+  EXPECT_GT(DarkPixels(page, QRect(1300, 1860, 108, 30)), 20);
+  // Nothing left of the y labels' column, nothing right of the plot.
+  EXPECT_EQ(DarkPixels(page, QRect(0, 612, 24, 1530)), 0);
+  EXPECT_EQ(DarkPixels(page, QRect(1440, 612, 90, 1530)), 0);
+  // The PDF as a picture.
+  ASSERT_TRUE(fs::exists(pdf));
+  const QString png = QString::fromStdString(std::string(ZX_TEST_TMP) + "/print_pdf");
+  ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "40", "-png", "-singlefile", QString::fromStdString(pdf), png}), 0);
+  const QImage rendered(png + ".png");
+  ASSERT_FALSE(rendered.isNull());
+  EXPECT_NEAR(rendered.width(), 21 / 2.54 * 40, 2);  // A4
+  EXPECT_GT(DarkPixels(rendered, rendered.rect()), 200);
+  // The screen's bounds are back: a click labels the point under the mouse.
+  EXPECT_EQ(LabelAt(*w, p), label);
+}
+
+TEST_F(TNPlotOutputTest, PrintStopsOnAResolutionOrPrinterItCannotUse) {
+  auto w = Open(Sample("Results/Absorbance.plt"));
+  PlotColumns(*w, 0, 1);
+  const struct {
+    const char* dpi;
+    const char* message;
+  } cases[] = {{"abc", "'abc' is not a valid integer value"},
+               {"", "'' is not a valid integer value"},
+               {"0", "'0' is not a valid printer resolution"},
+               {"-300", "'-300' is not a valid printer resolution"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    w->Edit2->setText(c.dpi);
+    script.clear();
+    w->BitBtn3->click();
+    ASSERT_EQ(script.texts().size(), 1u);
+    EXPECT_EQ(script.texts()[0], c.message);
+  }
+  EXPECT_EQ(printer.jobs, 0);
+  w->Edit2->setText("300");
+  printer.hasPrinter = false;
+  script.clear();
+  const PlotPoint p = w->View().points[2];
+  const std::string label = LabelAt(*w, p);
+  w->BitBtn3->click();
+  ASSERT_EQ(script.texts().size(), 1u);
+  EXPECT_EQ(script.texts()[0], "Could Not Initialize TDeviceMode Structure");
+  EXPECT_EQ(printer.jobs, 0);
+  EXPECT_EQ(LabelAt(*w, p), label);
+}
+
+TEST_F(TNPlotOutputTest, CopyWithoutPrintingGivesTheClipboardPictureAndTheJpeg) {
+  auto w = Open(Sample("Results/Absorbance.plt"), false);
+  ASSERT_FALSE(w->BitBtn3->isEnabled());
+  ASSERT_TRUE(w->BitBtn5->isEnabled());
+  PlotColumns(*w, 0, 1);
+  const PlotPoint p = w->View().points[5];
+  const std::string label = LabelAt(*w, p);
+  const std::string jpeg = root + "Data/Results/2D-PlotsTemp.jpg";
+  fs::remove(jpeg);
+  w->BitBtn5->click();
+  EXPECT_TRUE(script.boxes().empty());
+  const ClipboardPicture picture = clipboard.Picture();
+  EXPECT_EQ(picture.width, 1530);
+  EXPECT_EQ(picture.height, 1530);
+  QImageReader reader(QString::fromStdString(jpeg));
+  EXPECT_EQ(reader.format(), "jpeg");
+  const QImage image = reader.read();
+  ASSERT_EQ(image.size(), QSize(1530, 1530));
+  image.save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/copy_page.png"));
+  // The plot from the top of the page, framed; the y labels left of it.
+  EXPECT_GE(DarkPixels(image, QRect(184, 0, 1, 1224)), 1200);
+  EXPECT_GE(DarkPixels(image, QRect(184, 1224, 1224, 1)), 1200);
+  EXPECT_GT(DarkPixels(image, QRect(25, 0, 150, 1224)), 100);
+  EXPECT_EQ(printer.jobs, 0);
+  EXPECT_EQ(LabelAt(*w, p), label);
+  // A second copy replaces the file.
+  w->BitBtn5->click();
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// The print bitmaps of the samples, rendered: what differs from the screen.
+TEST_F(TNPlotOutputTest, BitmapsOfTheSamplesDifferFromTheScreenWhereTheyShould) {
+  const auto render = [&](TNPlot& w, const char* name) {
+    QtPlotCanvas plot, page;
+    plot.Resize(1224, 1224);
+    page.Resize(1530, 1530);
+    page.SetFontSize(20);
+    w.View().RedrawPlot(PlotBitmaps{plot, page, 184, 0});
+    QImage out = plot.Image();
+    out.save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/bitmap_" + name + ".png"));
+    w.View().RedrawPlot();
+    return out;
+  };
+  const auto darkInRow = [](const QImage& image, int row, int from, int to) {
+    return DarkPixels(image, QRect(from, row, to - from, 1));
+  };
+  // A chromatogram: the screen's zero baseline is not printed.
+  auto chrom = Open(Sample("Results/Sample_Chrom.plt"));
+  PlotColumns(*chrom, 0, 1);
+  PlotView& c = chrom->View();
+  ASSERT_EQ(c.markSizeFactor, 0);
+  // The baseline starts a third of a step before the first inner tick, where the signal does
+  // not reach.
+  const double xa = (c.xTicks.first + c.xTicks.step * 2 / 3) * c.xTicks.unit,
+               xb = (c.xTicks.first + c.xTicks.step) * c.xTicks.unit;
+  ASSERT_LT(xb, c.points[0].x + 1e-9);
+  const int screenRow = chrom->PictureSide - c.YToPixel(-c.yMin / c.ySpan);
+  const int a = c.XToPixel((xa - c.xMin) / c.xSpan) + 1, b = c.XToPixel((xb - c.xMin) / c.xSpan) - 1;
+  ASSERT_GT(b - a, 10);
+  EXPECT_EQ(darkInRow(chrom->Picture(), screenRow, a, b), b - a);
+  const QImage chromBitmap = render(*chrom, "chrom");
+  const int side = 1224;  // mark size 0: no margins
+  const int row = static_cast<int>(std::nearbyint(side - side * (-c.yMin / c.ySpan)));
+  const int ba = static_cast<int>(std::nearbyint(side * (xa - c.xMin) / c.xSpan)) + 1,
+            bb = static_cast<int>(std::nearbyint(side * (xb - c.xMin) / c.xSpan)) - 1;
+  EXPECT_EQ(DarkPixels(chromBitmap, QRect(ba, row - 1, bb - ba, 3)), 0);
+  // With mark size 0 the x ticks are inside the picture: dark at the bottom edge's tick rows.
+  EXPECT_GT(DarkPixels(chromBitmap, QRect(1, side - side * 2 / 100, side - 2, 1)), 3);
+  // Circles: white on the bitmap, pale yellow on screen.
+  auto abs = Open(Sample("Results/Absorbance.plt"));
+  PlotColumns(*abs, 0, 1);
+  PlotView& v = abs->View();
+  const PlotPoint p = v.points[0];
+  EXPECT_EQ(QColor(abs->Picture().pixel(p.px, p.py)), QColor(255, 255, 238));
+  const QImage circles = render(*abs, "circles");
+  const double f = v.markSizeFactor, mm = 4.5 * f * side;
+  const int cx = static_cast<int>(std::nearbyint(mm + (side - 2 * mm) * (p.x - v.xMin) / v.xSpan));
+  const int cy = static_cast<int>(std::nearbyint(side - mm - (side - 2 * mm) * (p.y - v.yMin) / v.ySpan));
+  EXPECT_EQ(QColor(circles.pixel(cx, cy)), QColor(Qt::white));
+  const int radius = static_cast<int>(3 * f * (side - 2 * mm));
+  EXPECT_GT(DarkPixels(circles, QRect(cx - radius - 3, cy - 1, 6, 3)), 0);  // its outline, left
+  // Number mode: the labels centred inside the margins of the mark size.
+  abs->RadioButton1->setChecked(true);
+  const QImage numbers = render(*abs, "numbers");
+  EXPECT_GT(DarkPixels(numbers, QRect(cx - 10, cy - 12, 20, 24)), 10);
+}
+
+// The presentation library's entries, recorded.
+struct HandOff {
+  int presPict = 0, present = 0;
+  std::string description;  // "IntPresent.prs" when the composer was called
+  std::int32_t side = 0;
+  int pixelFormat = 0, exists = 0, list = 0;
+  int deleteOld = -1, ready = -1, print = -1;
+  std::uint8_t saved = 1;  // what the composer answers
+} gHandOff;
+
+void RecordPresPict(ShortString&, ShortString& root, ShortString& folder, std::int32_t side,
+                    std::uint8_t pixelFormat, std::uint8_t& exists, std::uint8_t& list) {
+  ++gHandOff.presPict;
+  std::ifstream in(root.str() + "Data/" + folder.str() + "/IntPresent.prs", std::ios::binary);
+  gHandOff.description.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  gHandOff.side = side;
+  gHandOff.pixelFormat = pixelFormat;
+  gHandOff.exists = exists;
+  gHandOff.list = list;
+  list = gHandOff.saved;
+}
+void RecordPresent(ShortString&, ShortString&, ShortString&, ShortString&, std::uint8_t deleteOld,
+                   std::uint8_t ready, std::uint8_t print) {
+  ++gHandOff.present;
+  gHandOff.deleteOld = deleteOld;
+  gHandOff.ready = ready;
+  gHandOff.print = print;
+}
+
+TEST_F(TNPlotOutputTest, ExportHandsThePlotToTheComposerAndOnToThePage) {
+  auto w = Open(Sample("Results/Titration.plt"));
+  w->PresPictEntry = &RecordPresPict;
+  w->PresentEntry = &RecordPresent;
+  PlotColumns(*w, 0, 1);
+  ASSERT_TRUE(w->BitBtn2->isEnabled());
+  for (std::uint8_t saved : {0, 1}) {
+    SCOPED_TRACE(int(saved));
+    gHandOff = {};
+    gHandOff.saved = saved;
+    w->BitBtn2->click();
+    EXPECT_TRUE(script.boxes().empty());
+    EXPECT_EQ(clipboard.Text(), "\x01\x02\x03");
+    ASSERT_EQ(gHandOff.presPict, 1);
+    EXPECT_EQ(gHandOff.description.substr(0, 10 + Sample("Results/Titration.plt").size() + 2),
+              "From Plot " + Sample("Results/Titration.plt") + "\r\n");
+    EXPECT_NE(gHandOff.description.find("#Konec#"), std::string::npos);
+    EXPECT_EQ(gHandOff.side, 2244);
+    EXPECT_EQ(gHandOff.pixelFormat, 6);
+    EXPECT_EQ(gHandOff.exists, 1);
+    EXPECT_EQ(gHandOff.list, 1);
+    // A composer closed without saving opens no page.
+    EXPECT_EQ(gHandOff.present, saved);
+    if (saved) {
+      EXPECT_EQ(gHandOff.deleteOld, 0);
+      EXPECT_EQ(gHandOff.ready, 1);
+      EXPECT_EQ(gHandOff.print, 1);
+    }
+  }
+  // Number and Point disable it.
+  w->RadioButton1->setChecked(true);
+  EXPECT_FALSE(w->BitBtn2->isEnabled());
+}
+
+TEST_F(TNPlotOutputTest, ExportThatCannotWriteItsFileSaysSoAndOpensNothing) {
+  TNPlotArgs a;
+  a.dataRoot = root;
+  a.file = Sample("Results/Titration.plt");
+  a.resultsFolder = "Results";
+  a.presentationFolder = "Missing";
+  TNPlot w(a);
+  w.Activate();
+  w.PresPictEntry = &RecordPresPict;
+  w.PresentEntry = &RecordPresent;
+  PlotColumns(w, 0, 1);
+  gHandOff = {};
+  w.BitBtn2->click();
+  ASSERT_EQ(script.texts().size(), 1u);
+  EXPECT_EQ(script.texts()[0], "Cannot create file " + root + "Data/Missing/IntPresent.prs");
+  EXPECT_EQ(gHandOff.presPict, 0);
+  EXPECT_EQ(gHandOff.present, 0);
 }
 
 }  // namespace

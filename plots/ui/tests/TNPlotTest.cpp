@@ -8,6 +8,7 @@
 
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <filesystem>
@@ -344,8 +345,14 @@ TEST_F(TNPlotOutputTest, PrintsAnA4PageWithHeaderPlotAndAxisNames) {
   // Nothing left of the y labels' column, nothing right of the plot.
   EXPECT_EQ(DarkPixels(page, QRect(0, 612, 24, 1530)), 0);
   EXPECT_EQ(DarkPixels(page, QRect(1440, 612, 90, 1530)), 0);
-  // The PDF as a picture.
+  // The PDF: the job's title, and the page as a picture.
   ASSERT_TRUE(fs::exists(pdf));
+  QProcess info;
+  info.start("pdfinfo", {QString::fromStdString(pdf)});
+  ASSERT_TRUE(info.waitForFinished());
+  const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(meta.contains(QRegularExpression("Title:\\s+Zuba\\n"))) << meta.toStdString();
+  EXPECT_TRUE(meta.contains("(A4)")) << meta.toStdString();
   const QString png = QString::fromStdString(std::string(ZX_TEST_TMP) + "/print_pdf");
   ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "40", "-png", "-singlefile", QString::fromStdString(pdf), png}), 0);
   const QImage rendered(png + ".png");
@@ -385,6 +392,14 @@ TEST_F(TNPlotOutputTest, PrintStopsOnAResolutionOrPrinterItCannotUse) {
   EXPECT_EQ(script.texts()[0], "Could Not Initialize TDeviceMode Structure");
   EXPECT_EQ(printer.jobs, 0);
   EXPECT_EQ(LabelAt(*w, p), label);
+  // A job the printer refuses is reported.
+  JobRecorder refusing(QString::fromStdString(std::string(ZX_TEST_TMP) + "/no/such/folder/plot.pdf"), 300);
+  SetPagePrinter(&refusing);
+  script.clear();
+  w->BitBtn3->click();
+  EXPECT_EQ(refusing.jobs, 1);
+  ASSERT_EQ(script.texts().size(), 1u);
+  EXPECT_EQ(script.texts()[0], "The plot was not printed !");
 }
 
 TEST_F(TNPlotOutputTest, CopyWithoutPrintingGivesTheClipboardPictureAndTheJpeg) {

@@ -27,20 +27,21 @@ namespace {
 
 constexpr const char* kPictureFilter = "Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg";
 
-// The spin edits of the picture panel, the model field each mirrors and its range.
+// The spin edits of the picture panel, the model field each mirrors, its range and handler.
 struct PictureSpin {
   const char* name;
   int ComposerControls::*value;
   int min, max;
+  void (TNPres::*changed)();
 };
 constexpr PictureSpin kPictureSpins[] = {
-    {"SpinEdit18", &ComposerControls::SpinEdit18, 0, 500},
-    {"SpinEdit27", &ComposerControls::SpinEdit27, 0, 500},
-    {"SpinEdit23", &ComposerControls::SpinEdit23, -360, 360},
-    {"SpinEdit24", &ComposerControls::SpinEdit24, 0, 256},
-    {"SpinEdit25", &ComposerControls::SpinEdit25, 0, 256},
-    {"SpinEdit28", &ComposerControls::SpinEdit28, -100, 100},
-    {"SpinEdit29", &ComposerControls::SpinEdit29, -100, 100},
+    {"SpinEdit18", &ComposerControls::SpinEdit18, 0, 500, &TNPres::SpinEdit18Change},
+    {"SpinEdit27", &ComposerControls::SpinEdit27, 0, 500, &TNPres::SpinEdit27Change},
+    {"SpinEdit23", &ComposerControls::SpinEdit23, -360, 360, &TNPres::SpinEdit23Change},
+    {"SpinEdit24", &ComposerControls::SpinEdit24, 0, 256, &TNPres::SpinEdit24Change},
+    {"SpinEdit25", &ComposerControls::SpinEdit25, 0, 256, &TNPres::SpinEdit25Change},
+    {"SpinEdit28", &ComposerControls::SpinEdit28, -100, 100, &TNPres::SpinEdit28Change},
+    {"SpinEdit29", &ComposerControls::SpinEdit29, -100, 100, &TNPres::SpinEdit29Change},
 };
 
 QSpinBox* Spin(const TNPres& w, const char* name) {
@@ -100,16 +101,22 @@ void FillSelection(TNPres& w, int row, Image24& image) {
 void EraseDrawing(TNPres& w, int row, Image24& image) {
   PictureRenderer& r = w.Renderer;
   PictureModel& m = w.Model;
-  const int pictures = m.PictureCount;
-  m.PictureCount = 0;
-  r.PrepareFrame();
-  if (m.Controls.CheckBox12) r.DrawAxisMarks();
-  if (m.MaxShapeNumber > 0) r.DrawShapes();
-  if (m.MaxLineNumber + m.MaxFunctionLineNumber > 0) r.DrawLines();
-  if (m.PointCount > 0) r.DrawPoints();
-  r.DrawPlotBitmap();
-  if (m.MaxTextNumber > 0) r.DrawTexts();
-  m.PictureCount = pictures;
+  {
+    // Drawn as a redraw draws, with no picture of the list.
+    struct NoPictures {
+      PictureModel& m;
+      int count = m.PictureCount;
+      ~NoPictures() { m.PictureCount = count; }
+    } hidden{m};
+    m.PictureCount = 0;
+    r.PrepareFrame();
+    if (m.Controls.CheckBox12) r.DrawAxisMarks();
+    if (m.MaxShapeNumber > 0) r.DrawShapes();
+    if (m.MaxLineNumber + m.MaxFunctionLineNumber > 0) r.DrawLines();
+    if (m.PointCount > 0) r.DrawPoints();
+    r.DrawPlotBitmap();
+    if (m.MaxTextNumber > 0) r.DrawTexts();
+  }
   const TextGrid& list = m.PictureList;
   const Rgb key = ColourToRgb(CellColour(list, row));
   const PixelPoint at = TopLeftOf(w, row, image);
@@ -136,14 +143,7 @@ void TNPres::ConnectBitmapTools() {
     spin->setEnabled(true);
     connect(spin, &QSpinBox::valueChanged, this, [this, s](int v) {
       Model.Controls.*s.value = v;
-      const std::string_view name = s.name;
-      if (name == "SpinEdit18") SpinEdit18Change();
-      if (name == "SpinEdit27") SpinEdit27Change();
-      if (name == "SpinEdit23") SpinEdit23Change();
-      if (name == "SpinEdit24") SpinEdit24Change();
-      if (name == "SpinEdit25") SpinEdit25Change();
-      if (name == "SpinEdit28") SpinEdit28Change();
-      if (name == "SpinEdit29") SpinEdit29Change();
+      (this->*s.changed)();
     });
   }
   const std::pair<const char*, void (TNPres::*)()> buttons[] = {
@@ -216,8 +216,10 @@ namespace {
 
 // The current picture's image of a list when the handler may work on it.
 const Image24* PictureOf(const TNPres& w, const std::vector<PictureImage>& images, int row) {
-  if (w.Model.Updating || w.Model.PictureCount <= 0 || row == 0) return nullptr;
-  if (static_cast<std::size_t>(row) >= images.size()) return nullptr;
+  const PictureModel& m = w.Model;
+  if (m.Updating || m.PictureCount <= 0 || row == 0) return nullptr;
+  const auto at = static_cast<std::size_t>(row);
+  if (at >= m.ImageList1.size() || at >= m.ImageList3.size()) return nullptr;
   const Image24& image = images[static_cast<std::size_t>(row)].image;
   return image.Empty() ? nullptr : &image;
 }

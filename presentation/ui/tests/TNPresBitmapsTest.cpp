@@ -346,5 +346,43 @@ TEST(TNPresBitmaps, FirstSaveDialogHasNoFolderAndACancelWritesNothing) {
   EXPECT_EQ(f.messages.dialogs().back().initialDir, "");  // only a confirmed dialog moves it
 }
 
+TEST(TNPresBitmaps, GreyedTurnedCutOutPictureSavedAsJpeg) {
+  Composer f("grey_turn_cut");
+  const int side = 120;
+  f.AddPicture(1, RampPicture(side));
+  f.List().SetCell(5, 1, "3.6");
+  f.List().SetCell(6, 1, "3.6");
+  f.window.GreyRandom.seed(1);
+  f.Click("BitBtn15");
+  f.Get<QSpinBox>("SpinEdit23")->setValue(30);
+  EXPECT_EQ(f.List().Cell(12, 1), "30");
+  const QRect& r = f.window.Renderer.R;
+  const PixelPoint at = PictureTopLeft(f.List(), 1, f.window.Renderer.Geometry(), side, side);
+  f.window.SelectionDrawn = true;
+  f.window.AnchorX = r.left() + at.x + 20;
+  f.window.AnchorY = r.top() + at.y + 20;
+  f.window.Renderer.LastMouseX = r.left() + at.x + 100;
+  f.window.Renderer.LastMouseY = r.top() + at.y + 90;
+  f.Click("BitBtn16");
+  const std::string path = std::string(ZX_TEST_TMP) + "/grey_turn_cut.jpg";
+  f.messages.FileNext(path);
+  f.Click("BitBtn13");
+  const ImageResult saved = LoadJpegFile(path);
+  ASSERT_TRUE(saved.ok) << saved.message;
+  EXPECT_EQ(saved.image.Width(), side);
+  // Black and white inside the cut, the blank fill outside it.
+  const Image24& cut = f.Base(1);
+  for (const Rgb c : {cut.Pixel(50, 50), cut.Pixel(21, 21), cut.Pixel(99, 89)})
+    EXPECT_TRUE((c == Rgb{0, 0, 0}) || (c == Rgb{255, 255, 255}));
+  EXPECT_EQ(cut.Pixel(10, 10), (Rgb{255, 255, 255}));
+  // The turned picture is drawn: its corners lie outside the unturned square.
+  const Image24 shown = ToImage24(f.window.Renderer.PictureBitmap);
+  int dark = 0;
+  for (int y = 0; y < shown.Height(); ++y)
+    for (int x = 0; x < shown.Width(); ++x) dark += shown.Pixel(x, y) == Rgb{0, 0, 0};
+  EXPECT_GT(dark, 1000);
+  f.window.grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/grey_turn_cut.png"));
+}
+
 }  // namespace
 }  // namespace zx

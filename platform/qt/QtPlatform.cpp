@@ -122,9 +122,18 @@ void SelectFilter(QFileDialog& dialog, const FileDialogRequest& r) {
     dialog.selectNameFilter(filters[r.filterIndex - 1]);
 }
 
-// A filter chosen in the save dialog gives the typed name its extension ("*.*" keeps it).
-void FollowFilterInName(QFileDialog& dialog) {
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+// A filter chosen in the save dialog gives the typed name its extension ("*.*" keeps it), or
+// the request's own type-change handler names the file.
+void FollowFilterInName(QFileDialog& dialog, const FileDialogRequest& r) {
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &r](const QString& f) {
+    if (r.typeChanged) {
+      const QStringList chosen = dialog.selectedFiles();
+      const QString name = chosen.isEmpty() ? QString() : QFileInfo(chosen.front()).fileName();
+      const auto renamed =
+          r.typeChanged(static_cast<int>(dialog.nameFilters().indexOf(f)) + 1, ToCp1250(name));
+      if (renamed) dialog.selectFile(FromCp1250(*renamed));
+      return;
+    }
     const int star = f.indexOf("*.");
     if (star < 0) return;
     const QString ext = f.mid(star + 2).section(QRegularExpression("[ ;)]"), 0, 0);
@@ -158,7 +167,7 @@ std::optional<std::string> QtMessages::SaveFileName(const FileDialogRequest& r) 
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   if (!r.defaultExt.empty()) dialog.setDefaultSuffix(Suffix(r.defaultExt));
   SelectFilter(dialog, r);
-  FollowFilterInName(dialog);
+  FollowFilterInName(dialog, r);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ToCp1250(dialog.selectedFiles().front());
 }

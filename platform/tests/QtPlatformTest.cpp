@@ -1,8 +1,13 @@
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -28,6 +33,39 @@ TEST(QtSettingsStore, ReadsBackWhatItWrote) {
   EXPECT_EQ(store.ReadString("\\Software\\Program Zuba", "PathZuba").value(), "/home/u/Zelvix/");
   EXPECT_FALSE(store.ReadString(key, "ExeC").has_value());
   EXPECT_TRUE(store.KeyExists(key));
+}
+
+TEST(QtMessages, SaveDialogTellsTheRequestOfAFileTypeChange) {
+  QTemporaryDir dir;
+  QtMessages messages;
+  FileDialogRequest r;
+  r.title = "Save of picture";
+  r.filter = "Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg";
+  r.initialDir = dir.path().toStdString();
+  r.fileName = "scan.final.bmp";
+  std::vector<std::pair<int, std::string>> told;
+  r.typeChanged = [&told](int index, const std::string& name) {
+    told.emplace_back(index, name);
+    return std::optional<std::string>("scan.jpg");
+  };
+  QString box;
+  QTimer::singleShot(0, [&box] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(1);
+    emit types->textActivated(types->currentText());  // the user's pick
+    box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  const auto chosen = messages.SaveFileName(r);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].first, 2);
+  EXPECT_EQ(told[0].second, "scan.final.bmp");
+  EXPECT_EQ(box, QStringLiteral("scan.jpg"));
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(*chosen, QDir(dir.path()).filePath(QStringLiteral("scan.jpg")).toStdString());
 }
 
 TEST(QtClipboard, CarriesCp1250Text) {

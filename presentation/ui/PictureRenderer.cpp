@@ -171,23 +171,7 @@ void PictureRenderer::RedrawPicture() {
   if (m_.MaxShapeNumber > 0) DrawShapes();
   if (m_.MaxLineNumber + m_.MaxFunctionLineNumber > 0) DrawLines();
   if (m_.PointCount > 0) DrawPoints();
-  if (!PlotBitmap.isNull()) {
-    const int ox = OX + M_, oy = OY + M_;
-    if (Mask) {
-      // The plot area is transparent in the colour of its lower-left pixel.
-      const QRgb key = PlotBitmap.pixel(0, PlotBitmap.height() - 1);
-      for (int y = 0; y < PlotBitmap.height(); ++y) {
-        if (oy + y < 0 || oy + y >= S_) continue;
-        const auto* src = reinterpret_cast<const QRgb*>(PlotBitmap.constScanLine(y));
-        auto* dst = reinterpret_cast<QRgb*>(PictureBitmap.scanLine(oy + y));
-        for (int x = 0; x < PlotBitmap.width(); ++x)
-          if (ox + x >= 0 && ox + x < S_ && src[x] != key) dst[ox + x] = src[x];
-      }
-    } else {
-      QPainter p(&PictureBitmap);
-      p.drawImage(ox, oy, PlotBitmap);
-    }
-  }
+  DrawPlotBitmap();
   if (m_.MaxTextNumber > 0) DrawTexts();
   if (CrosshairShown) {
     QPainter p(&PictureBitmap);
@@ -198,6 +182,25 @@ void PictureRenderer::RedrawPicture() {
     p.drawLine(0, y, S_, y);
   }
   if (m_.PictureCount > 0) DrawPictureLayer(true);
+}
+
+void PictureRenderer::DrawPlotBitmap() {
+  if (PlotBitmap.isNull()) return;
+  const int ox = OX + M_, oy = OY + M_;
+  if (Mask) {
+    // The plot area is transparent in the colour of its lower-left pixel.
+    const QRgb key = PlotBitmap.pixel(0, PlotBitmap.height() - 1);
+    for (int y = 0; y < PlotBitmap.height(); ++y) {
+      if (oy + y < 0 || oy + y >= S_) continue;
+      const auto* src = reinterpret_cast<const QRgb*>(PlotBitmap.constScanLine(y));
+      auto* dst = reinterpret_cast<QRgb*>(PictureBitmap.scanLine(oy + y));
+      for (int x = 0; x < PlotBitmap.width(); ++x)
+        if (ox + x >= 0 && ox + x < S_ && src[x] != key) dst[ox + x] = src[x];
+    }
+  } else {
+    QPainter p(&PictureBitmap);
+    p.drawImage(ox, oy, PlotBitmap);
+  }
 }
 
 void PictureRenderer::PrepareFrame() {

@@ -2,6 +2,7 @@
 // Message boxes and file dialogs. Cores call the functions below; the program installs the
 // Qt implementation, tests install ScriptedMessages so that no box ever blocks.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ struct FileDialogRequest {
   std::string filter;
   int filterIndex = 0;     // 1-based filter shown first; 0 keeps the first
   std::string defaultExt;  // added to a name typed without one: ".dat" or "*.dat"
+  // Save dialogs: told when the user picks another file type, with the filter's 1-based index
+  // and the name in the file-name box (no folder); a name it returns goes into the box.
+  std::function<std::optional<std::string>(int filterIndex, const std::string& fileName)>
+      typeChanged;
 };
 
 // A font as the font dialog shows and returns it.

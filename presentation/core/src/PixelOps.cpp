@@ -180,14 +180,41 @@ Image24 RotateImage(const Image24& source, double degrees, std::int32_t backgrou
   return out;
 }
 
+PixelRect SelectionOnPicture(PixelRect selection, int px, int py, int w, int h) {
+  return {std::max(selection.left, px) - px, std::max(selection.top, py) - py,
+          std::min(selection.right, px + w) - px, std::min(selection.bottom, py + h) - py};
+}
+
 void FillSelectionRectangle(Image24& image, int px, int py, PixelRect selection, Rgb colour) {
-  const int left = std::max(selection.left, px) - px;
-  const int right = std::min(selection.right, px + image.Width()) - px;
-  const int top = std::max(selection.top, py) - py;
-  const int bottom = std::min(selection.bottom, py + image.Height()) - py;
-  for (int y = std::max(top, 0); y < std::min(bottom, image.Height()); ++y)
-    for (int x = std::max(left, 0); x < std::min(right, image.Width()); ++x)
+  const PixelRect on = SelectionOnPicture(selection, px, py, image.Width(), image.Height());
+  for (int y = std::max(on.top, 0); y < std::min(on.bottom, image.Height()); ++y)
+    for (int x = std::max(on.left, 0); x < std::min(on.right, image.Width()); ++x)
       image.SetPixel(x, y, colour);
+}
+
+Image24 CutOutSelection(const Image24& source, int px, int py, PixelRect selection) {
+  Image24 cut(source.Width(), source.Height());
+  const PixelRect on = SelectionOnPicture(selection, px, py, source.Width(), source.Height());
+  for (int y = std::max(on.top, 0); y < std::min(on.bottom, source.Height()); ++y)
+    for (int x = std::max(on.left, 0); x < std::min(on.right, source.Width()); ++x)
+      cut.SetPixel(x, y, source.Pixel(x, y));
+  return cut;
+}
+
+void EraseDrawingFromImage(Image24& image, const Image24& drawing, int px, int py,
+                           const Rgb* transparent) {
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) {
+      if (!drawing.Contains(px + x, py + y)) continue;
+      const Rgb d = drawing.Pixel(px + x, py + y), s = image.Pixel(x, y);
+      if (transparent && s == *transparent) {
+        image.SetPixel(x, y, d);
+        continue;
+      }
+      image.SetPixel(x, y, {static_cast<std::uint8_t>(s.r & ~d.r),
+                            static_cast<std::uint8_t>(s.g & ~d.g),
+                            static_cast<std::uint8_t>(s.b & ~d.b)});
+    }
 }
 
 }  // namespace zx

@@ -578,6 +578,7 @@ bool ResetPicture(PictureModel& m) {
   m.Updating = m.RedrawBlocked = true;
   ComposerControls& c = m.Controls;
   c = ComposerControls();
+  m.RectangleFillArmed = false;
   c.Edit16.clear();
   c.LastPictureFile.clear();
   m.PictureList = TextGrid(kPictureListColumns, 3);

@@ -110,6 +110,7 @@ struct PictureModel {
   int TextSizePercent = 100;
   bool ShapeStyleMark = true;
   bool BitmapReady = false;
+  bool RectangleFillArmed = false;  // the next "Color" fills the selection
   bool PicturesLoading = false;
   bool RedrawBlocked = false;
   bool Updating = false;

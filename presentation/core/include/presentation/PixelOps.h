@@ -54,5 +54,14 @@ struct PixelRect {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 void FillSelectionRectangle(Image24& image, int px, int py, PixelRect selection, Rgb colour);
+// The part of the selection on a w x h picture at (px, py), relative to the picture's corner;
+// empty (left >= right or top >= bottom) when they do not meet.
+PixelRect SelectionOnPicture(PixelRect selection, int px, int py, int w, int h);
+// A blank image of the source's size that holds only the selection's part of the source.
+Image24 CutOutSelection(const Image24& source, int px, int py, PixelRect selection);
+// The image drawn at (px, py) onto `drawing` as image AND NOT drawing, and read back: pixels in
+// `transparent` (when given) take the drawing's pixel, pixels off the drawing keep their own.
+void EraseDrawingFromImage(Image24& image, const Image24& drawing, int px, int py,
+                           const Rgb* transparent);
 
 }  // namespace zx

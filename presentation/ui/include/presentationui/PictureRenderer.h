@@ -40,6 +40,8 @@ class PictureRenderer {
   void DrawLines();
   void DrawPoints();
   void DrawTexts();
+  // PlotBitmap onto PictureBitmap at the inner rectangle; with Mask without its background.
+  void DrawPlotBitmap();
 
   QImage PictureBitmap, PlotBitmap;
   QRect R;  // where the picture is shown on the window

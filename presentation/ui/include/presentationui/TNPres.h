@@ -4,13 +4,18 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include "presentation/PictureModel.h"
 #include "presentationui/PictureRenderer.h"
 
 class QLabel;
+class QPoint;
 class QPushButton;
+class QTableView;
 class QTextEdit;
 
 namespace zx {
@@ -59,6 +64,59 @@ class TNPres : public QDialog {
   void RefreshGrids();
   // The axis controls show the model's settings.
   void ShowControls();
+
+  // Bitmap operations on the current picture (TNPresBitmaps.cpp) and the keyboard conventions
+  // with the remaining small handlers (TNPresKeys.cpp).
+  // The selection of the right-button drag in bitmap mode, from (AnchorX, AnchorY) to
+  // (Renderer.LastMouseX, Renderer.LastMouseY) in window pixels, and the colour picked there.
+  std::int32_t AnchorX = 0, AnchorY = 0;
+  bool SelectionDrawn = false;
+  std::int32_t PickedColour = 0;
+  // Printer grey's dithering.
+  std::mt19937_64 GreyRandom{std::random_device{}()};
+  void BitBtn15Click();  // "Printer Gray"
+  void BitBtn21Click();  // "Monitor Gray"
+  void BitBtn20Click();  // "Tone "
+  void BitBtn19Click();  // "Color"
+  void BitBtn17Click();  // "Mirror"
+  void BitBtn22Click();  // "Transparent"
+  void BitBtn16Click();  // "Copy" of the scrap group
+  void BitBtn13Click();  // "Save "
+  void SpinEdit24Change();
+  void SpinEdit25Change();
+  void SpinEdit23Change();
+  void SpinEdit28Change();
+  void SpinEdit29Change();
+  void SpinEdit18Change();
+  void SpinEdit27Change();
+  // The picture-list row of the current picture (SpinEdit17), 0 when there is none.
+  int CurrentPictureRow() const;
+  // The colour of the swatch Image3 ("Aktuální barva").
+  std::int32_t CurrentColour() const;
+  void SetCurrentColour(std::int32_t colour);
+  // The picture save dialog's new name when the file type changes to filter `filterIndex`.
+  static std::optional<std::string> SavePictureDialog1TypeChange(std::string_view filter,
+                                                                 int filterIndex,
+                                                                 std::string_view fileName);
+  void Edit11KeyUp(int key);
+  void Edit15KeyUp(int key);
+  // Mouse release at a point of the grid's viewport.
+  void StringGrid3MouseUp(QPoint at);
+  void StringGrid4MouseUp(QPoint at);
+  void StringGrid6MouseUp(QPoint at);
+  void CheckBox11Click();  // "Mask"
+  void CheckBox12Click();  // "Axis"
+  void BitBtn23Click();    // "Rectangle"
+  void BitBtn12Click();    // "A-Copy"
+
+ private:
+  void ConnectBitmapsAndKeys();
+  void ConnectBitmapTools();
+  struct PictureChange;
+  void FinishPictureChange(const PictureChange& change);
+  void AngleChanged(const char* spin);
+  void GridMouseUp(QTableView* grid, QPoint at, int firstColumn);
+  std::string savePictureFolder_;
 
  protected:
   void showEvent(QShowEvent* event) override;

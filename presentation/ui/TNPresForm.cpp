@@ -372,11 +372,17 @@ void TNPres::ShowControls() {
   for (const char* name : {"Label14", "SpinEdit4"})
     findChild<QWidget*>(QString::fromLatin1(name))->setVisible(c.CheckBox2);
   findChild<QWidget*>(QStringLiteral("CheckBox10"))->setVisible(!c.CheckBox8);
+  ShowEditingControls();
 }
 
 void TNPres::RefreshGrids() {
-  for (QTableView* view : findChildren<QTableView*>())
+  for (QTableView* view : findChildren<QTableView*>()) {
+    // The current cell stays where it was.
+    const QModelIndex at = view->currentIndex();
     static_cast<TextGridModel*>(view->model())->Refresh();
+    if (at.isValid() && at.row() < view->model()->rowCount())
+      view->setCurrentIndex(view->model()->index(at.row(), at.column()));
+  }
 }
 
 int TNPres::scaled(int design) const { return design * ScreenHeight / kDesignHeight; }

@@ -82,6 +82,11 @@ std::string PictureFilter() {
 
 }  // namespace
 
+void TNPres::RefusePictureNumber(int n) {
+  ShowError("Picture " + std::to_string(n) + " is beyond the picture store: the highest number " +
+            "it takes now is " + std::to_string(Model.ImageList1.size()));
+}
+
 bool TNPres::ShowPictureThumbnail() {
   auto* image4 = Find<QLabel>(*this, "Image4");
   const int n = SpinValue(*this, "SpinEdit17");
@@ -176,8 +181,7 @@ void TNPres::BitBtn9Click() {
     }
     const int n = SpinValue(*this, "SpinEdit17");
     if (!MakeImageSlot(Model, n)) {
-      ShowError("Picture " + std::to_string(n) + " is beyond the " +
-                std::to_string(Model.ImageList1.size() - 1) + " pictures of the list");
+      RefusePictureNumber(n);
       return;
     }
     const Image24 image = FromClipboard(clipboard.Picture());
@@ -212,8 +216,7 @@ void TNPres::BitBtn10Click() {
     if (loaded.isNull()) {
       ShowError("Cannot read the picture " + *name + ": " + reader.errorString().toStdString());
     } else if (!MakeImageSlot(Model, n)) {
-      ShowError("Picture " + std::to_string(n) + " is beyond the " +
-                std::to_string(Model.ImageList1.size() - 1) + " pictures of the list");
+      RefusePictureNumber(n);
     } else {
       TextGrid& list = Model.PictureList;
       const double L = Model.ScreenSide;

@@ -35,10 +35,10 @@ int CreateShape(TextGrid& t, int head, const NewShape& s) {
   // The table grows as the form grows it: one row for the header, then by the kind.
   t.SetRowCount(t.RowCount() + 1 + (k == 0 ? 2 : k <= 2 ? 3 : k));
   const std::string kind = std::to_string(k);
-  const std::pair<int, std::string_view> cells[] = {
-      {0, std::to_string(head)}, {1, s.number}, {4, s.colour}, {5, s.fill},
-      {9, s.border},             {10, s.pen},   {8, kind}};
-  for (const auto& [col, text] : cells) t.SetCell(col, head, text);
+  const std::pair<int, const std::string*> cells[] = {
+      {1, &s.number}, {4, &s.colour}, {5, &s.fill}, {9, &s.border}, {10, &s.pen}, {8, &kind}};
+  t.SetCell(0, head, std::to_string(head));
+  for (const auto& [col, text] : cells) t.SetCell(col, head, *text);
   t.SetCell(2, head, FormatNumber8(s.x));
   t.SetCell(3, head, FormatNumber8(s.y));
   const double a = s.size / s.frameWidth * s.rangeX / 5;
@@ -187,6 +187,8 @@ void DeletePicture(PictureModel& m, int n) {
   TextGrid& t = m.PictureList;
   for (int r = n + 1; r < t.RowCount(); ++r)
     for (int c = 1; c <= 16; ++c) t.SetCell(c, r - 1, t.Cell(c, r));
+  // The last row moved up: it no longer holds a picture.
+  if (n + 1 < t.RowCount()) ClearRow(t, t.RowCount() - 1, 1, 16);
 }
 
 }  // namespace zx

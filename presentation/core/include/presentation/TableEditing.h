@@ -63,7 +63,7 @@ bool MakeImageSlot(PictureModel& m, int n);
 // Stores picture n in both lists: appended when n is the image count, else replacing.
 void StorePictureImage(PictureModel& m, int n, const PictureImage& picture);
 // Removes picture n: its images (those above move down) and its row (rows below move up in
-// columns 1 to 16).
+// columns 1 to 16, and the last row is emptied).
 void DeletePicture(PictureModel& m, int n);
 
 }  // namespace zx

@@ -69,6 +69,8 @@ class TNPres : public QDialog {
   double RotationCentreX = 0, RotationCentreY = 0, LastLineX = 0, LastLineY = 0;
   std::int32_t PickedColour = 0;
   bool LinePickPending = false;
+  // The pointer's position read-out under the picture in text mode.
+  QString ReadoutText[2];
   // X, Y in window pixels.
   void FormMouseDown(Qt::MouseButton button, int X, int Y);
   void FormMouseMove(int X, int Y);
@@ -119,10 +121,9 @@ class TNPres : public QDialog {
   void MouseMove(int X, int Y);
   void MouseUp(Qt::MouseButton button, int X, int Y);
   void StorePicture(const Image24& image, bool opened);
+  void RefusePictureNumber(int n);
   void LoadLineLook(int row);
   void SelectLineRow(int growBy);
-  QString ReadoutText[2];
-  QImage KeptPicture_;  // the picture under the rubber band and the selection rectangle
   // --- end of mouse editing, picture list and attributes ---
 
  protected:

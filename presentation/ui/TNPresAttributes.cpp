@@ -54,29 +54,25 @@ int FindOrGrow(TextGrid& t, std::string_view n) {
 
 void SetCell(TextGrid& t, int col, int row, int value) { t.SetCell(col, row, std::to_string(value)); }
 
+// A spin edit of the point panel into its column of the current point.
+void StorePointValue(TNPres& w, const char* spin, int col) {
+  const auto v = SpinNumber(w, spin);
+  if (v && !w.Model.Updating) {
+    SetCell(w.Model.PointTable, col, w.GridRow("StringGrid3"), *v);
+    w.RedrawPicture(true);
+  }
+  w.MarkChanged(spin);
+}
+
 }  // namespace
 
-void TNPres::SpinEdit7Change() {
-  const auto v = SpinNumber(*this, "SpinEdit7");
-  if (v && !Model.Updating) {
-    SetCell(Model.PointTable, 4, GridRow("StringGrid3"), *v);
-    RedrawPicture(true);
-  }
-  MarkChanged("SpinEdit7");
-}
+void TNPres::SpinEdit7Change() { StorePointValue(*this, "SpinEdit7", 4); }
 
 void TNPres::Edit10Change() {
   if (!Model.Updating) Model.PointTable.SetCell(0, GridRow("StringGrid3"), EditText(*this, "Edit10"));
 }
 
-void TNPres::SpinEdit8Change() {
-  const auto v = SpinNumber(*this, "SpinEdit8");
-  if (v && !Model.Updating) {
-    SetCell(Model.PointTable, 6, GridRow("StringGrid3"), *v);
-    RedrawPicture(true);
-  }
-  MarkChanged("SpinEdit8");
-}
+void TNPres::SpinEdit8Change() { StorePointValue(*this, "SpinEdit8", 6); }
 
 void TNPres::SpinEdit11Change() {
   const auto v = SpinNumber(*this, "SpinEdit11");
@@ -318,6 +314,7 @@ void TNPres::ShowEditingControls() {
 
 void TNPres::ConnectEditing() {
   setMouseTracking(true);
+  Model.ShowPictureThumbnail = [this] { ShowPictureThumbnail(); };
   // Controls the form still lacks: the reshape mode, the thumbnail and the free shape colour.
   auto add = [this](QWidget* w, const char* name, const char* box) {
     w->setObjectName(QString::fromLatin1(name));
@@ -336,43 +333,31 @@ void TNPres::ConnectEditing() {
     button->setToolTip(QString::fromUtf8("Barva"));
     add(button, "ToolButton60", "GroupBox17");
   }
-  auto onSpin = [this](const char* name, void (TNPres::*handler)()) {
-    QSpinBox* spin = Spin(*this, name);
-    spin->setEnabled(true);
-    connect(spin, &QSpinBox::valueChanged, this, [this, handler] { (this->*handler)(); });
-  };
-  onSpin("SpinEdit7", &TNPres::SpinEdit7Change);
-  onSpin("SpinEdit8", &TNPres::SpinEdit8Change);
-  onSpin("SpinEdit9", &TNPres::SpinEdit9Change);
-  onSpin("SpinEdit11", &TNPres::SpinEdit11Change);
-  onSpin("SpinEdit12", &TNPres::SpinEdit12Change);
-  onSpin("SpinEdit17", &TNPres::SpinEdit17Change);
-  auto onEdit = [this](const char* name, void (TNPres::*handler)()) {
-    auto* edit = Find<QLineEdit>(*this, name);
-    edit->setEnabled(true);
-    connect(edit, &QLineEdit::textChanged, this, [this, handler] { (this->*handler)(); });
-  };
-  onEdit("Edit10", &TNPres::Edit10Change);
-  onEdit("Edit11", &TNPres::Edit11Change);
-  onEdit("Edit15", &TNPres::Edit15Change);
-  auto onClick = [this](const char* name, void (TNPres::*handler)()) {
-    auto* button = Find<QAbstractButton>(*this, name);
-    button->setEnabled(true);
-    connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
-  };
-  onClick("RadioButton6", &TNPres::RadioButton6Click);
-  onClick("RadioButton7", &TNPres::RadioButton7Click);
-  onClick("RadioButton8", &TNPres::RadioButton8Click);
-  onClick("BitBtn9", &TNPres::BitBtn9Click);
-  onClick("BitBtn10", &TNPres::BitBtn10Click);
-  onClick("BitBtn11", &TNPres::BitBtn11Click);
-  onClick("BitBtn18", &TNPres::BitBtn18Click);
-  onClick("RadioButton21", &TNPres::RadioButton21Click);
-  onClick("RadioButton22", &TNPres::RadioButton22Click);
-  onClick("Button8", &TNPres::Button8Click);
-  onClick("Button9", &TNPres::Button9Click);
-  onClick("Button10", &TNPres::Button10Click);
-  onClick("ToolButton60", &TNPres::ToolButton60Click);
+  using Handler = void (TNPres::*)();
+  const std::pair<const char*, Handler> spins[] = {
+      {"SpinEdit7", &TNPres::SpinEdit7Change},   {"SpinEdit8", &TNPres::SpinEdit8Change},
+      {"SpinEdit9", &TNPres::SpinEdit9Change},   {"SpinEdit11", &TNPres::SpinEdit11Change},
+      {"SpinEdit12", &TNPres::SpinEdit12Change}, {"SpinEdit17", &TNPres::SpinEdit17Change}};
+  const std::pair<const char*, Handler> edits[] = {{"Edit10", &TNPres::Edit10Change},
+                                                   {"Edit11", &TNPres::Edit11Change},
+                                                   {"Edit15", &TNPres::Edit15Change}};
+  const std::pair<const char*, Handler> buttons[] = {
+      {"RadioButton6", &TNPres::RadioButton6Click},   {"RadioButton7", &TNPres::RadioButton7Click},
+      {"RadioButton8", &TNPres::RadioButton8Click},   {"BitBtn9", &TNPres::BitBtn9Click},
+      {"BitBtn10", &TNPres::BitBtn10Click},           {"BitBtn11", &TNPres::BitBtn11Click},
+      {"BitBtn18", &TNPres::BitBtn18Click},           {"RadioButton21", &TNPres::RadioButton21Click},
+      {"RadioButton22", &TNPres::RadioButton22Click}, {"Button8", &TNPres::Button8Click},
+      {"Button9", &TNPres::Button9Click},             {"Button10", &TNPres::Button10Click},
+      {"ToolButton60", &TNPres::ToolButton60Click}};
+  auto run = [this](Handler h) { return [this, h] { (this->*h)(); }; };
+  for (const auto& [name, h] : spins) connect(Spin(*this, name), &QSpinBox::valueChanged, this, run(h));
+  for (const auto& [name, h] : edits)
+    connect(Find<QLineEdit>(*this, name), &QLineEdit::textChanged, this, run(h));
+  for (const auto& [name, h] : buttons)
+    connect(Find<QAbstractButton>(*this, name), &QAbstractButton::clicked, this, run(h));
+  for (const auto& [name, h] : spins) Find(*this, name)->setEnabled(true);
+  for (const auto& [name, h] : edits) Find(*this, name)->setEnabled(true);
+  for (const auto& [name, h] : buttons) Find(*this, name)->setEnabled(true);
   // Read by the mouse: the shape modes and tools, the line tools.
   for (const char* name : {"RadioButton9", "RadioButton39", "RadioButton56", "SpinEdit13",
                            "SpinEdit14", "SpinEdit15", "SpinEdit22", "CheckBox7", "CheckBox4"})

@@ -87,6 +87,25 @@ int NearestPosition(const Mapping& map, const TextGrid& t, int X, int Y, int fir
   return hit.row;
 }
 
+// A point of the current line at the pointer, on the nearest shown point in the PictPoints
+// mode, with the look the line tools give; returns its axis values.
+std::pair<double, double> WriteLinePoint(TNPres& w, const Mapping& map, int row, int X, int Y) {
+  TextGrid& t = w.Model.LineTable;
+  double x = map.X(X), y = map.Y(Y);
+  if (Checked(w, "RadioButton21")) {
+    const TextGrid& pts = w.Model.PointTable;
+    const int p = NearestPosition(map, pts, X, Y, 1, pts.RowCount() - 1, 1, 2);
+    if (Filled(pts, p, 1, 2)) x = Num(pts, 1, p), y = Num(pts, 2, p);
+  }
+  const std::pair<int, std::string> cells[] = {
+      {0, std::to_string(row)},           {1, SpinText(w, "SpinEdit9")},
+      {2, FormatNumber8(x)},              {3, FormatNumber8(y)},
+      {8, PressedCode(w, 28, 31, "1")},   {9, PressedCode(w, 20, 27, "8")},
+      {10, "1"},                          {11, SpinText(w, "SpinEdit11")}};
+  for (const auto& [col, text] : cells) t.SetCell(col, row, text);
+  return {x, y};
+}
+
 int LastRowOfNumber(const TextGrid& t, std::string_view number) {
   int o = 1;
   for (int r = 1; r < t.RowCount(); ++r)
@@ -221,20 +240,7 @@ void TNPres::MouseDown(Qt::MouseButton button, int X, int Y) {
         ToolButton(*this, 51)->setChecked(false);
         const int L = GridRow("StringGrid4");
         if (t.Empty(2, L) || t.Empty(3, L)) {
-          t.SetCell(0, L, std::to_string(L));
-          t.SetCell(1, L, n);
-          double px = x, py = y;
-          if (Checked(*this, "RadioButton21")) {
-            const TextGrid& pts = Model.PointTable;
-            const int p = NearestPosition(map, pts, X, Y, 1, pts.RowCount() - 1, 1, 2);
-            if (Filled(pts, p, 1, 2)) px = Num(pts, 1, p), py = Num(pts, 2, p);
-          }
-          t.SetCell(2, L, FormatNumber8(px));
-          t.SetCell(3, L, FormatNumber8(py));
-          t.SetCell(8, L, PressedCode(*this, 28, 31, "1"));
-          t.SetCell(9, L, PressedCode(*this, 20, 27, "8"));
-          t.SetCell(10, L, "1");
-          t.SetCell(11, L, SpinText(*this, "SpinEdit11"));
+          WriteLinePoint(*this, map, L, X, Y);
           AnchorX = X;
           AnchorY = Y;
         }
@@ -466,24 +472,11 @@ void TNPres::MouseUp(Qt::MouseButton button, int X, int Y) {
       for (int r = t.RowCount() - 2; r >= o + 1; --r) CopyRow(t, r, r + 1);
       const int row = o + 1;
       SetGridCell("StringGrid4", row);
-      t.SetCell(0, row, std::to_string(row));
-      t.SetCell(1, row, n);
-      double x = map.X(X), y = map.Y(Y);
-      if (Checked(*this, "RadioButton21")) {
-        const TextGrid& pts = Model.PointTable;
-        const int p = NearestPosition(map, pts, X, Y, 1, pts.RowCount() - 1, 1, 2);
-        if (Filled(pts, p, 1, 2)) x = Num(pts, 1, p), y = Num(pts, 2, p);
-      }
-      t.SetCell(2, row, FormatNumber8(x));
-      t.SetCell(3, row, FormatNumber8(y));
+      const auto [x, y] = WriteLinePoint(*this, map, row, X, Y);
       t.SetCell(4, o, FormatNumber8(LastLineX + (x - LastLineX) / 3));
       t.SetCell(5, o, FormatNumber8(LastLineY + (y - LastLineY) / 3));
       t.SetCell(6, o, FormatNumber8(LastLineX + 2 * (x - LastLineX) / 3));
       t.SetCell(7, o, FormatNumber8(LastLineY + 2 * (y - LastLineY) / 3));
-      t.SetCell(8, row, PressedCode(*this, 28, 31, "1"));
-      t.SetCell(9, row, PressedCode(*this, 20, 27, "8"));
-      t.SetCell(10, row, "1");
-      t.SetCell(11, row, SpinText(*this, "SpinEdit11"));
       LastLineX = x;
       LastLineY = y;
       AnchorX = X;

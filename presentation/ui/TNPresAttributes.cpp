@@ -345,7 +345,8 @@ void TNPres::ConnectEditing() {
       {"RadioButton6", &TNPres::RadioButton6Click},   {"RadioButton7", &TNPres::RadioButton7Click},
       {"RadioButton8", &TNPres::RadioButton8Click},   {"BitBtn9", &TNPres::BitBtn9Click},
       {"BitBtn10", &TNPres::BitBtn10Click},           {"BitBtn11", &TNPres::BitBtn11Click},
-      {"BitBtn18", &TNPres::BitBtn18Click},           {"RadioButton21", &TNPres::RadioButton21Click},
+      {"BitBtn18", &TNPres::BitBtn18Click},           {"BitBtn16", &TNPres::BitBtn18Click},
+      {"RadioButton21", &TNPres::RadioButton21Click},
       {"RadioButton22", &TNPres::RadioButton22Click}, {"Button8", &TNPres::Button8Click},
       {"Button9", &TNPres::Button9Click},             {"Button10", &TNPres::Button10Click},
       {"ToolButton60", &TNPres::ToolButton60Click}};

@@ -182,7 +182,7 @@ constexpr Control kControls[] = {
     {"BitBtn21", Kind::Button, "GroupBox16", "Monitor Gray", ""},
     {"BitBtn22", Kind::Button, "GroupBox16", "Transparent", ""},
     {"BitBtn23", Kind::Button, "GroupBox16", "Rectangle", ""},
-    {"Button10", Kind::Button, "GroupBox16", "Zoom", ""},
+    {"Button10", Kind::Button, "GroupBox6", "Zoom", ""},
     {"SpinEdit18", Kind::Spin, "GroupBox16", "", ""},
     {"SpinEdit23", Kind::Spin, "GroupBox16", "", ""},
     {"SpinEdit24", Kind::Spin, "GroupBox16", "", ""},

@@ -236,6 +236,48 @@ TEST_F(Composer, ANewShapeMovesTheRowsBelowInsteadOfWritingOverThem) {
   EXPECT_EQ(moved, shape2);
 }
 
+TEST_F(Composer, ShapesMoveToThePreviousPointerAndTakeTheirCornerFromThePointer) {
+  MakeShape(1, 0, 5, 5);
+  TextGrid& t = w->Model.ShapeTable;
+  Press(At(5, 5));
+  Move(At(6, 6));
+  Move(At(7, 7));
+  Release(At(7, 7));
+  EXPECT_EQ(Num(t, 2, 1), 6);
+  EXPECT_EQ(Num(t, 3, 1), 6);
+  // Reshaping an ellipse: its first corner follows x now and y of the previous event.
+  Check("RadioButton9");
+  Press(At(8, 8));
+  Move(At(8, 4));
+  Release(At(8, 4));
+  EXPECT_EQ(Num(t, 6, 2), 2);
+  EXPECT_EQ(Num(t, 7, 2), -2);
+}
+
+TEST_F(Composer, APressWhileALineIsToBePickedSelectsTheNearestLine) {
+  TextGrid& t = w->Model.LineTable;
+  const char* rows[][3] = {{"1", "1", "1"}, {"1", "2", "1"}, {"2", "8", "8"}, {"2", "9", "9"}};
+  for (int r = 1; r <= 4; ++r)
+    for (int c = 0; c < 3; ++c) t.SetCell(1 + c, r, rows[r - 1][c]);
+  w->Model.MaxLineNumber = 2;
+  Spin("SpinEdit9")->setMaximum(3);
+  for (const char* name : {"RadioButton21", "RadioButton22", "RadioButton23"}) {
+    Get<QRadioButton>(name)->setAutoExclusive(false);
+    Get<QRadioButton>(name)->setChecked(false);
+  }
+  Check("RadioButton3");
+  w->LinePickPending = true;
+  Press(At(7, 7));
+  Release(At(7, 7));
+  EXPECT_EQ(Spin("SpinEdit9")->value(), 2);
+  EXPECT_TRUE(t.Empty(2, 5));  // no point drawn
+  // With a point mode the next press draws again.
+  Check("RadioButton22");
+  Press(At(7, 7));
+  EXPECT_FALSE(w->LinePickPending);
+  Release(At(7, 7));
+}
+
 TEST_F(Composer, AFrameOrAxisWithoutExtentWritesNoNumber) {
   // A frame without width as the settings give it; axis ranges of zero as the mapping would
   // meet them (the axis drawing keeps the last good limits).
@@ -426,6 +468,18 @@ TEST_F(Composer, APastedPictureOnTheBottomDrawsUnderALine) {
   Move(At(7, 5));
   Release(At(7, 5));
   EXPECT_EQ(Num(list, 2, 1), 6);
+  // The right button draws the selection and picks the colour where it is released.
+  Get<QAbstractButton>("CheckBox4")->setChecked(true);
+  Press(At(3, 7), Qt::RightButton);
+  Move(At(4, 6.5));
+  Move(At(6, 5.5));
+  Release(At(6, 5.5), Qt::RightButton);
+  EXPECT_EQ(w->SelectionDrawn, 1);
+  EXPECT_EQ(QPoint(w->AnchorX, w->AnchorY), At(3, 7));
+  EXPECT_EQ(QPoint(w->Renderer.LastMouseX, w->Renderer.LastMouseY), At(6, 5.5));
+  EXPECT_EQ(w->PickedColour, RgbToColour(Rgb{0, 200, 0}));
+  EXPECT_FALSE(Get<QAbstractButton>("CheckBox4")->isChecked());
+  w->grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/composer_editing.png"));
 }
 
 TEST_F(Composer, PasteSaysWhyItPastesNothing) {
@@ -548,6 +602,111 @@ TEST_F(Composer, ShapeAttributes) {
   EXPECT_TRUE(t.Empty(1, 1));
   EXPECT_EQ(Spin("SpinEdit12")->maximum(), 1);
   EXPECT_EQ(w->Model.MaxShapeNumber, 0);
+}
+
+}  // namespace
+}  // namespace zx
+
+namespace zx {
+namespace {
+
+// A user's session with the mouse: axis 0 to 100, three points, a polyline, a Bezier curve with
+// a dragged handle, a turned hexagon, a pasted picture under the drawing, the polyline deleted;
+// the picture saved at close holds every element where the mapping puts it.
+TEST_F(Composer, ASessionOfEditsEndsInTheSavedPicture) {
+  AxisFrameSettings& a = w->Model.Axis;
+  a.XMax = a.YMax = 100;
+  a.XMarkCount = a.YMarkCount = 4;
+  TextGrid& points = w->Model.PointTable;
+  const double pts[][2] = {{10, 90}, {40, 90}, {90, 40}};
+  for (int r = 1; r <= 3; ++r) {
+    const std::string cells[] = {"P" + std::to_string(r), FormatNumber8(pts[r - 1][0]),
+                                 FormatNumber8(pts[r - 1][1]), "1", "5", "8", "1"};
+    for (int c = 0; c < 7; ++c) points.SetCell(c, r, cells[c]);
+  }
+  w->Model.PointCount = 3;
+  w->RedrawPicture(true);
+
+  auto drag = [&](QPoint from, QPoint to) {
+    Press(from);
+    Move((from + to) / 2);
+    Move(to);
+    Release(to);
+  };
+  Check("RadioButton3");
+  Check("RadioButton22");
+  Press(At(10, 10));
+  Release(At(10, 10));
+  drag(At(10, 10), At(30, 40));
+  drag(At(30, 40), At(50, 20));
+  ASSERT_EQ(w->Model.MaxLineNumber, 1);
+  Spin("SpinEdit9")->setValue(2);
+  Press(At(60, 60));
+  Release(At(60, 60));
+  drag(At(60, 60), At(90, 80));
+  TextGrid& lines = w->Model.LineTable;
+  ASSERT_EQ(lines.Cell(1, 5), "2");
+  for (int r : {4, 5}) lines.SetCell(10, r, "2");
+  Get<QToolButton>("ToolButton32")->setChecked(false);
+  Get<QToolButton>("ToolButton33")->setChecked(true);
+  Press(At(70, 66.67), Qt::RightButton);
+  ASSERT_EQ(w->PickedColumn, 4);
+  Move(At(70, 90));
+  Move(At(70, 95));
+  Release(At(70, 95), Qt::RightButton);
+
+  Spin("SpinEdit15")->setValue(100);
+  MakeShape(1, 6, 25, 75);
+  Check("RadioButton39");
+  const QPoint c = At(25, 75);
+  Press(c + QPoint(80, 0));
+  Move(c + QPoint(80, 10));
+  Move(c + QPoint(80, 20));
+  Release(c + QPoint(80, 20));
+
+  Click("RadioButton6");
+  PastePicture(testing::FourColourPicture(120));
+  Click("RadioButton8");
+  Press(At(75, 25));
+  Release(At(75, 25));
+  ASSERT_EQ(w->Model.PictureCount, 1);
+
+  Check("RadioButton3");
+  Check("RadioButton22");
+  Spin("SpinEdit9")->setValue(1);
+  Click("Button8");
+  ASSERT_EQ(w->Model.MaxLineNumber, 1);
+
+  messages.AnswerNext(MsgAnswer::Yes);
+  w->close();
+  const ImageResult saved = LoadBmpFile(work + "IntPresent.bmp");
+  ASSERT_TRUE(saved.ok) << saved.message;
+  const Image24& out = saved.image;
+  ASSERT_EQ(out.Width(), 300);
+  // The output frame: 12 % to 88 % of 300 pixels.
+  auto px = [](double x, double y) {
+    return QPoint(static_cast<int>(std::nearbyint(x / 100 * 228 + 36)),
+                  static_cast<int>(std::nearbyint((1 - y / 100) * 228 + 36)));
+  };
+  auto at = [&](double x, double y) { return out.Pixel(px(x, y).x(), px(x, y).y()); };
+  auto darkNear = [&](double x, double y) {
+    const QPoint p = px(x, y);
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const Rgb v = out.Pixel(p.x() + dx, p.y() + dy);
+        if (v.r + v.g + v.b < 200) return true;
+      }
+    return false;
+  };
+  EXPECT_EQ(at(25, 75), (Rgb{255, 0, 0}));          // the hexagon
+  EXPECT_EQ(at(70, 30), (Rgb{255, 0, 0}));          // the picture's red quarter
+  EXPECT_EQ(at(80, 20), (Rgb{255, 255, 0}));        // and its yellow one
+  EXPECT_EQ(at(20, 25), (Rgb{255, 255, 255}));      // the deleted polyline
+  EXPECT_TRUE(darkNear(60, 60));                    // the curve's ends
+  EXPECT_TRUE(darkNear(90, 80));
+  EXPECT_TRUE(darkNear(75, 80.625));                // bent by the dragged handle
+  EXPECT_EQ(at(75, 70), (Rgb{255, 255, 255}));
+  EXPECT_TRUE(darkNear(90, 40));                    // a point's marker
 }
 
 }  // namespace

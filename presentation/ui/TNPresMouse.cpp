@@ -246,11 +246,13 @@ void TNPres::MouseDown(Qt::MouseButton button, int X, int Y) {
         }
         // The band starts at the line's last point, and so does its next segment.
         const int o = LastRowOfNumber(t, n);
-        LastLineX = Num(t, 2, o);
-        LastLineY = Num(t, 3, o);
-        if (const auto a = map.Window(LastLineX, LastLineY)) {
-          AnchorX = Renderer.LastMouseX = a->x();
-          AnchorY = Renderer.LastMouseY = a->y();
+        if (Filled(t, o, 2, 3)) {
+          LastLineX = Num(t, 2, o);
+          LastLineY = Num(t, 3, o);
+          if (const auto a = map.Window(LastLineX, LastLineY)) {
+            AnchorX = Renderer.LastMouseX = a->x();
+            AnchorY = Renderer.LastMouseY = a->y();
+          }
         }
       }
     }
@@ -363,7 +365,9 @@ void TNPres::MouseMove(int X, int Y) {
   const double x = map.X(X), y = map.Y(Y);
   const bool lines = Checked(*this, "RadioButton3") && !Checked(*this, "RadioButton23");
   const bool texts = Checked(*this, "RadioButton5");
-  if (LeftDragActive && Checked(*this, "RadioButton2")) {
+  if (LeftDragActive && Checked(*this, "RadioButton2") &&
+      Filled(Model.ShapeTable, GridRow("StringGrid6"), 2, 3)) {
+    // The current row is the header of the shape being edited.
     TextGrid& t = Model.ShapeTable;
     const int E = GridRow("StringGrid6");
     const std::string number = SpinText(*this, "SpinEdit12");

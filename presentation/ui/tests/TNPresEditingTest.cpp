@@ -343,7 +343,9 @@ TEST_F(Composer, ALineGetsAPointByDragAndRelease) {
   Move({5, 5});
   Release({5, 5});
   EXPECT_TRUE(t.Empty(2, 3));
-  // A line in the middle of the table: the rows below move down by one.
+  // A line in the middle of the table: the rows below move down by one. Its last point was
+  // dragged to (8, 3) since it was placed.
+  t.SetCell(3, 2, "3");
   t.SetCell(1, 3, "2");
   t.SetCell(2, 3, "9");
   t.SetCell(3, 3, "9");
@@ -358,7 +360,7 @@ TEST_F(Composer, ALineGetsAPointByDragAndRelease) {
   EXPECT_EQ(w->Model.MaxLineNumber, 2);
   // The handle of the segment from (8, 2) to (5, 8) starts at its first point.
   EXPECT_EQ(Num(t, 4, 2), 7);
-  EXPECT_EQ(Num(t, 5, 2), 4);
+  EXPECT_NEAR(Num(t, 5, 2), 3 + 5.0 / 3, 1e-7);
 }
 
 TEST_F(Composer, RightDragsMoveLinePointsAndBezierHandles) {
@@ -479,6 +481,9 @@ TEST_F(Composer, APastedPictureOnTheBottomDrawsUnderALine) {
   EXPECT_EQ(QPoint(w->Renderer.LastMouseX, w->Renderer.LastMouseY), At(6, 5.5));
   EXPECT_EQ(w->PickedColour, RgbToColour(Rgb{0, 200, 0}));
   EXPECT_FALSE(Get<QAbstractButton>("CheckBox4")->isChecked());
+  Click("BitBtn18");
+  EXPECT_EQ(clipboard.Picture().width, w->ScreenSide);
+  EXPECT_EQ(clipboard.Picture().rgb[1], 200);
   w->grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/composer_editing.png"));
 }
 

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include <cmath>
@@ -145,6 +146,9 @@ TEST_F(Composer, TheNearestPointIsPickedHoweverFarAndTheUpperRowWinsATie) {
     EXPECT_EQ(Get<QLineEdit>("Edit10")->text().toStdString(), points[c.row - 1].name);
     EXPECT_EQ(Spin("SpinEdit7")->value(), c.row + 3);
   }
+  // A click through the window system reaches the picture: no control lies over it.
+  QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, At(7.5, 7.5));
+  EXPECT_EQ(w->GridRow("StringGrid3"), 3);
   // A drag shows the crosshair and leaves the point where it was.
   Press(At(2, 2));
   Move(At(3, 3));

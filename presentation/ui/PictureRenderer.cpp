@@ -105,6 +105,12 @@ Image24 ToImage24(const QImage& image) {
   return out;
 }
 
+QImage ToQImage(const Image24& image) {
+  return QImage(image.Bytes().data(), image.Width(), image.Height(),
+                static_cast<qsizetype>(image.Stride()), QImage::Format_BGR888)
+      .copy();
+}
+
 int ScreenSideFor(int screenHeight) { return screenHeight * 72 / 100; }
 
 QRect PictureRectFor(int screenHeight) {

@@ -83,12 +83,6 @@ QFont FontOf(const RichCharFormat& f, int pixelHeight) {
   return font;
 }
 
-QImage ToQImage(const Image24& image) {
-  return QImage(image.Bytes().data(), image.Width(), image.Height(),
-                static_cast<qsizetype>(image.Stride()), QImage::Format_BGR888)
-      .copy();
-}
-
 struct Design {
   const char* name;
   int x, y, w, h;

@@ -46,6 +46,7 @@ TNPres::TNPres(const TNPresArgs& args, QWidget* parent) : QDialog(parent) {
 
   Model.DrawAxisMarks = [this] { Renderer.DrawAxisMarks(); };
   Model.RedrawPicture = [this] { RedrawPicture(true); };
+  ConnectEditing();
 }
 
 TNPres::~TNPres() = default;
@@ -102,6 +103,7 @@ void TNPres::paintEvent(QPaintEvent* event) {
   if (Renderer.PictureBitmap.isNull()) return;
   QPainter p(this);
   p.drawImage(Renderer.R.topLeft(), Renderer.PictureBitmap);
+  PaintEditingOverlay(p);
 }
 
 void TNPres::reject() { close(); }

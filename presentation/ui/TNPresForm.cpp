@@ -182,7 +182,7 @@ constexpr Control kControls[] = {
     {"BitBtn21", Kind::Button, "GroupBox16", "Monitor Gray", ""},
     {"BitBtn22", Kind::Button, "GroupBox16", "Transparent", ""},
     {"BitBtn23", Kind::Button, "GroupBox16", "Rectangle", ""},
-    {"Button10", Kind::Button, "GroupBox16", "Zoom", ""},
+    {"Button10", Kind::Button, "GroupBox6", "Zoom", ""},
     {"SpinEdit18", Kind::Spin, "GroupBox16", "", ""},
     {"SpinEdit23", Kind::Spin, "GroupBox16", "", ""},
     {"SpinEdit24", Kind::Spin, "GroupBox16", "", ""},
@@ -372,11 +372,17 @@ void TNPres::ShowControls() {
   for (const char* name : {"Label14", "SpinEdit4"})
     findChild<QWidget*>(QString::fromLatin1(name))->setVisible(c.CheckBox2);
   findChild<QWidget*>(QStringLiteral("CheckBox10"))->setVisible(!c.CheckBox8);
+  ShowEditingControls();
 }
 
 void TNPres::RefreshGrids() {
-  for (QTableView* view : findChildren<QTableView*>())
+  for (QTableView* view : findChildren<QTableView*>()) {
+    // The current cell stays where it was.
+    const QModelIndex at = view->currentIndex();
     static_cast<TextGridModel*>(view->model())->Refresh();
+    if (at.isValid() && at.row() < view->model()->rowCount())
+      view->setCurrentIndex(view->model()->index(at.row(), at.column()));
+  }
 }
 
 int TNPres::scaled(int design) const { return design * ScreenHeight / kDesignHeight; }

@@ -20,6 +20,8 @@ QRect PictureRectFor(int screenHeight);
 int ScreenSideFor(int screenHeight);
 // A 32-bit bitmap as the 24-bit picture the files take.
 Image24 ToImage24(const QImage& image);
+// A 24-bit picture as a 32-bit bitmap.
+QImage ToQImage(const Image24& image);
 
 class PictureRenderer {
  public:

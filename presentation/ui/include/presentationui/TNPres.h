@@ -13,6 +13,7 @@
 #include "presentationui/PictureRenderer.h"
 
 class QLabel;
+class QPainter;
 class QPoint;
 class QPushButton;
 class QTableView;
@@ -65,13 +66,77 @@ class TNPres : public QDialog {
   // The axis controls show the model's settings.
   void ShowControls();
 
+  // --- Mouse editing, the picture list and the point, line and shape attributes ---
+  // Mouse state (LastMouseX, LastMouseY and CrosshairShown are the renderer's).
+  std::uint8_t LeftDragActive = 0, RightDragActive = 0, RubberBandDrawn = 0, TextHit = 0,
+               SelectionDrawn = 0;
+  std::int32_t AnchorX = 0, AnchorY = 0, PickedRow = 0, PickedColumn = 0;
+  double RotationCentreX = 0, RotationCentreY = 0, LastLineX = 0, LastLineY = 0;
+  std::int32_t PickedColour = 0;
+  bool LinePickPending = false;
+  // The pointer's position read-out under the picture in text mode.
+  QString ReadoutText[2];
+  // X, Y in window pixels.
+  void FormMouseDown(Qt::MouseButton button, int X, int Y);
+  void FormMouseMove(int X, int Y);
+  void FormMouseUp(Qt::MouseButton button, int X, int Y);
+  // The picture list.
+  bool ShowPictureThumbnail();
+  void RadioButton6Click();
+  void SpinEdit17Change();
+  void BitBtn9Click();
+  void BitBtn10Click();
+  void RadioButton7Click();
+  void RadioButton8Click();
+  void BitBtn18Click();
+  void BitBtn11Click();
+  // Point, line and shape attributes.
+  void SpinEdit7Change();
+  void Edit10Change();
+  void SpinEdit8Change();
+  void SpinEdit11Change();
+  void Edit11Change();
+  void SpinEdit9Change();
+  void RadioButton21Click();
+  void RadioButton22Click();
+  void Button8Click();
+  void SpinEdit12Change();
+  void Edit15Change();
+  void StringGrid6Click();
+  void Button9Click();
+  void Button10Click();
+  void ToolButton60Click();
+  // The current cell of a grid ("StringGrid1" .. "StringGrid6"); row 1 when none is set.
+  int GridRow(const char* grid) const;
+  void SetGridCell(const char* grid, int row, int col = -1);
+  // A number spin edit's changed mark, read by its key handler.
+  void MarkChanged(const char* spin);
+  // The number, attribute and picture spin edits show the model's controls.
+  void ShowEditingControls();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void ConnectEditing();
+  void PaintEditingOverlay(QPainter& p);
+  void MouseDown(Qt::MouseButton button, int X, int Y);
+  void MouseMove(int X, int Y);
+  void MouseUp(Qt::MouseButton button, int X, int Y);
+  void StorePicture(const Image24& image, bool opened);
+  void RefusePictureNumber(int n);
+  void LoadLineLook(int row);
+  void SelectLineRow(int growBy);
+  // --- end of mouse editing, picture list and attributes ---
+
+ public:
   // Bitmap operations on the current picture (TNPresBitmaps.cpp) and the keyboard conventions
   // with the remaining small handlers (TNPresKeys.cpp).
-  // The selection of the right-button drag in bitmap mode, from (AnchorX, AnchorY) to
-  // (Renderer.LastMouseX, Renderer.LastMouseY) in window pixels, and the colour picked there.
-  std::int32_t AnchorX = 0, AnchorY = 0;
-  bool SelectionDrawn = false;
-  std::int32_t PickedColour = 0;
+  // The selection of the right-button drag in bitmap mode runs from (AnchorX, AnchorY) to
+  // (Renderer.LastMouseX, Renderer.LastMouseY) in window pixels (SelectionDrawn, PickedColour:
+  // the mouse editing's fields above).
   // Printer grey's dithering.
   std::mt19937_64 GreyRandom{std::random_device{}()};
   void BitBtn15Click();  // "Printer Gray"

@@ -42,6 +42,7 @@ TNPres::TNPres(const TNPresArgs& args, QWidget* parent) : QDialog(parent) {
   QLocale::setDefault(QLocale::c());
   // The form is laid out for a 600-pixel screen and scaled by screen height / 600.
   BuildForm();
+  BuildFormulaControls();
 
   Model.DrawAxisMarks = [this] { Renderer.DrawAxisMarks(); };
   Model.RedrawPicture = [this] { RedrawPicture(true); };

@@ -372,6 +372,7 @@ void TNPres::ShowControls() {
   for (const char* name : {"Label14", "SpinEdit4"})
     findChild<QWidget*>(QString::fromLatin1(name))->setVisible(c.CheckBox2);
   findChild<QWidget*>(QStringLiteral("CheckBox10"))->setVisible(!c.CheckBox8);
+  ShowFormulaLines();
 }
 
 void TNPres::RefreshGrids() {

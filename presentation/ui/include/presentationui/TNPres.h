@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "presentation/PictureModel.h"
 #include "presentationui/PictureRenderer.h"
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
 
@@ -59,6 +61,22 @@ class TNPres : public QDialog {
   void RefreshGrids();
   // The axis controls show the model's settings.
   void ShowControls();
+
+  // Formula curves (TNPresFormula.cpp): the editor Memo1 and the "Function" mode of the line
+  // panel, where Button8 is "Calc".
+  QPlainTextEdit* Memo1 = nullptr;
+  void RadioButton23Click();
+  void SpinEdit20Change();
+  void Memo1Change();
+  void CalcFormulaCurve();
+  void JoinFormulaLines(int k);
+  void SplitFormulaLines(int k);
+  // The editor shows the formula lines of the model (after a read).
+  void ShowFormulaLines();
+  void BuildFormulaControls();
+  void LoadFormulaCurve(int k, bool raiseUpdating);
+  void SetFormulaEditor(const std::vector<std::string>& lines);
+  bool fillingMemo_ = false;  // the editor is being filled: that is no edit
 
  protected:
   void showEvent(QShowEvent* event) override;

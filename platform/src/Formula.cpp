@@ -257,8 +257,10 @@ class FormulaCompiler {
     }
     if (c == '\'') FailAt(tok_, "text constants are not accepted in a formula");
     const unsigned char u = static_cast<unsigned char>(c);
-    std::string shown = u >= 32 && u < 127 ? std::string(1, c) : "#" + std::to_string(u);
-    FailAt(tok_, "the character '" + shown + "' is not accepted");
+    std::string reason = "the character '";
+    if (u >= 32 && u < 127) reason.push_back(c);
+    else reason.append("#").append(std::to_string(u));
+    FailAt(tok_, reason.append("' is not accepted"));
   }
   void Number() {
     const std::size_t start = pos_;

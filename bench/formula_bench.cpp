@@ -28,7 +28,8 @@ double Native(double x) {
 std::vector<double> SampleNative() {
   const double step = (kEnd - kBegin) / zx::kFunctionCurveRows;
   std::vector<double> y(zx::kFunctionCurveRows);
-  for (int i = 0; i < zx::kFunctionCurveRows; ++i) y[static_cast<std::size_t>(i)] = Native(kBegin + i * step);
+  for (int i = 0; i < zx::kFunctionCurveRows; ++i)
+    y[static_cast<std::size_t>(i)] = Native(kBegin + i * step);
   return y;
 }
 

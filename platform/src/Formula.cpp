@@ -462,13 +462,13 @@ class FormulaCompiler {
   // and / or with short-circuit: the right side runs only when the left does not decide.
   Type Logical(Type left, bool isAnd, Type (FormulaCompiler::*operand)()) {
     const Token at = tok_;
-    if (left != Type::Bool) FailAt(at, "'" + at.text + "' needs booleans (put comparisons in brackets)");
+    const std::string needs = "'" + at.text + "' needs booleans (put comparisons in brackets)";
+    if (left != Type::Bool) FailAt(at, needs);
     Next();
     const int jump = Emit(isAnd ? kJumpIfFalseKeep : kJumpIfTrueKeep);
     Emit(kPop);
     const Token rightAt = tok_;
-    if ((this->*operand)() != Type::Bool)
-      FailAt(rightAt, "'" + at.text + "' needs booleans (put comparisons in brackets)");
+    if ((this->*operand)() != Type::Bool) FailAt(rightAt, needs);
     Patch(jump);
     return Type::Bool;
   }

@@ -40,7 +40,8 @@ TEST(Formula, AgreesWithTheSameExpressionsInCpp) {
       {"Result := 1/2 + 3 div 4;", [](double) { return 0.5; }},
       {"Result := $1F + 1.5e2 + 2E-1 + 1e3;", [](double) { return 31 + 150 + 0.2 + 1000; }},
       // Functions of System and Math, case-insensitive.
-      {"Result := exp(-x/3)*cos(2*x);", [](double x) { return std::exp(-x / 3) * std::cos(2 * x); }},
+      {"Result := exp(-x/3)*cos(2*x);",
+       [](double x) { return std::exp(-x / 3) * std::cos(2 * x); }},
       {"RESULT := Sqr(x) + SQRT(abs(x)) + Ln(1 + x*x);",
        [](double x) { return x * x + std::sqrt(std::fabs(x)) + std::log(1 + x * x); }},
       {"Result := sin(x) + arctan(x) + tan(x/10) + log10(1 + abs(x)) + pi;",
@@ -48,7 +49,9 @@ TEST(Formula, AgreesWithTheSameExpressionsInCpp) {
          return std::sin(x) + std::atan(x) + std::tan(x / 10) + std::log10(1 + std::fabs(x)) + pi;
        }},
       {"Result := power(2, x) + intpower(x, 3) + hypot(x, 3) + arctan2(x, 2);",
-       [](double x) { return std::pow(2, x) + std::pow(x, 3) + std::hypot(x, 3) + std::atan2(x, 2); }},
+       [](double x) {
+         return std::pow(2, x) + std::pow(x, 3) + std::hypot(x, 3) + std::atan2(x, 2);
+       }},
       {"Result := sinh(x/4) + cosh(x/4) + tanh(x) + arcsinh(x) + logn(3, 1 + x*x) + log2(2+x*x);",
        [](double x) {
          return std::sinh(x / 4) + std::cosh(x / 4) + std::tanh(x) + std::asinh(x) +

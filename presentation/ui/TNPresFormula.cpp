@@ -200,7 +200,8 @@ void TNPres::RadioButton23Click() {
   if (table->height() > 0) Memo1->setFixedHeight(table->height() * 7 / 10);
   table->hide();
   Memo1->show();
-  for (const char* name : {"Label30", "Label31", "Edit12", "Edit13"}) Child<QWidget>(this, name)->show();
+  for (const char* name : {"Label30", "Label31", "Edit12", "Edit13"})
+    Child<QWidget>(this, name)->show();
   for (const char* name : {"Edit11", "SpinEdit11"}) Child<QWidget>(this, name)->setEnabled(true);
   auto* button8 = Child<QPushButton>(this, "Button8");
   button8->setText(QStringLiteral("Calc"));

@@ -28,7 +28,8 @@ PictureModel WithCurves(int n) {
     const auto f = Formula::Compile("Result := " + std::to_string(k) + " * x", nullptr);
     std::string message;
     const auto y = SampleFormula(*f, 0, 10, message);
-    StoreFormulaCurve(m, k, 0, 10, *y, {"c" + std::to_string(k), "1", std::to_string(k), "2", "0", "10"});
+    const std::string number = std::to_string(k);
+    StoreFormulaCurve(m, k, 0, 10, *y, {"c" + number, "1", number, "2", "0", "10"});
     m.FunctionLineTable.SetCell(14, k, "Result := " + std::to_string(k) + " * x#");
   }
   return m;

@@ -180,7 +180,8 @@ TEST_F(FormulaFixture, SecondCurveBecomesCurveOneWhenTheFirstIsRemoved) {
   // Emptying the formula and answering No keeps the points.
   messages.AnswerNext(MsgAnswer::No);
   window->Memo1->clear();
-  EXPECT_EQ(messages.texts(), (Lines{"Remove this line ?", "Set new function and press button Calc"}));
+  EXPECT_EQ(messages.texts(),
+            (Lines{"Remove this line ?", "Set new function and press button Calc"}));
   EXPECT_TRUE(Table().Empty(14, 1));
   EXPECT_EQ(Table().Cell(3, 1), "1");
   // Yes removes curve 1: curve 2 is now curve 1, with its formula, points and settings shown.

@@ -43,6 +43,7 @@ TNPres::TNPres(const TNPresArgs& args, QWidget* parent) : QDialog(parent) {
   // The form is laid out for a 600-pixel screen and scaled by screen height / 600.
   BuildForm();
   ConnectBitmapsAndKeys();
+  BuildFormulaControls();
 
   Model.DrawAxisMarks = [this] { Renderer.DrawAxisMarks(); };
   Model.RedrawPicture = [this] { RedrawPicture(true); };

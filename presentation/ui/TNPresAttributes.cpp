@@ -1,5 +1,6 @@
 // The attributes of the current point, line and shape, and the wiring of the editing
 // handlers (mouse, picture list, attributes) to the form.
+#include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -149,7 +150,9 @@ void TNPres::RadioButton21Click() {
   Model.Controls.SpinEdit9Visible = Model.Controls.Panel6Visible = true;
   Model.Controls.SpinEdit20Visible = false;
   Find<QGroupBox>(*this, "GroupBox7")->setTitle(QStringLiteral(" PictPoints or HidePoints "));
-  for (const char* name : {"Edit12", "Edit13"}) Find(*this, name)->hide();
+  for (const char* name : {"Edit12", "Edit13", "Label30", "Label31"})
+    if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
+  if (Memo1) Memo1->hide();
   Find(*this, "StringGrid4")->show();
   Find<QPushButton>(*this, "Button8")->setText(QStringLiteral("Del"));
   Find(*this, "StringGrid4")->setFocus();

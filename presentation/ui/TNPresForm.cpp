@@ -373,6 +373,7 @@ void TNPres::ShowControls() {
     findChild<QWidget*>(QString::fromLatin1(name))->setVisible(c.CheckBox2);
   findChild<QWidget*>(QStringLiteral("CheckBox10"))->setVisible(!c.CheckBox8);
   ShowEditingControls();
+  ShowFormulaLines();
 }
 
 void TNPres::RefreshGrids() {

@@ -13,6 +13,7 @@
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
+#include "presentation/FormulaCurves.h"
 #include "presentation/NumberForms.h"
 #include "presentation/PictureModel.h"
 
@@ -335,12 +336,8 @@ void ReadFunctionLineTable(FileLines& in, PictureModel& m) {
   ComposerControls& ctl = m.Controls;
   ctl.Edit12 = t.Cell(12, 1);
   ctl.Edit13 = t.Cell(13, 1);
-  ctl.FormulaLines.clear();
-  std::string_view formula = t.Cell(14, 1);
-  for (std::size_t p; (p = formula.find('#')) != std::string_view::npos;
-       formula.remove_prefix(p + 1))
-    ctl.FormulaLines.emplace_back(formula.substr(0, p));
-  if (!formula.empty()) ctl.FormulaLines.emplace_back(formula);
+  // The editor shows curve 1's formula; an empty cell leaves it as it is.
+  if (!t.Empty(14, 1)) ctl.FormulaLines = SplitFormulaText(t.Cell(14, 1));
 }
 
 void ReadShapeTable(FileLines& in, PictureModel& m) {

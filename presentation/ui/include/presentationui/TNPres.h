@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "presentation/PictureModel.h"
 #include "presentationui/PictureRenderer.h"
@@ -15,6 +16,7 @@
 class QLabel;
 class QPainter;
 class QPoint;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class QTextEdit;
@@ -182,6 +184,23 @@ class TNPres : public QDialog {
   void AngleChanged(const char* spin);
   void GridMouseUp(QTableView* grid, QPoint at, int firstColumn);
   std::string savePictureFolder_;
+
+ public:
+  // Formula curves (TNPresFormula.cpp): the editor Memo1 and the "Function" mode of the line
+  // panel, where Button8 is "Calc".
+  QPlainTextEdit* Memo1 = nullptr;
+  void RadioButton23Click();
+  void SpinEdit20Change();
+  void Memo1Change();
+  void CalcFormulaCurve();
+  void JoinFormulaLines(int k);
+  void SplitFormulaLines(int k);
+  // The editor shows the formula lines of the model (after a read).
+  void ShowFormulaLines();
+  void BuildFormulaControls();
+  void LoadFormulaCurve(int k, bool raiseUpdating);
+  void SetFormulaEditor(const std::vector<std::string>& lines);
+  bool fillingMemo_ = false;  // the editor is being filled: that is no edit
 
  protected:
   void showEvent(QShowEvent* event) override;

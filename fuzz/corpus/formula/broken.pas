@@ -1,0 +1,1 @@
+Result := (((x + 1) * (x - 1)) / ((x xor true) );

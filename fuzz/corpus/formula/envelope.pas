@@ -1,0 +1,1 @@
+Result := exp(-x/3)*cos(2*x);

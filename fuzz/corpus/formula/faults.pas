@@ -1,0 +1,1 @@
+Result := 1 / (x - 1) + sqrt(x - 10) + ln(x);

@@ -1,0 +1,1 @@
+Result := sin(x) + arctan2(x, 2) + hypot(x, 1) + logn(2, 1 + x*x) + intpower(x, 3) + max(1, 2) + min(x, 3.5) + ceil(x) + floor(x) + sign(x) + frac(x) + int(x) + cotan(x + 1) + pi;

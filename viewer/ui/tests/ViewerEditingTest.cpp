@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <cmath>
@@ -99,8 +100,11 @@ TEST_F(Editing, SliderTurnsTheMethylGroup) {
   TNOko& w = v.w;
   v.Press(15);
   ClickAtoms(w, {1, 2});
+  // A typed length first: the turn starts from the edited positions.
+  Type(w.Edit1, QStringLiteral("1.7"));
   const double d0 = kit::AtomDihedral(w.SynMemo2, 3, 1, 2, 6);
   const std::string h3(w.SynMemo2.AtomLineOf(3));
+  EXPECT_TRUE(w.ToolBar2->isVisible());
   w.ToolButton(38)->click();
   ASSERT_TRUE(w.ToolButton(38)->isChecked());
   QScrollBar* bar = w.ScrollBar(4);
@@ -109,6 +113,8 @@ TEST_F(Editing, SliderTurnsTheMethylGroup) {
   const QImage start = v.Shot("rotation_0.png");
   bar->setValue(60);
   EXPECT_EQ(w.Label45->text().toStdString(), "Angle=60");
+  EXPECT_NEAR(kit::AtomDistance(w.SynMemo2, 1, 2), 1.7, 2e-4);
+  EXPECT_TRUE(w.grab().save(QStringLiteral(ZX_TEST_TMP "/rotation_window.png")));
   EXPECT_NEAR(AngleGap(kit::AtomDihedral(w.SynMemo2, 3, 1, 2, 6), d0), 60, 0.02);
   EXPECT_EQ(std::string(w.SynMemo2.AtomLineOf(3)), h3);
   EXPECT_NEAR(kit::AtomDistance(w.SynMemo2, 2, 6), kit::AtomDistance(w.SynMemo2, 2, 7), 1e-3);
@@ -167,6 +173,7 @@ TEST_F(Editing, BondsAndElements) {
   ClickAtoms(w, {7});
   ASSERT_EQ(w.PickedAtoms[1], 7);
   ASSERT_TRUE(w.UpDown1->isVisible());
+  EXPECT_TRUE(w.grab().save(QStringLiteral(ZX_TEST_TMP "/atom_mode_window.png")));
   w.UpDown1Click(false);
   EXPECT_EQ(w.SynMemo2.AtomSymbol(7).substr(0, 2), "He");
   const std::array<int, 3> he = w.SynMemo3.Colour(2);
@@ -195,6 +202,7 @@ TEST_F(Editing, ColourEditorSavesTheTable) {
   EXPECT_FALSE(w.ToolButton(15)->isEnabled());
   for (int k = 0; k < 5; ++k) w.UpDown2Click(true);
   EXPECT_EQ(w.LabeledEdit2->text().toStdString(), "C ");
+  EXPECT_TRUE(w.grab().save(QStringLiteral(ZX_TEST_TMP "/colour_editor_window.png")));
   v.messages.ColourNext(0x0000FFu);  // red
   w.BitBtn1Click();
   ASSERT_EQ(v.messages.colourRequests().size(), 1u);

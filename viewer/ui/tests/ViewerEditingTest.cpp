@@ -126,6 +126,11 @@ TEST_F(Editing, SliderTurnsTheMethylGroup) {
   w.ToolButton(38)->click();
   EXPECT_FALSE(bar->isVisible());
   EXPECT_TRUE(w.Edit1->isVisible());
+  // The turned molecule is offered for saving on closing.
+  v.messages.clear();
+  v.messages.AnswerNext(MsgAnswer::No);
+  w.close();
+  EXPECT_EQ(v.messages.texts(), std::vector<std::string>{"Save changes?"});
 }
 
 TEST_F(Editing, AngleLaidIntoTheScreenPlane) {

@@ -81,6 +81,7 @@ TEST(GeometryEdit, TypedValuesMoveOnlyTheGroup) {
       {"acetic_acid.mol", {5, 1, 2}, 100.0},  {"acetic_acid.mol", {1, 2, 4, 8}, -150.0},
       {"acetic_acid.mol", {2, 1, 5}, 180.0},  {"dimethyl_sulfoxide.mol", {1, 2, 3}, 95.0},
       {"ethane.mol", {3, 1, 2, 6}, 150.0},    {"acetic_acid.mol", {1, 2, 3, 4}, 170.0, true},
+      {"ethyne.mol", {1, 2, 4}, 120.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.atoms.size()) + " atoms to " +
@@ -151,6 +152,7 @@ TEST(GeometryEdit, RefusalsMoveNothing) {
   const Case cases[] = {
       {"all four in line", {1, 2, 3, 4}, 60, true, kAtomsInLineText},
       {"first three in line", {1, 2, 3, 5}, 60, true, kAtomsInLineText},
+      {"straight angle bent with a side group", {1, 2, 3}, 120, true, kAtomsInLineText},
       {"bond length 0", {1, 2}, 0, true, kIncorrectValueText},
       {"negative bond length", {1, 2}, -1.2, true, kIncorrectValueText},
       {"infinite angle", {6, 1, 2}, INFINITY, true, kIncorrectValueText},

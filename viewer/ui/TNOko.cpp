@@ -65,7 +65,8 @@ constexpr std::uint32_t kSliderColour3D = 61098;  // red 170, green 238, blue 0
 const std::set<int>& HandledButtons() {
   static const std::set<int> handled = {1,  2,  7,  11, 12, 14, 15, 16, 17, 18, 19, 21, 22, 24, 26,
                                          27, 28, 30, 32, 35, 39, 40, 42, 43, 56, 57, 58, 59, 60,
-                                         61, 63, 65, 66, 67, 68};
+                                         61, 63, 65, 66, 67, 68,
+                                         31, 36};
   return handled;
 }
 
@@ -124,6 +125,10 @@ class TGLView : public QOpenGLWidget {
     owner_->FormMouseMove(p.x(), p.y());
   }
   void mouseReleaseEvent(QMouseEvent*) override { owner_->FormMouseUp(); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    QOpenGLWidget::mouseDoubleClickEvent(e);
+    owner_->FormDblClick();
+  }
 
  private:
   TNOko* owner_;
@@ -394,6 +399,7 @@ void TNOko::MakeLeftPanel() {
   CheckBox1->setVisible(false);
   connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
   MakePickPanel();
+  MakeEditingControls();
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setVisible(false);
@@ -473,6 +479,7 @@ void TNOko::LayOut() {
   CheckBox1->setGeometry(s1Left, 4 * step, s1Width, barHeight * 2);
   Label13->setGeometry(s1Left, 6 * step, s1Width, barHeight * 4);
   LayOutPickPanel();
+  LayOutEditingControls();
   PaintSliderIcons(kSliderColour3D);
 }
 

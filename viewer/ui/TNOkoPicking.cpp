@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QWidget>
 
 #include <cmath>
@@ -117,6 +118,7 @@ void TNOko::HidePickPanel() {
     w->setVisible(false);
   PickedAtoms.fill(0);
   PicksValid = true;
+  HideEditingControls();
 }
 
 void TNOko::ShowPickRow(int row, const char* role, int atom) {
@@ -305,6 +307,7 @@ void TNOko::PickEditingMode(int h, int bondA, int bondB, bool bondFound) {
       if (Down(14)) {
         LabeledEdit1->setText(QStringLiteral("                No %1").arg(h));
         LabeledEdit1->setVisible(true);
+        UpDown1->setVisible(true);
         BranchPending = true;
       }
       return;
@@ -339,6 +342,7 @@ void TNOko::PickEditingMode(int h, int bondA, int bondB, bool bondFound) {
           break;
         }
         ShowValue("Bond length", kit::FixedText(kit::AtomDistance(SynMemo2, p1, p2), 3), true);
+        ToolBar2->setVisible(true);
       }
       ShowPickRow(1, "1st atom", 0);
       ShowPickRow(2, "2nd atom", h);
@@ -347,7 +351,10 @@ void TNOko::PickEditingMode(int h, int bondA, int bondB, bool bondFound) {
       if (p3 == p1 || p3 == p2 || !bonded(p3, p2)) PicksValid = false;
       SetAtomMark(h, true);
       EnableButton(22, false);
-      if (Down(16)) BranchPending = true;
+      if (Down(16)) {
+        BranchPending = true;
+        ToolBar2->setVisible(true);
+      }
       ShowPickRow(1, "1st atom", 0);
       ShowPickRow(2, "2nd (central) atom ", 0);
       ShowPickRow(3, "3rd atom", h);

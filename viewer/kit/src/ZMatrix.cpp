@@ -150,9 +150,48 @@ void CartesianToInternal(TMoleculeModel& model) {
   if (model.LinearMolecule) model.NonLinearMolecule = false;
 }
 
+bool StraightInternalAngle(double degrees) {
+  return std::fabs(std::cos(degrees * kDegToRad)) >= 0.99999;
+}
+
+Point3 PlaceFromInternal(Point3 pA, Point3 pB, Point3 pC, const TInternalRow& row) {
+  const double b = row.bondLength, alpha = row.bondAngle * kDegToRad, delta = row.dihedral * kDegToRad;
+  const Point3 v{pB.x - pA.x, pB.y - pA.y, pB.z - pA.z};
+  const double s_ = 1 / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (StraightInternalAngle(row.bondAngle)) {
+    const double f = b * s_ * std::cos(alpha);
+    return {pA.x + v.x * f, pA.y + v.y * f, pA.z + v.z * f};
+  }
+  const Point3 w{pC.x - pA.x, pC.y - pA.y, pC.z - pA.z};
+  const double l = std::sqrt(v.x * v.x + v.y * v.y);
+  double c1 = 1, s1 = 0;
+  if (l >= 1e-4) {
+    c1 = v.x / l;
+    s1 = v.y / l;
+  }
+  const double w1 = w.x * c1 + w.y * s1;
+  const double w2 = w.y * c1 - w.x * s1;
+  const double ct = v.z * s_;
+  const double st = std::sqrt(std::fabs(1 - ct * ct));
+  const double w3 = w.z * st - w1 * ct;
+  const double p = std::sqrt(w2 * w2 + w3 * w3);
+  double c2 = 1, s2 = 0;
+  if (p >= 1e-4) {
+    c2 = w2 / p;
+    s2 = w3 / p;
+  }
+  const double t = b * std::cos(alpha);
+  const double u = b * std::sin(alpha) * std::cos(delta);
+  const double q = b * std::sin(alpha) * std::sin(delta);
+  const double R = u * c2 - q * s2;
+  const double S = q * c2 + u * s2;
+  const double X = t * st - S * ct;
+  const double Z = S * st + t * ct;
+  return {pA.x + X * c1 - R * s1, pA.y + R * c1 + X * s1, pA.z + Z};
+}
+
 bool InternalToCartesian(TMoleculeModel& model, MoleculeText& text, bool showMessages) {
   const int n = model.AtomCount;
-  constexpr double kRad = 3.141592653589793 / 180.0;
   if (n >= 3) {
     for (int i = 4; i <= n + 3; ++i) {
       const std::size_t s = static_cast<std::size_t>(i);
@@ -162,48 +201,18 @@ bool InternalToCartesian(TMoleculeModel& model, MoleculeText& text, bool showMes
         if (showMessages) ShowMessage(kZRefErrorB);
         return false;
       }
-      const double b = row.bondLength, alpha = row.bondAngle * kRad, delta = row.dihedral * kRad;
-      const Point3 pA = P(model, A), pB = P(model, B);
-      const Point3 v{pB.x - pA.x, pB.y - pA.y, pB.z - pA.z};
-      const double s_ = 1 / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-      const double cA = std::cos(alpha);
       TVector4& out = model.Coords[s];
-      if (std::fabs(cA) >= 0.99999) {
-        const double f = b * s_ * cA;
-        out = {pA.x + v.x * f, pA.y + v.y * f, pA.z + v.z * f, out.w};
+      if (StraightInternalAngle(row.bondAngle)) {
+        const Point3 p = PlaceFromInternal(P(model, A), P(model, B), {}, row);
+        out = {p.x, p.y, p.z, out.w};
         continue;
       }
       if (C >= i || C < 0) {
         if (showMessages) ShowMessage(kZRefErrorC);
         return false;
       }
-      const Point3 pC = P(model, C);
-      const Point3 w{pC.x - pA.x, pC.y - pA.y, pC.z - pA.z};
-      const double l = std::sqrt(v.x * v.x + v.y * v.y);
-      double c1 = 1, s1 = 0;
-      if (l >= 1e-4) {
-        c1 = v.x / l;
-        s1 = v.y / l;
-      }
-      const double w1 = w.x * c1 + w.y * s1;
-      const double w2 = w.y * c1 - w.x * s1;
-      const double ct = v.z * s_;
-      const double st = std::sqrt(std::fabs(1 - ct * ct));
-      const double w3 = w.z * st - w1 * ct;
-      const double p = std::sqrt(w2 * w2 + w3 * w3);
-      double c2 = 1, s2 = 0;
-      if (p >= 1e-4) {
-        c2 = w2 / p;
-        s2 = w3 / p;
-      }
-      const double t = b * std::cos(alpha);
-      const double u = b * std::sin(alpha) * std::cos(delta);
-      const double q = b * std::sin(alpha) * std::sin(delta);
-      const double R = u * c2 - q * s2;
-      const double S = q * c2 + u * s2;
-      const double X = t * st - S * ct;
-      const double Z = S * st + t * ct;
-      out = {pA.x + X * c1 - R * s1, pA.y + R * c1 + X * s1, pA.z + Z, out.w};
+      const Point3 p = PlaceFromInternal(P(model, A), P(model, B), P(model, C), row);
+      out = {p.x, p.y, p.z, out.w};
     }
   }
   model.ConversionFailed = false;

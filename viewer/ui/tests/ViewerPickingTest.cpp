@@ -12,36 +12,13 @@
 #include <set>
 #include <string>
 
+#include "PickTestUtil.h"
 #include "ViewerTestUtil.h"
 #include "viewerkit/Geometry.h"
 #include "viewerkit/Picking.h"
 
 namespace zx::test {
 namespace {
-
-// The view pixel where the projection puts a model point.
-QPoint PixelOf(TNOko& w, double x, double y, double z) {
-  double px = 0, py = 0;
-  EXPECT_TRUE(ProjectModelPoint(w.View, w.glView()->width(), w.glView()->height(), x, y, z, px, py));
-  return QPoint(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
-}
-QPoint AtomPixel(TNOko& w, int atom) {
-  const kit::AtomXyz a = w.SynMemo2.AtomCoords(atom);
-  return PixelOf(w, a.x, a.y, a.z);
-}
-
-void Send(TNOko& w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint p) {
-  QWidget* view = w.glView();
-  QMouseEvent e(type, QPointF(p), view->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(view, &e);
-}
-void RightClick(TNOko& w, QPoint p) {
-  Send(w, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, p);
-  Send(w, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, p);
-}
-void ClickAtoms(TNOko& w, std::initializer_list<int> atoms) {
-  for (int a : atoms) RightClick(w, AtomPixel(w, a));
-}
 
 std::set<int> BranchOf(const TNOko& w) {
   std::set<int> s;

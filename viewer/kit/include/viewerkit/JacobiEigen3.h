@@ -88,4 +88,14 @@ TEigen3<T> JacobiEigen3(std::array<T, 6> a, T finalFactor = T(1e-10)) {
   return out;
 }
 
+// The same on a full symmetric matrix: the eigenvalues falling, rows of `vectors` the matching
+// unit eigenvectors.
+inline void JacobiEigen3(const std::array<std::array<double, 3>, 3>& t, std::array<double, 3>& values,
+                         std::array<std::array<double, 3>, 3>& vectors) {
+  const TEigen3<double> e =
+      JacobiEigen3<double>({t[0][0], t[0][1], t[1][1], t[0][2], t[1][2], t[2][2]});
+  values = e.values;
+  vectors = e.vectors;
+}
+
 }  // namespace zx::kit

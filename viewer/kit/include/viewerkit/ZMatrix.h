@@ -30,6 +30,13 @@ void ChooseNearestReferences(TMoleculeModel& model, int row);
 // flags. The caller sets LinearMolecule and NonLinearMolecule to true before.
 void CartesianToInternal(TMoleculeModel& model);
 
+// The point of one internal-coordinate row: at the row's distance from pA, its angle (degrees) at
+// pA towards pB and its dihedral about pA-pB from pC. A straight angle (|cos| >= 0.99999) puts it
+// on the line pA-pB and pC is not read.
+inline constexpr double kDegToRad = 3.141592653589793 / 180.0;
+bool StraightInternalAngle(double degrees);
+Point3 PlaceFromInternal(Point3 pA, Point3 pB, Point3 pC, const TInternalRow& row);
+
 // InternalToCartesian: rebuilds Coords of the atom rows and rewrites the coordinates of every
 // atom line (columns 1-30, the line kept from column 31); sets ConversionFailed. Returns false
 // (and shows the message) when a row names a reference that is not before it; then nothing is

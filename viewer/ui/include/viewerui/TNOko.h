@@ -27,6 +27,7 @@ class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QScrollBar;
 class QCheckBox;
 class QToolBar;
@@ -209,6 +210,31 @@ class TNOko : public QDialog {
   std::unique_ptr<analysis::TOrbitalTools> OrbitalTools;  // ToolButton11, 12, 43 and Panel5
   std::unique_ptr<analysis::TSymmetrizePanel> Symmetrize;  // the symmetrisation tool
 
+  // ---- editing (TNOkoEditing.cpp): typed values, the turn about a bond and the XY plane
+  // (ToolBar2 with ToolButton38, ScrollBar4 and Label45), the bond selector, the element arrows,
+  // the colour editor of the element table and the plane fit
+  QToolBar* ToolBar2 = nullptr;
+  QLabel* Label45 = nullptr;
+  QLabel* Label39 = nullptr;  // beside the blending box SpinEdit14
+  QWidget* UpDown1 = nullptr;
+  QWidget* UpDown2 = nullptr;
+  QLineEdit* LabeledEdit2 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  int ColourElement = 1;                    // the colour editor's element
+  std::vector<std::string> ElementFileCopy;  // "PeriodicTable.txt" as read on entering it
+  // Key pressed in Edit1 (Enter or Esc; ',' types '.' before).
+  void Edit1KeyPress(int key);
+  void ApplyGeometryEdit();
+  void ScrollBar4Change();
+  void ToolButton38Click();
+  void ComboBox1Change();
+  void UpDown1Click(bool up);
+  void ToolButton36Click();
+  void UpDown2Click(bool up);
+  void BitBtn1Click();
+  void ToolButton31Click();
+  void FormDblClick();
+
  protected:
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -276,6 +302,13 @@ class TNOko : public QDialog {
   void ClearAtomMarks();
   void ShowPickRow(int row, const char* role, int atom);
   void ShowValue(const char* caption, const std::string& value, bool enabled);
+  // ---- editing (TNOkoEditing.cpp)
+  void MakeEditingControls();
+  void LayOutEditingControls();
+  void HideEditingControls();
+  void ModeButtonEditing(int number);
+  // After the molecule moved: changed flag, rings, scene and orbitals.
+  void AfterGeometryChange();
   // Client pixels of the view to its device pixels, and the view's size in those.
   int ViewPixels(int client) const;
   // Redraws the view after a change of the camera.

@@ -1,9 +1,11 @@
 #pragma once
 // Printing a finished page bitmap: the printer's resolution and one job without a dialog.
 // The program prints on the default printer; tests install a PDF printer.
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 namespace zx {
 
@@ -14,6 +16,13 @@ class IPagePrinter {
   virtual int PixelsPerInch() = 0;
   // Stretches the image into the rectangle of the surface, in one job; false when it failed.
   virtual bool PrintImage(const QImage& image, const QRect& target) = 0;
+  // Prints the lines as a text file in the font, from the top left of the page onwards, in
+  // one job; false when it failed.
+  virtual bool PrintTextLines(const QStringList& lines, const QFont& font) {
+    (void)lines;
+    (void)font;
+    return false;
+  }
 };
 
 // The default printer, or a PDF file at a resolution when pdfFile is given.
@@ -23,6 +32,7 @@ class QtPagePrinter : public IPagePrinter {
   QtPagePrinter(QString pdfFile, int resolution) : pdf_(std::move(pdfFile)), dpi_(resolution) {}
   int PixelsPerInch() override;
   bool PrintImage(const QImage& image, const QRect& target) override;
+  bool PrintTextLines(const QStringList& lines, const QFont& font) override;
 
  private:
   QString pdf_;

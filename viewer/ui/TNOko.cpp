@@ -1198,12 +1198,7 @@ void TNOko::ToolButton26Click() {
     Memo1->setVisible(true);
   } else {
     setProperty("helpContext", 2000);
-    for (QWidget* c : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Image2),
-                       static_cast<QWidget*>(Image3)})
-      c->setVisible(true);
-    for (int n : {1, 2, 3}) scrollBars_[n]->setVisible(true);
-    scrollBars_[1]->setToolTip(QString::fromUtf8("Průměr atomů"));
-    scrollBars_[3]->setToolTip(QString::fromUtf8("Průměr vazeb"));
+    ShowSizeSliders();
     Memo1->setVisible(false);
     Label13->setVisible(false);
     EnableButton(7, true);
@@ -1402,7 +1397,8 @@ QImage TNOko::RenderPicture(int width, int height, int pictureTarget) {
     glFinish();
     renderer.ReleaseGL();
   }
-  image = target.Image();
+  // The framebuffer's rows come from the bottom.
+  image = target.Image().mirrored(false, true);
   target.DoneCurrent();
   return image;
 }

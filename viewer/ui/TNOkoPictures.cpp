@@ -71,10 +71,18 @@ bool WritePicture(const QImage& picture, const std::string& path, kit::PictureFo
 // Pixel size of a font of the given points on a 96 dpi canvas.
 int FontPixels(double points) { return std::max(Round(points * 96 / 72), 1); }
 
-// The bonds and, with symbols, the atom symbols of the molecule at the atoms' points.
-void PaintLines(QPainter& p, const kit::MoleculeText& text, int bondCount,
-                const std::vector<kit::Point2D>& points, double penWidth, int fontPixels,
-                bool symbols) {
+// The bonds and, with symbols, the atom symbols of the window's molecule at the atoms' points,
+// the pen and the font by the bond and atom sliders, both times the factor.
+void PaintLines(QPainter& p, const TNOko& w, const std::vector<kit::Point2D>& points,
+                double factor) {
+  const kit::MoleculeText& text = w.SynMemo2;
+  const QScrollBar* atoms = w.ScrollBar(1);
+  const QScrollBar* bonds = w.ScrollBar(3);
+  const double penWidth =
+      kit::PenWidth2D(bonds->value(), bonds->minimum(), bonds->maximum()) * factor;
+  const int fontPixels =
+      FontPixels(kit::FontSize2D(atoms->value(), atoms->minimum(), atoms->maximum()) * factor);
+  const int bondCount = w.BondCount;
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(Qt::black, penWidth));
   const int n = static_cast<int>(points.size()) - 1;
@@ -91,7 +99,7 @@ void PaintLines(QPainter& p, const kit::MoleculeText& text, int bondCount,
                              points[static_cast<std::size_t>(b.second)], penWidth))
       p.drawLine(QPointF(s.a.x, s.a.y), QPointF(s.b.x, s.b.y));
   }
-  if (!symbols) return;
+  if (!w.CheckBox1->isChecked()) return;
   QFont font = p.font();
   font.setPixelSize(fontPixels);
   p.setFont(font);
@@ -99,8 +107,8 @@ void PaintLines(QPainter& p, const kit::MoleculeText& text, int bondCount,
   for (int i = 1; i <= n; ++i) {
     const QString symbol = FromCp1250(RemoveBlanks(text.AtomSymbol(i)));
     const kit::Point2D at = points[static_cast<std::size_t>(i)];
-    const int w = metrics.horizontalAdvance(symbol), h = metrics.height();
-    p.drawText(QRectF(at.x - w / 2, at.y - h / 2, w, h), Qt::AlignCenter, symbol);
+    const int tw = metrics.horizontalAdvance(symbol), th = metrics.height();
+    p.drawText(QRectF(at.x - tw / 2, at.y - th / 2, tw, th), Qt::AlignCenter, symbol);
   }
 }
 
@@ -130,16 +138,11 @@ class T2DView : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    TNOko& w = *owner_;
+    const TNOko& w = *owner_;
     std::vector<kit::Point2D> points(w.ScreenX.size());
     for (std::size_t i = 0; i < points.size() && i < w.ScreenY.size(); ++i)
       points[i] = {w.ScreenX[i], w.ScreenY[i]};
-    const QScrollBar* atoms = w.ScrollBar(1);
-    const QScrollBar* bonds = w.ScrollBar(3);
-    PaintLines(p, w.SynMemo2, w.BondCount, points,
-               kit::PenWidth2D(bonds->value(), bonds->minimum(), bonds->maximum()),
-               FontPixels(kit::FontSize2D(atoms->value(), atoms->minimum(), atoms->maximum())),
-               w.CheckBox1->isChecked());
+    PaintLines(p, w, points, 1);
   }
 
  private:
@@ -185,6 +188,15 @@ void TNOko::ClosePictures() {
   // Only the program the viewer started: one the user started may hold unsaved work.
   if (ChemSketch) ChemSketch->Terminate();
   ChemSketchRunning = false;
+}
+
+void TNOko::ShowSizeSliders() {
+  for (QWidget* c : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Image2),
+                     static_cast<QWidget*>(Image3)})
+    c->setVisible(true);
+  for (int n : {1, 2, 3}) scrollBars_[n]->setVisible(true);
+  scrollBars_[1]->setToolTip(QString::fromUtf8("Průměr atomů"));
+  scrollBars_[3]->setToolTip(QString::fromUtf8("Průměr vazeb"));
 }
 
 // ---- the 3D picture
@@ -322,13 +334,7 @@ TNOko::PictureOutcome TNOko::Render2DToBitmap(int target) {
         p.drawLine(QPointF(centre.x, centre.y), QPointF(end.x, end.y));
       }
     }
-    const QScrollBar* atoms = scrollBars_[1];
-    const QScrollBar* bonds = scrollBars_[3];
-    PaintLines(p, SynMemo2, BondCount, points,
-               kit::PenWidth2D(bonds->value(), bonds->minimum(), bonds->maximum()) * 4 * layout.scale,
-               FontPixels(kit::FontSize2D(atoms->value(), atoms->minimum(), atoms->maximum()) * 4 *
-                          layout.scale),
-               CheckBox1->isChecked());
+    PaintLines(p, *this, points, 4 * layout.scale);
   }
   LastPicture = square;
   bool ok = true;
@@ -367,10 +373,7 @@ void TNOko::ToolButton29Click() {
     SliderPair3D = live;
   } else {
     PaintSliderIcons(kSliderColour3D);
-    Image2->setVisible(true);
-    Image3->setVisible(true);
-    atoms->setToolTip(QString::fromUtf8("Průměr atomů"));
-    bonds->setToolTip(QString::fromUtf8("Průměr vazeb"));
+    ShowSizeSliders();
     CheckBox1->setVisible(false);
     for (int n : k2DOffButtons) EnableButton(n, n != 11 && n != 12);
     EnableButton(11, Model.HydrogenCount > 0);
@@ -527,12 +530,7 @@ void TNOko::ClipboardChanged() {
         } else {
           if (view) ApplyClipboardView(*view);
           kit::CartesianToInternal(Model);
-          for (QWidget* c : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Image2),
-                             static_cast<QWidget*>(Image3)})
-            c->setVisible(true);
-          for (int n : {1, 2, 3}) scrollBars_[n]->setVisible(true);
-          scrollBars_[1]->setToolTip(QString::fromUtf8("Průměr atomů"));
-          scrollBars_[3]->setToolTip(QString::fromUtf8("Průměr vazeb"));
+          ShowSizeSliders();
           Label13->setVisible(false);
           for (int n : {7, 14, 15, 16, 17, 18, 63, 31, 65, 33, 36}) EnableButton(n, true);
           SyncSceneFromModel();

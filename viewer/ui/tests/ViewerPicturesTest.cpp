@@ -86,6 +86,19 @@ TEST(ViewerPictures, PrintedSquareBySizeNotBlankAndGreyUnderFog) {
   }
 }
 
+// Turned so that a picture upside down puts no atom where the window has one.
+TEST(ViewerPictures, OffscreenPictureIsTheWindowsWayUp) {
+  PictureViewer p;
+  TNOko& w = p.w();
+  ASSERT_TRUE(w.OpenMoleculeFile(Data("bondcodes.mol")));
+  w.timer1().stop();
+  w.View.AngleZ = 30;
+  const QImage picture = w.RenderPicture(640, 480);
+  ASSERT_FALSE(picture.isNull());
+  ExpectAtomsWhereProjected(w, picture);
+  ExpectAtomsWhereProjected(w, p.v->Shot("bondcodes_turned.png"));
+}
+
 TEST(ViewerPictures, ExportWritesTheFormatTheNameAsks) {
   PictureViewer p;
   ASSERT_TRUE(p.w().OpenMoleculeFile(Data("benzene.mol")));

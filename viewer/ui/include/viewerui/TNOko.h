@@ -315,6 +315,8 @@ class TNOko : public QDialog {
   QImage MakeSquare(int target);
   bool OutputPicture(const QImage& square, int target, const kit::PrintSquare& print);
   void ApplyClipboardView(const kit::ClipboardView& view);
+  // The size sliders with their pictures and the 3D hints.
+  void ShowSizeSliders();
   QWidget* view2D_ = nullptr;
   IClipboard* watchedClipboard_ = nullptr;
 

@@ -157,6 +157,13 @@ void TNOko::MakePicturesPart() {
   connect(buttons_[29], &QToolButton::clicked, this, [this] { ToolButton29Click(); });
   connect(buttons_[33], &QToolButton::clicked, this, [this] { ToolButton33Click(); });
   connect(buttons_[62], &QToolButton::clicked, this, [this] { ToolButton62Click(); });
+  // Raised by another tool (the reset, the Bird index): the scene shows again.
+  connect(buttons_[29], &QToolButton::toggled, this, [this](bool down) {
+    if (down) return;
+    view2D_->hide();
+    Draw3D = true;
+    RenderScene(true);
+  });
   connect(CheckBox1, &QCheckBox::clicked, this, [this] {
     if (Down(29)) Draw2DView();
   });

@@ -182,6 +182,13 @@ TEST(ViewerPictures, TwoDViewSwapsTheSlidersAndDrawsLines) {
   const qreal r = view2D->devicePixelRatioF();
   EXPECT_LT(qGray(lines.pixel(int(mx * r), int(my * r))), 200);
 
+  // A drag turns the drawing.
+  const std::vector<double> before = w.ScreenX;
+  w.FormMouseDown(Qt::LeftButton, 400, 300);
+  w.FormMouseMove(440, 300);
+  w.FormMouseUp();
+  EXPECT_NE(w.ScreenX, before);
+
   // The clipboard copy in 2D: the 2D picture, the 3D slider pair in the view line.
   p.v->Press(6);
   ASSERT_TRUE(p.clipboard.HasPicture());
@@ -208,7 +215,10 @@ TEST(ViewerPictures, TwoDViewSwapsTheSlidersAndDrawsLines) {
   p.v->Press(29);
   EXPECT_EQ(w.ScrollBar(1)->value(), 50);
   EXPECT_EQ(w.ScrollBar(3)->value(), 2);
-  p.v->Press(29);
+  // Another tool raising the toggle shows the scene again.
+  w.ToolButton(29)->setChecked(false);
+  EXPECT_FALSE(view2D->isVisible());
+  EXPECT_TRUE(w.Draw3D);
 }
 
 TEST(ViewerPictures, OneAtomIn2DStillMakesAPicture) {

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QToolBar>
@@ -167,8 +168,11 @@ void TNOko::MakePicturesPart() {
   connect(CheckBox1, &QCheckBox::clicked, this, [this] {
     if (Down(29)) Draw2DView();
   });
+  // A clipboard replaced meanwhile keeps the handler: it does nothing once the window is gone.
   watchedClipboard_ = &Clipboard();
-  watchedClipboard_->SetChangeHandler([this] { ClipboardChanged(); });
+  watchedClipboard_->SetChangeHandler([self = QPointer<TNOko>(this)] {
+    if (self) self->ClipboardChanged();
+  });
 }
 
 void TNOko::ForgetClipboard() {

@@ -345,5 +345,18 @@ TEST(ViewerPictures, ClipboardTextsThatAreNoViewerMolecule) {
   EXPECT_TRUE(p.v->messages.boxes().empty());
 }
 
+// A clipboard that the window watched but that was replaced before the window went: its later
+// changes reach no window.
+TEST(ViewerPictures, ClipboardReplacedBeforeTheWindowWent) {
+  MemoryClipboard watched;
+  SetClipboard(&watched);
+  {
+    Viewer v;
+    SetClipboard(nullptr);
+  }
+  watched.SetText(ReadAll(Data("one_atom.mol")));
+  EXPECT_TRUE(watched.HasText());
+}
+
 }  // namespace
 }  // namespace zx

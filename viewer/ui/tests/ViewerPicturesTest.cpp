@@ -269,7 +269,11 @@ TEST(ViewerPictures, ClipboardMoleculeComesBackWithItsView) {
   p.v->Press(6);
   EXPECT_EQ(w.CurrentFileName, Data("benzene.mol"));  // the own copy is not read back
   ASSERT_TRUE(p.clipboard.HasPicture());
-  EXPECT_EQ(p.clipboard.Picture().width, p.clipboard.Picture().height);
+  const ClipboardPicture picture = p.clipboard.Picture();
+  EXPECT_EQ(picture.width, picture.height);
+  // The clipboard's picture has its own background colour.
+  EXPECT_EQ(std::vector<std::uint8_t>(picture.rgb.begin(), picture.rgb.begin() + 3),
+            (std::vector<std::uint8_t>{255, 128, 255}));
   const std::string copied = p.clipboard.Text();
   EXPECT_NE(copied.find("M  END\r\n"), std::string::npos);
 

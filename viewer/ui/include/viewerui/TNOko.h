@@ -185,7 +185,7 @@ class TNOko : public QDialog {
   int PrintSide = 0;   // side of the print square in printer pixels
   // The atom and bond slider positions of the 3D and the 2D view while the other one shows.
   std::array<int, 2> SliderPair3D{30, 16}, SliderPair2D{30, 16};
-  std::vector<double> ScreenX, ScreenY, ScreenZ;  // the atoms as the 2D view drew them
+  std::vector<double> ScreenX, ScreenY;  // the atoms where the 2D view drew them (1-based)
   void Draw2DView();
   void ToolButton3Click();
   void ToolButton6Click();

@@ -1,5 +1,6 @@
 #include "platform/qt/PagePrinter.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -62,6 +63,26 @@ bool QtPagePrinter::PrintImageAsJob(const QImage& image, const QRect& target, co
   QPainter painter;
   if (!painter.begin(printer.get())) return false;
   painter.drawImage(target, image);
+  return painter.end();
+}
+
+bool QtPagePrinter::PrintTextLines(const QStringList& lines, const QFont& font) {
+  auto printer = MakePrinter(pdf_, dpi_);
+  printer->setFullPage(false);
+  QPainter painter;
+  if (!painter.begin(printer.get())) return false;
+  painter.setFont(font);
+  const QFontMetrics metrics = painter.fontMetrics();
+  const int pageHeight = painter.viewport().height();
+  int y = metrics.ascent();
+  for (const QString& line : lines) {
+    if (y + metrics.descent() > pageHeight) {
+      if (!printer->newPage()) return false;
+      y = metrics.ascent();
+    }
+    painter.drawText(0, y, line);
+    y += metrics.lineSpacing();
+  }
   return painter.end();
 }
 

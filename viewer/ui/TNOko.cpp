@@ -65,7 +65,7 @@ constexpr std::uint32_t kSliderColour3D = 61098;  // red 170, green 238, blue 0
 const std::set<int>& HandledButtons() {
   static const std::set<int> handled = {1,  2,  7,  11, 12, 14, 15, 16, 17, 18, 19, 21, 22, 24, 26,
                                          27, 28, 30, 32, 35, 39, 40, 42, 43, 56, 57, 58, 59, 60,
-                                         61, 63, 65, 66, 67, 68,
+                                         61, 63, 65, 66, 67, 68, 3, 6, 29, 33, 62,
                                          31, 36};
   return handled;
 }
@@ -258,6 +258,7 @@ TNOko::TNOko(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
   glView_->setMouseTracking(true);
   MakeToolBar();
   MakeLeftPanel();
+  MakePicturesPart();
   Timer1.setInterval(2);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   resize(static_cast<int>(800 * scale_), static_cast<int>(560 * scale_));
@@ -266,6 +267,7 @@ TNOko::TNOko(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
 
 TNOko::~TNOko() {
   Timer1.stop();
+  ForgetClipboard();
   // The base classes destroy the context after this object is gone: release here, once.
   disconnect(contextGone_);
   GLAboutToGo();
@@ -643,6 +645,7 @@ void TNOko::FormActivate() {
   View.BondFactor = 2.0f;
   ResetSizeSliders();
   ApplyViewScale();
+  ActivatePictures();
   EnableButton(19, false);
   openDialogFolder_ = DataRoot + "Data/" + MoleculeFolder + "/";
   openDialogExt_ = "*.mol";
@@ -788,6 +791,7 @@ void TNOko::ResetViewer() {
   OrbitalTools->ResetSurface();
   Symmetry->HaltAnimation();
   Symmetrize->Reset();
+  ResetPictureState();
 }
 
 // What the model builder asks of the window.
@@ -1201,12 +1205,7 @@ void TNOko::ToolButton26Click() {
     Memo1->setVisible(true);
   } else {
     setProperty("helpContext", 2000);
-    for (QWidget* c : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Image2),
-                       static_cast<QWidget*>(Image3)})
-      c->setVisible(true);
-    for (int n : {1, 2, 3}) scrollBars_[n]->setVisible(true);
-    scrollBars_[1]->setToolTip(QString::fromUtf8("Průměr atomů"));
-    scrollBars_[3]->setToolTip(QString::fromUtf8("Průměr vazeb"));
+    ShowSizeSliders();
     Memo1->setVisible(false);
     Label13->setVisible(false);
     EnableButton(7, true);
@@ -1311,6 +1310,7 @@ void TNOko::FormClose() {
             Messages().SaveFileName(MolSaveRequest(CurrentFileName)))
       SaveMoleculeAs(*name);
   Clipboard().Clear();
+  ClosePictures();
   Atoms.clear();
   ResetViewer();
   QOpenGLContext* ctx = glView_->context();
@@ -1363,6 +1363,7 @@ void TNOko::FormPaint() { RenderScene(Draw3D); }
 
 void TNOko::RenderScene(bool draw) {
   if (draw) glView_->update();
+  if (draw && Down(29)) Draw2DView();
 }
 
 void TNOko::PaintGL() {
@@ -1384,7 +1385,7 @@ void TNOko::ReportSceneError(const std::string& message) {
 
 QImage TNOko::GrabScene() { return glView_->grabFramebuffer(); }
 
-QImage TNOko::RenderPicture(int width, int height) {
+QImage TNOko::RenderPicture(int width, int height, int pictureTarget) {
   if (!kit::PixelFormatUsable(kit::MakePixelFormatRequest(WinVersionCode, false, false, false)))
     return {};
   OffscreenGL target(width, height);
@@ -1393,12 +1394,18 @@ QImage TNOko::RenderPicture(int width, int height) {
   {
     SceneRenderer renderer;
     renderer.InitGLContext(View, width, height);
-    const SceneInput in = MakeSceneInput(width, height);
+    SceneInput in = MakeSceneInput(width, height);
+    if (pictureTarget != 0) {
+      glFogf(GL_FOG_START, 1.2f);
+      glFogf(GL_FOG_END, 3.0f);
+      if (pictureTarget == 2) in.whiteBackground = {1, 0.5f, 1};
+    }
     renderer.RenderScene(in, true);
     glFinish();
     renderer.ReleaseGL();
   }
-  image = target.Image();
+  // The framebuffer's rows come from the bottom.
+  image = target.Image().mirrored(false, true);
   target.DoneCurrent();
   return image;
 }
@@ -1458,41 +1465,12 @@ std::string ViewerPresentationText(const std::string& fileName, int side) {
 void TNOko::ToolButton7Click() {
   BusyCursor busy;
   Clipboard().Clear();
-  const bool reacts = ClipboardReacts;
-  ClipboardReacts = false;
+  const bool reacts = AcceptClipboard;
+  AcceptClipboard = false;
   const std::string folder = DataRoot + "Data/" + PresentationFolder + "/";
-  const std::string bmp = folder + PictureFileName(1, false);
   const std::string prs = folder + kPresentationFileName;
-
-  // The print square at 300 dpi (from 30 mm to 190 mm), the view's shape at that width.
-  const int left = static_cast<int>(std::lround(300 * 300 / 254.0));
-  const int right = static_cast<int>(std::lround(300 * 1900 / 254.0));
-  PictureSide = right - left;
-  const double a = glView_->height() / static_cast<double>(std::max(glView_->width(), 1));
-  double w = PictureSide, h = PictureSide * a;
-  if (!(PictureSide > PictureSide * a)) w = PictureSide / a, h = PictureSide;
-  while (w * h > 20971520) w /= 2, h /= 2;
-  const QImage shot =
-      RenderPicture(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
-  bool ok = true;
-  if (!shot.isNull()) {
-    // The square of the view's middle.
-    const int side = static_cast<int>(std::lround(shot.height() * 0.8));
-    const double r = screenWidth_ / static_cast<double>(screenHeight_);
-    const double f = r > 1.65 ? 8.0 / 19 : r > 1.4 ? 80.0 / 193 : 80.0 / 199;
-    QImage square(side, side, QImage::Format_RGB888);
-    square.fill(Down(39) ? QColor(128, 128, 128) : QColor(Qt::white));
-    {
-      QPainter p(&square);
-      p.drawImage(0, 0, shot, static_cast<int>(std::lround(shot.width() * f)),
-                  static_cast<int>(std::lround(shot.height() * 0.1)), side, side);
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    ok = square.save(QString::fromStdString(bmp), "BMP");
-    if (!ok) ShowError("Cannot create file " + bmp);
-  }
-  RenderScene(true);
+  // A picture that could not be made leaves the last side and picture file.
+  bool ok = (Down(29) ? Render2DToBitmap(3) : RenderToBitmap(3)) != PictureOutcome::OutputFailed;
   if (ok) {
     Clipboard().SetText("\x01\x02\x03");
     std::error_code ec;
@@ -1511,7 +1489,7 @@ void TNOko::ToolButton7Click() {
     PresPictEntry(help, root, presentation, 2244, 6, picture, saved);
     if (saved == 1) PresentEntry(help, root, results, presentation, 0, 1, PrintAllowed ? 1 : 0);
   }
-  ClipboardReacts = reacts;
+  AcceptClipboard = reacts;
 }
 
 }  // namespace zx

@@ -315,7 +315,7 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
     if (sw.blackBackground)
       glClearColor(0, 0, 0, 1);
     else
-      glClearColor(1, 1, 1, 1);
+      glClearColor(in.whiteBackground[0], in.whiteBackground[1], in.whiteBackground[2], 1);
   }
   // The targets have no alpha planes: alpha stays opaque, whatever the colours say.
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -170,9 +170,8 @@ TEST(ViewerWindow, StateAfterCreationAndOpening) {
                                  QString::fromStdString(Data("benzene.mol")));
   for (int n : {2, 11, 12, 14, 19, 24, 26, 27, 28, 30, 32, 35, 43, 60, 61, 63, 65, 66})
     EXPECT_TRUE(w.ToolButton(n)->isEnabled()) << n;
-  // Later tools stay disabled after a molecule came.
-  for (int n : {3}) EXPECT_FALSE(w.ToolButton(n)->isEnabled()) << n;
-  EXPECT_TRUE(w.ToolButton(31)->isEnabled());
+  // The picture and plane tools come with the molecule too.
+  for (int n : {3, 31}) EXPECT_TRUE(w.ToolButton(n)->isEnabled()) << n;
 
   // Hydrogens hidden: their pixels show the background.
   v.Press(30);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ViewerTestUtil.h"
+#include "platform/qt/PagePrinter.h"
 
 namespace zx {
 namespace {
@@ -96,7 +97,15 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
+// The print square of a 300 dpi printer: side 1890.
+struct Printer300 {
+  QtPagePrinter printer{QStringLiteral(ZX_TEST_TMP "/hand-off.pdf"), 300};
+  Printer300() { SetPagePrinter(&printer); }
+  ~Printer300() { SetPagePrinter(nullptr); }
+};
+
 TEST(ViewerPresentation, HandOffCallsThePageEditorOnlyAfterASave) {
+  Printer300 printer;
   Viewer v;
   ASSERT_TRUE(v.w.OpenMoleculeFile(Data("benzene.mol")));
   ASSERT_TRUE(v.w.ToolButton(7)->isEnabled());
@@ -110,7 +119,7 @@ TEST(ViewerPresentation, HandOffCallsThePageEditorOnlyAfterASave) {
     gSaved = saved;
     fs::remove_all(folder);
     v.Press(7);
-    EXPECT_TRUE(v.w.ClipboardReacts);
+    EXPECT_TRUE(v.w.AcceptClipboard);
     EXPECT_EQ(v.w.PictureSide, 1890);
     const QImage picture(QString::fromStdString(folder + "IntPresent1.bmp"));
     ASSERT_FALSE(picture.isNull());
@@ -136,6 +145,7 @@ TEST(ViewerPresentation, HandOffCallsThePageEditorOnlyAfterASave) {
 }
 
 TEST(ViewerPresentation, FilesThatCannotBeWrittenStartNothing) {
+  Printer300 printer;
   Viewer v;
   ASSERT_TRUE(v.w.OpenMoleculeFile(Data("benzene.mol")));
   v.w.PresPictEntry = &RecordPresPict;
@@ -163,7 +173,7 @@ TEST(ViewerPresentation, FilesThatCannotBeWrittenStartNothing) {
     v.messages.clear();
     v.Press(7);
     EXPECT_TRUE(gCalls.empty());
-    EXPECT_TRUE(v.w.ClipboardReacts);
+    EXPECT_TRUE(v.w.AcceptClipboard);
     ASSERT_EQ(v.messages.texts().size(), 1u);
     EXPECT_NE(v.messages.texts().back().find("Cannot create file " + c.blocked.string()),
               std::string::npos)

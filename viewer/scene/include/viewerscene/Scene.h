@@ -90,6 +90,9 @@ struct SceneInput {
   TViewState view;
   SceneSwitches switches;
   int viewportWidth = 1, viewportHeight = 1;
+  // The clear colour in place of white (without fog and black background); pictures for the
+  // clipboard ask for another.
+  std::array<float, 3> whiteBackground{1, 1, 1};
   // Overlays of the analysis tools, drawn in the frame's order when set.
   std::function<void()> symmetryOverlay, surfaceOverlay, orbitalOverlay;
 };

@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/DrawingProgram.h"
 #include "platform/ToolExports.h"
 #include "viewerui/ViewerArgs.h"
 #include "viewerkit/ElementTable.h"
 #include "viewerkit/MoleculeModel.h"
+#include "viewerkit/ClipboardMolecule.h"
 #include "viewerkit/MoleculeText.h"
+#include "viewerkit/PictureRules.h"
 #include "viewerscene/Scene.h"
 #include "viewersearch/Sketch.h"
 
@@ -36,6 +39,7 @@ class QWidget;
 
 namespace zx {
 
+class IClipboard;
 class TGLView;
 namespace analysis {
 class ISymmetryHost;
@@ -159,18 +163,40 @@ class TNOko : public QDialog {
   void Timer1Timer();
   void CheckBox1Click();
 
-  // The picture of the scene at the given size, drawn off screen.
-  QImage RenderPicture(int width, int height);
+  // The picture of the scene at the given size, drawn off screen (for a picture target, with
+  // that target's background and the fixed fog).
+  QImage RenderPicture(int width, int height, int target = 0);
   // Hands the view to the presentation: picture 1 and "IntPresent.prs" in the presentation
   // folder, then the composer and, when the user saved there, the page editor.
   void ToolButton7Click();
   int PictureSide = 0;          // side of the last presentation picture
-  bool ClipboardReacts = true;  // the clipboard viewer follows clipboard changes
+  bool AcceptClipboard = true;  // the clipboard viewer follows clipboard changes
   // The presentation library's entries (tests record the calls here).
   exports::PresPictFn PresPictEntry = nullptr;
   exports::PresentFn PresentEntry = nullptr;
   // The view's own picture (drawn now).
   QImage GrabScene();
+
+  // ---- pictures, printing, the 2D view, the clipboard molecule, the drawing program
+  // (TNOkoPictures.cpp). Picture targets: 1 printer, 2 clipboard, 3 presentation, 5 file.
+  enum class PictureOutcome { Done, NoPicture, OutputFailed };
+  PictureOutcome RenderToBitmap(int target);
+  PictureOutcome Render2DToBitmap(int target);
+  QImage LastPicture;  // the square of the last picture made
+  int PrintSide = 0;   // side of the print square in printer pixels
+  // The atom and bond slider positions of the 3D and the 2D view while the other one shows.
+  std::array<int, 2> SliderPair3D{30, 16}, SliderPair2D{30, 16};
+  std::vector<double> ScreenX, ScreenY;  // the atoms where the 2D view drew them (1-based)
+  void Draw2DView();
+  void ToolButton3Click();
+  void ToolButton6Click();
+  void ToolButton29Click();
+  void ToolButton33Click();
+  void ToolButton62Click();
+  // The clipboard changed: a molecule of this program or of the drawing program is read.
+  void ClipboardChanged();
+  bool ChemSketchRunning = false, ChemSketchRunningAtStart = false;
+  std::unique_ptr<DrawingProgram> ChemSketch;  // the drawing program the viewer started
 
   QToolButton* ToolButton(int number) const;
   QScrollBar* ScrollBar(int number) const;
@@ -313,6 +339,19 @@ class TNOko : public QDialog {
   int ViewPixels(int client) const;
   // Redraws the view after a change of the camera.
   void RedrawView();
+  // ---- pictures (TNOkoPictures.cpp)
+  void MakePicturesPart();
+  void ForgetClipboard();
+  void ResetPictureState();
+  void ActivatePictures();
+  void ClosePictures();
+  QImage MakeSquare(int target);
+  bool OutputPicture(const QImage& square, int target, const kit::PrintSquare& print);
+  void ApplyClipboardView(const kit::ClipboardView& view);
+  // The size sliders with their pictures and the 3D hints.
+  void ShowSizeSliders();
+  QWidget* view2D_ = nullptr;
+  IClipboard* watchedClipboard_ = nullptr;
 
   std::unique_ptr<analysis::ISymmetryHost> symmetryHost_;
   std::unique_ptr<analysis::IOrbitalHost> orbitalHost_;

@@ -1,9 +1,11 @@
 #pragma once
 // Printing a finished page bitmap: the printer's resolution and one job without a dialog.
 // The program prints on the default printer; tests install a PDF printer.
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 namespace zx {
 
@@ -24,6 +26,15 @@ class IPagePrinter {
     (void)title;
     return PrintImage(image, target);
   }
+
+  // ---- text
+  // Prints the lines as a text file in the font, from the top left of the page onwards, in
+  // one job; false when it failed.
+  virtual bool PrintTextLines(const QStringList& lines, const QFont& font) {
+    (void)lines;
+    (void)font;
+    return false;
+  }
 };
 
 // The default printer, or a PDF file at a resolution when pdfFile is given.
@@ -35,6 +46,7 @@ class QtPagePrinter : public IPagePrinter {
   bool PrintImage(const QImage& image, const QRect& target) override;
   bool CanSetUpJob() override;
   bool PrintImageAsJob(const QImage& image, const QRect& target, const QString& title) override;
+  bool PrintTextLines(const QStringList& lines, const QFont& font) override;
 
  private:
   QString pdf_;

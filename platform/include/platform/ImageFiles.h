@@ -1,0 +1,19 @@
+#pragma once
+// Picture files of an RGB picture (rows from the top, three bytes a pixel, red first, no row
+// padding): 24-bit BMP, JPEG with libjpeg's default settings, and GIF with the colours reduced
+// to 256. Each writes the whole file or, on any failure, returns false and leaves no partial
+// file behind.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zx {
+
+bool WriteBmpFile(const std::string& path, int width, int height,
+                  const std::vector<std::uint8_t>& rgb);
+bool WriteJpegFile(const std::string& path, int width, int height,
+                   const std::vector<std::uint8_t>& rgb);
+bool WriteGifFile(const std::string& path, int width, int height,
+                  const std::vector<std::uint8_t>& rgb);
+
+}  // namespace zx

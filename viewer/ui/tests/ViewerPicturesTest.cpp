@@ -1,0 +1,366 @@
+// The viewer's pictures under X: the off-screen square for the printer and the files, the 2D
+// view and its picture, the Z-matrix print, and the clipboard molecule in both directions.
+#include <QCheckBox>
+#include <QImageReader>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ViewerTestUtil.h"
+#include "platform/Clipboard.h"
+#include "platform/qt/PagePrinter.h"
+#include "viewerkit/PictureRules.h"
+
+namespace zx {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+std::string Tmp(const std::string& name) { return std::string(ZX_TEST_TMP "/") + name; }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A viewer with a clipboard and a PDF printer of its own.
+struct PictureViewer {
+  MemoryClipboard clipboard;
+  QtPagePrinter printer;
+  std::unique_ptr<Viewer> v;
+  explicit PictureViewer(int dpi = 300, const char* pdf = "print.pdf")
+      : printer(QString::fromStdString(Tmp(pdf)), dpi) {
+    SetClipboard(&clipboard);
+    SetPagePrinter(&printer);
+    fs::remove(Tmp(pdf));
+    v = std::make_unique<Viewer>();
+  }
+  ~PictureViewer() {
+    v.reset();
+    SetPagePrinter(nullptr);
+    SetClipboard(nullptr);
+  }
+  TNOko& w() { return v->w; }
+};
+
+// The square the rules give for the view at the printer's resolution.
+int ExpectedSide(TNOko& w, int dpi) {
+  const int side = kit::PrintSquareAt(dpi).Side();
+  const kit::BitmapSize b =
+      kit::OffscreenBitmapSize(side, side, w.glView()->height() / double(w.glView()->width()));
+  return static_cast<int>(std::nearbyint(std::nearbyint(b.height) * 0.8));
+}
+
+TEST(ViewerPictures, PrintedSquareBySizeNotBlankAndGreyUnderFog) {
+  for (const int dpi : {150, 300, 600}) {
+    SCOPED_TRACE(dpi);
+    PictureViewer p(dpi);
+    ASSERT_TRUE(p.w().OpenMoleculeFile(Data("benzene.mol")));
+    ASSERT_TRUE(p.w().ToolButton(3)->isEnabled());
+    p.v->Press(3);
+    EXPECT_TRUE(p.v->messages.boxes().empty());
+    const QImage& square = p.w().LastPicture;
+    ASSERT_FALSE(square.isNull());
+    EXPECT_EQ(square.width(), square.height());
+    EXPECT_EQ(square.width(), ExpectedSide(p.w(), dpi));
+    EXPECT_EQ(p.w().PrintSide, kit::PrintSquareAt(dpi).Side());
+    EXPECT_GT(CountNot(square, qRgb(255, 255, 255)), square.width() * square.height() / 400);
+    // The page holds the picture at the square's size.
+    const std::string pdf = ReadAll(Tmp("print.pdf"));
+    EXPECT_NE(pdf.find("/Width " + std::to_string(square.width())), std::string::npos);
+    if (dpi != 300) continue;
+    p.v->Press(39);  // fog: grey where the scene does not reach
+    p.v->Press(3);
+    const QRgb corner = p.w().LastPicture.pixel(1, 1);
+    EXPECT_NEAR(qRed(corner), 128, 2);
+    EXPECT_NEAR(qGreen(corner), 128, 2);
+    EXPECT_NEAR(qBlue(corner), 128, 2);
+  }
+}
+
+// Turned so that a picture upside down puts no atom where the window has one.
+TEST(ViewerPictures, OffscreenPictureIsTheWindowsWayUp) {
+  PictureViewer p;
+  TNOko& w = p.w();
+  ASSERT_TRUE(w.OpenMoleculeFile(Data("bondcodes.mol")));
+  w.timer1().stop();
+  w.View.AngleZ = 30;
+  const QImage picture = w.RenderPicture(640, 480);
+  ASSERT_FALSE(picture.isNull());
+  ExpectAtomsWhereProjected(w, picture);
+  ExpectAtomsWhereProjected(w, p.v->Shot("bondcodes_turned.png"));
+}
+
+TEST(ViewerPictures, ExportWritesTheFormatTheNameAsks) {
+  PictureViewer p;
+  ASSERT_TRUE(p.w().OpenMoleculeFile(Data("benzene.mol")));
+  ASSERT_TRUE(p.w().ToolButton(62)->isEnabled());
+  struct Case {
+    std::string chosen, written;
+    const char* format;
+    int tolerance;
+  };
+  const Case cases[] = {{Tmp("out.bmp"), Tmp("out.bmp"), "bmp", 0},
+                        {Tmp("out.jpg"), Tmp("out.jpg"), "jpeg", 40},
+                        {Tmp("out.gif"), Tmp("out.gif"), "gif", 40},
+                        {Tmp("picture.bmp.jpg"), Tmp("picture.bmp.jpg"), "bmp", 0},
+                        {Tmp("plain"), Tmp("plain.bmp"), "bmp", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    fs::remove(c.written);
+    p.v->messages.clear();
+    p.v->messages.FileNext(c.chosen);
+    p.v->Press(62);
+    ASSERT_EQ(p.v->messages.dialogs().size(), 1u);
+    const FileDialogRequest& r = p.v->messages.dialogs()[0];
+    EXPECT_EQ(r.title, "Image Save");
+    EXPECT_EQ(r.fileName, ZX_TEST_DATA "/benzene.bmp");
+    EXPECT_EQ(r.filter, "Save as *.bmp|*.bmp|Save as *.jpg|*.jpg|Save as *.gif|*.gif");
+    QImageReader reader(QString::fromStdString(c.written));
+    EXPECT_EQ(reader.format(), QByteArray(c.format));
+    const QImage image = reader.read();
+    ASSERT_FALSE(image.isNull());
+    const QImage& grab = p.w().LastPicture;
+    ASSERT_EQ(image.size(), grab.size());
+    for (const double f : {0.5, 0.45, 0.3}) {
+      const int x = static_cast<int>(grab.width() * f), y = static_cast<int>(grab.height() * 0.5);
+      const QRgb a = image.pixel(x, y), b = grab.pixel(x, y);
+      EXPECT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                    std::abs(qBlue(a) - qBlue(b)),
+                c.tolerance * 3)
+          << x << "," << y;
+    }
+  }
+  // Cancel writes nothing; a folder that cannot be written says so with the name.
+  p.v->messages.clear();
+  p.v->messages.FileNext(std::nullopt);
+  p.v->Press(62);
+  EXPECT_TRUE(p.v->messages.boxes().empty());
+  p.v->messages.FileNext(Tmp("out.bmp/inside.bmp"));
+  p.v->Press(62);
+  ASSERT_EQ(p.v->messages.texts().size(), 1u);
+  EXPECT_NE(p.v->messages.texts()[0].find(Tmp("out.bmp/inside.bmp")), std::string::npos);
+}
+
+TEST(ViewerPictures, TwoDViewSwapsTheSlidersAndDrawsLines) {
+  PictureViewer p;
+  TNOko& w = p.w();
+  ASSERT_TRUE(w.OpenMoleculeFile(Data("benzene.mol")));
+  w.ScrollBar(1)->setValue(40);
+  w.ScrollBar(3)->setValue(20);
+  ASSERT_TRUE(w.ToolButton(29)->isEnabled());
+  p.v->Press(29);
+  ASSERT_TRUE(w.ToolButton(29)->isChecked());
+  QWidget* view2D = w.glView()->findChild<QWidget*>(QStringLiteral("View2D"));
+  ASSERT_NE(view2D, nullptr);
+  EXPECT_TRUE(view2D->isVisible());
+  EXPECT_EQ(w.SliderPair3D, (std::array<int, 2>{40, 20}));
+  w.ScrollBar(1)->setValue(50);
+  w.ScrollBar(3)->setValue(2);
+  EXPECT_EQ(w.ScrollBar(1)->toolTip(), QString::fromUtf8("Velikost značek atomů"));
+  EXPECT_TRUE(w.CheckBox1->isVisible());
+  for (int n : {2, 7, 19, 26, 27, 35, 43, 60, 62}) EXPECT_FALSE(w.ToolButton(n)->isEnabled()) << n;
+  EXPECT_TRUE(w.ToolButton(30)->isChecked());
+  ASSERT_EQ(w.ScreenX.size(), 13u);
+  const QImage lines = view2D->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  lines.save(QString::fromStdString(Tmp("benzene_2d.png")));
+  EXPECT_GT(CountNot(lines, qRgb(255, 255, 255)), 50);
+  // Black where a single bond's middle lies.
+  kit::BondRecord b;
+  for (int k = 1; k <= w.BondCount && b.code != 1; ++k) b = w.SynMemo2.Bond(k);
+  ASSERT_EQ(b.code, 1);
+  const double mx = (w.ScreenX[b.first] + w.ScreenX[b.second]) / 2;
+  const double my = (w.ScreenY[b.first] + w.ScreenY[b.second]) / 2;
+  const qreal r = view2D->devicePixelRatioF();
+  EXPECT_LT(qGray(lines.pixel(int(mx * r), int(my * r))), 200);
+
+  // A drag turns the drawing.
+  const std::vector<double> before = w.ScreenX;
+  w.FormMouseDown(Qt::LeftButton, 400, 300);
+  w.FormMouseMove(440, 300);
+  w.FormMouseUp();
+  EXPECT_NE(w.ScreenX, before);
+
+  // The clipboard copy in 2D: the 2D picture, the 3D slider pair in the view line.
+  p.v->Press(6);
+  ASSERT_TRUE(p.clipboard.HasPicture());
+  EXPECT_EQ(p.clipboard.Picture().width, w.LastPicture.width());
+  EXPECT_NEAR(w.PictureSide, w.LastPicture.width() * 1.2, 1.5);
+  EXPECT_TRUE(fs::exists(w.ResultsWorkFolder + "Mol3DTemp.jpg"));
+  const std::string text = p.clipboard.Text();
+  const std::size_t end = text.find("Zelvix  END");
+  ASSERT_NE(end, std::string::npos);
+  const std::string sliders = text.substr(text.rfind("\r\n", end - 3) + 2, 30);
+  EXPECT_EQ(sliders, "        40       100        20");
+
+  // Printing in 2D prints the 2D picture.
+  p.v->Press(3);
+  EXPECT_NE(ReadAll(Tmp("print.pdf")).find("/Width " + std::to_string(w.LastPicture.width())),
+            std::string::npos);
+
+  p.v->Press(29);
+  EXPECT_FALSE(view2D->isVisible());
+  EXPECT_EQ(w.ScrollBar(1)->value(), 40);
+  EXPECT_EQ(w.ScrollBar(3)->value(), 20);
+  for (int n : {2, 7, 19, 26, 27, 35, 43, 60, 62}) EXPECT_TRUE(w.ToolButton(n)->isEnabled()) << n;
+  // The 2D pair is kept for the next switch.
+  p.v->Press(29);
+  EXPECT_EQ(w.ScrollBar(1)->value(), 50);
+  EXPECT_EQ(w.ScrollBar(3)->value(), 2);
+  // Another tool raising the toggle shows the scene again.
+  w.ToolButton(29)->setChecked(false);
+  EXPECT_FALSE(view2D->isVisible());
+  EXPECT_TRUE(w.Draw3D);
+}
+
+TEST(ViewerPictures, OneAtomIn2DStillMakesAPicture) {
+  PictureViewer p;
+  ASSERT_TRUE(p.w().OpenMoleculeFile(Data("one_atom.mol")));
+  p.v->Press(29);
+  ASSERT_EQ(p.w().Render2DToBitmap(1), TNOko::PictureOutcome::Done);
+  EXPECT_GE(p.w().LastPicture.width(), 64);
+  p.v->Press(29);
+}
+
+TEST(ViewerPictures, ZMatrixGoesToTheClipboardAndThePrinterAsText) {
+  PictureViewer p(300, "zmatrix.pdf");
+  TNOko& w = p.w();
+  ASSERT_TRUE(w.OpenMoleculeFile(Data("benzene.mol")));
+  p.v->Press(26);
+  ASSERT_TRUE(w.ToolButton(26)->isChecked());
+  p.v->Press(6);
+  const std::string text = p.clipboard.Text();
+  EXPECT_EQ(text.rfind("\r\n\r\n Z-matrix", 0), 0u) << text.substr(0, 40);
+  EXPECT_FALSE(p.clipboard.HasPicture());
+  EXPECT_EQ(text.find("Zelvix  END"), std::string::npos);
+  EXPECT_EQ(w.CurrentFileName, Data("benzene.mol"));  // the own copy is not read back
+
+  p.v->Press(3);
+  EXPECT_TRUE(p.v->messages.boxes().empty());
+  ASSERT_TRUE(fs::exists(Tmp("zmatrix.pdf")));
+  const std::string txt = Tmp("zmatrix.txt");
+  ASSERT_EQ(std::system(("pdftotext '" + Tmp("zmatrix.pdf") + "' '" + txt + "'").c_str()), 0);
+  EXPECT_NE(ReadAll(txt).find("Z-matrix"), std::string::npos);
+  p.v->Press(26);
+}
+
+TEST(ViewerPictures, ClipboardMoleculeComesBackWithItsView) {
+  PictureViewer p;
+  TNOko& w = p.w();
+  ASSERT_TRUE(w.OpenMoleculeFile(Data("benzene.mol")));
+  w.View.AngleX = 30;
+  w.View.AngleY = -60;
+  w.View.AngleZ = 15;
+  w.View.TransX = 0.5f;
+  w.View.TransY = -0.25f;
+  w.ScrollBar(1)->setValue(44);
+  w.ScrollBar(2)->setValue(150);
+  w.ScrollBar(3)->setValue(22);
+  const double centreX = w.View.CentreX, radius = w.View.MoleculeRadius;
+  const float scale = w.View.Scale;
+  p.v->Press(6);
+  EXPECT_EQ(w.CurrentFileName, Data("benzene.mol"));  // the own copy is not read back
+  ASSERT_TRUE(p.clipboard.HasPicture());
+  const ClipboardPicture picture = p.clipboard.Picture();
+  EXPECT_EQ(picture.width, picture.height);
+  // The clipboard's picture has its own background colour.
+  EXPECT_EQ(std::vector<std::uint8_t>(picture.rgb.begin(), picture.rgb.begin() + 3),
+            (std::vector<std::uint8_t>{255, 128, 255}));
+  const std::string copied = p.clipboard.Text();
+  EXPECT_NE(copied.find("M  END\r\n"), std::string::npos);
+
+  ASSERT_TRUE(w.OpenMoleculeFile(Data("one_atom.mol")));
+  ASSERT_EQ(w.AtomCount, 1);
+  p.v->messages.clear();
+  p.clipboard.SetText(copied);  // copied again from a text editor
+  EXPECT_TRUE(p.v->messages.boxes().empty());
+  EXPECT_EQ(w.AtomCount, 12);
+  EXPECT_EQ(w.CurrentFileName, "");
+  EXPECT_EQ(w.View.AngleX, 30);
+  EXPECT_EQ(w.View.AngleY, -60);
+  EXPECT_EQ(w.View.AngleZ, 15);
+  EXPECT_FLOAT_EQ(w.View.TransX, 0.5f);
+  EXPECT_FLOAT_EQ(w.View.TransY, -0.25f);
+  EXPECT_NEAR(w.View.CentreX, centreX, 1e-4);
+  EXPECT_NEAR(w.View.MoleculeRadius, radius, 1e-4);
+  EXPECT_NEAR(w.View.Scale, scale, 1e-4);
+  EXPECT_EQ(w.ScrollBar(1)->value(), 44);
+  EXPECT_EQ(w.ScrollBar(2)->value(), 150);
+  EXPECT_EQ(w.ScrollBar(3)->value(), 22);
+  for (int n : {7, 14, 33}) EXPECT_TRUE(w.ToolButton(n)->isEnabled()) << n;
+}
+
+TEST(ViewerPictures, ClipboardTextsThatAreNoViewerMolecule) {
+  PictureViewer p;
+  TNOko& w = p.w();
+  const std::string molfile = ReadAll(Data("benzene.mol"));
+  std::string acd = molfile;
+  acd.replace(acd.find("RDKit"), 5, "ACD/Labs");
+  std::string broken = molfile;
+  broken.replace(broken.find("RDKit"), 5, "Zelvix");
+  broken.replace(broken.find(" 12 12"), 6, " 12 19");
+  std::string badView = molfile;
+  badView.replace(badView.find("RDKit"), 5, "Zelvix");
+  badView += "\r\n  0.x\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\nZelvix  END\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    int atoms;           // after the change
+    const char* message;  // the box shown, or none
+  };
+  const Case cases[] = {
+      {"drawing program's molfile", acd, 12, nullptr},
+      {"a data record", "#Zuba#\r\nZelvix\r\n1 2\r\n", 1, nullptr},
+      {"a caption", "Zelvix picture of benzene", 1, nullptr},
+      {"no molecule behind its header", broken, 1, nullptr},
+      {"a view field that is no number", badView, 12, "0.x"},
+      {"empty", "", 1, "Clipboard is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(w.OpenMoleculeFile(Data("one_atom.mol")));
+    p.v->messages.clear();
+    p.clipboard.SetText(c.text);
+    EXPECT_EQ(w.AtomCount, c.atoms);
+    if (c.message) {
+      ASSERT_EQ(p.v->messages.texts().size(), 1u);
+      EXPECT_NE(p.v->messages.texts()[0].find(c.message), std::string::npos)
+          << p.v->messages.texts()[0];
+    } else {
+      EXPECT_TRUE(p.v->messages.boxes().empty());
+    }
+    if (c.atoms == 12 && !c.message) {
+      // Without view lines the view keeps the reset's defaults.
+      EXPECT_EQ(w.View.AngleX, 0);
+      EXPECT_EQ(w.ScrollBar(2)->value(), 100);
+    }
+  }
+  // The clear at activation is no empty text.
+  p.v->messages.clear();
+  p.clipboard.Clear();
+  EXPECT_TRUE(p.v->messages.boxes().empty());
+}
+
+// A clipboard that the window watched but that was replaced before the window went: its later
+// changes reach no window.
+TEST(ViewerPictures, ClipboardReplacedBeforeTheWindowWent) {
+  MemoryClipboard watched;
+  SetClipboard(&watched);
+  {
+    Viewer v;
+    SetClipboard(nullptr);
+  }
+  watched.SetText(ReadAll(Data("one_atom.mol")));
+  EXPECT_TRUE(watched.HasText());
+}
+
+}  // namespace
+}  // namespace zx

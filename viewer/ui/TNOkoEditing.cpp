@@ -451,7 +451,7 @@ void TNOko::ToolButton31Click() {
     Label13->setText(QStringLiteral("Fitting by plane"));
     Label13->setVisible(true);
     for (int n : {14, 15, 16, 17, 18, 63}) EnableButton(n, false);
-    SetDown(29, false);
+    Release2DView();
     EnableButton(29, false);
     setProperty("helpContext", 2400);
     return;

@@ -213,7 +213,7 @@ void TNOko::ModeButtonClick(int number) {
       }
     for (const Mode& m : kModes)
       if (m.number != number) SetDown(m.number, false);
-    SetDown(29, false);
+    Release2DView();
     EnableButton(29, false);
     SetDown(31, false);
     SetDown(65, false);

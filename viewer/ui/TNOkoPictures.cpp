@@ -362,6 +362,12 @@ TNOko::PictureOutcome TNOko::Render2DToBitmap(int target) {
   return ok ? PictureOutcome::Done : PictureOutcome::OutputFailed;
 }
 
+void TNOko::Release2DView() {
+  if (!Down(29)) return;
+  SetDown(29, false);
+  ToolButton29Click();
+}
+
 void TNOko::ToolButton29Click() {
   QScrollBar* atoms = scrollBars_[1];
   QScrollBar* bonds = scrollBars_[3];

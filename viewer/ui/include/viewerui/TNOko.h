@@ -191,6 +191,8 @@ class TNOko : public QDialog {
   void ToolButton3Click();
   void ToolButton6Click();
   void ToolButton29Click();
+  // Puts the 2D view up through its click handler, when it is down.
+  void Release2DView();
   void ToolButton33Click();
   void ToolButton62Click();
   // The clipboard changed: a molecule of this program or of the drawing program is read.

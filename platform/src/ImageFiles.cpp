@@ -42,18 +42,25 @@ void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
 struct JpegError {
   jpeg_error_mgr base;
   std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
 };
 
-void JpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+// The library's error exit ends the process; here it jumps back with the library's message.
+void JpegErrorExit(j_common_ptr info) {
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  (*info->err->format_message)(info, err->message);
+  std::longjmp(err->jump, 1);
+}
 void JpegNoOutput(j_common_ptr) {}
 
 // Only plain objects live between setjmp and longjmp.
-bool EncodeJpeg(int width, int height, const std::uint8_t* rgb, unsigned char** buffer,
-                unsigned long* length, JpegError* err) {
+bool EncodeJpeg(int width, int height, const std::uint8_t* pixels, bool bgr,
+                unsigned char** buffer, unsigned long* length, JpegError* err) {
   jpeg_compress_struct info;
   jpeg_std_error(&err->base);
   err->base.error_exit = JpegErrorExit;
   err->base.output_message = JpegNoOutput;
+  err->message[0] = '\0';
   info.err = &err->base;
   if (setjmp(err->jump)) {
     jpeg_destroy_compress(&info);
@@ -64,12 +71,12 @@ bool EncodeJpeg(int width, int height, const std::uint8_t* rgb, unsigned char** 
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
   info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.in_color_space = bgr ? JCS_EXT_BGR : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_start_compress(&info, TRUE);
   const std::size_t stride = static_cast<std::size_t>(width) * 3;
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row[1] = {const_cast<JSAMPLE*>(rgb + info.next_scanline * stride)};
+    JSAMPROW row[1] = {const_cast<JSAMPLE*>(pixels + info.next_scanline * stride)};
     jpeg_write_scanlines(&info, row, 1);
   }
   jpeg_finish_compress(&info);
@@ -122,17 +129,29 @@ bool WriteBmpFile(const std::string& path, int width, int height,
   return WriteBytes(path, b);
 }
 
-bool WriteJpegFile(const std::string& path, int width, int height,
-                   const std::vector<std::uint8_t>& rgb) {
-  if (!Valid(width, height, rgb)) return false;
+bool EncodeJpegBytes(int width, int height, const std::uint8_t* pixels, bool bgr,
+                     std::vector<std::uint8_t>& out, std::string& message) {
+  if (width <= 0 || height <= 0 || !pixels) {
+    message = "Empty picture";
+    return false;
+  }
   unsigned char* buffer = nullptr;
   unsigned long length = 0;
   JpegError err;
-  const bool ok = EncodeJpeg(width, height, rgb.data(), &buffer, &length, &err);
-  std::vector<std::uint8_t> bytes;
-  if (ok && buffer) bytes.assign(buffer, buffer + length);
+  const bool ok = EncodeJpeg(width, height, pixels, bgr, &buffer, &length, &err);
+  if (ok && buffer) out.assign(buffer, buffer + length);
+  if (!ok) message = err.message;
   std::free(buffer);
-  return ok && WriteBytes(path, bytes);
+  return ok;
+}
+
+bool WriteJpegFile(const std::string& path, int width, int height,
+                   const std::vector<std::uint8_t>& rgb) {
+  if (!Valid(width, height, rgb)) return false;
+  std::vector<std::uint8_t> bytes;
+  std::string message;
+  return EncodeJpegBytes(width, height, rgb.data(), false, bytes, message) &&
+         WriteBytes(path, bytes);
 }
 
 bool WriteGifFile(const std::string& path, int width, int height,

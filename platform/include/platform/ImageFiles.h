@@ -13,6 +13,10 @@ bool WriteBmpFile(const std::string& path, int width, int height,
                   const std::vector<std::uint8_t>& rgb);
 bool WriteJpegFile(const std::string& path, int width, int height,
                    const std::vector<std::uint8_t>& rgb);
+// JPEG in memory (libjpeg's defaults) of rows from the top without padding, red first or, with
+// bgr, blue first; false with libjpeg's message on failure.
+bool EncodeJpegBytes(int width, int height, const std::uint8_t* pixels, bool bgr,
+                     std::vector<std::uint8_t>& out, std::string& message);
 bool WriteGifFile(const std::string& path, int width, int height,
                   const std::vector<std::uint8_t>& rgb);
 

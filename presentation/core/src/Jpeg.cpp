@@ -1,11 +1,13 @@
-// JPEG through libjpeg. The library's error exit ends the process; here it jumps back to the
-// call, which frees the library's state and reports the library's message.
+// JPEG through libjpeg (the encoder is the platform's). The library's error exit ends the
+// process; here it jumps back to the call, which frees the library's state and reports the
+// library's message.
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 
 #include <jpeglib.h>
 
+#include "platform/ImageFiles.h"
 #include "presentation/Image.h"
 
 namespace zx {
@@ -66,30 +68,6 @@ bool Decode(const std::uint8_t* data, std::size_t size, Image24* image, ErrorJum
   return true;
 }
 
-bool Encode(const Image24* image, unsigned char** buffer, unsigned long* length, ErrorJump* err) {
-  jpeg_compress_struct info;
-  info.err = &err->base;
-  if (setjmp(err->jump)) {
-    jpeg_destroy_compress(&info);
-    return false;
-  }
-  jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, buffer, length);
-  info.image_width = static_cast<JDIMENSION>(image->Width());
-  info.image_height = static_cast<JDIMENSION>(image->Height());
-  info.input_components = 3;
-  info.in_color_space = JCS_EXT_BGR;
-  jpeg_set_defaults(&info);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW rows[1] = {const_cast<std::uint8_t*>(image->Row(static_cast<int>(info.next_scanline)))};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  return true;
-}
-
 }  // namespace
 
 ImageResult DecodeJpeg(const std::uint8_t* data, std::size_t size) {
@@ -113,15 +91,7 @@ bool EncodeJpeg(const Image24& image, std::vector<std::uint8_t>& out, std::strin
     message = "Empty picture";
     return false;
   }
-  ErrorJump err;
-  InstallErrorJump(err);
-  unsigned char* buffer = nullptr;
-  unsigned long length = 0;
-  const bool ok = Encode(&image, &buffer, &length, &err);
-  if (ok) out.assign(buffer, buffer + length);
-  else message = err.message;
-  std::free(buffer);
-  return ok;
+  return EncodeJpegBytes(image.Width(), image.Height(), image.Row(0), true, out, message);
 }
 
 }  // namespace zx

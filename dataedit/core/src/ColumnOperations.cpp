@@ -65,19 +65,21 @@ void SortRowsByColumn(TDataMatrix& grid, int column, SortDirection direction) {
     index[static_cast<std::size_t>(r)] = r;
   }
   kit::SortKeysWithIndex(key, index, 1, rows - 1);
-  // The scratch rows take the texts out of the grid; each goes back once.
-  const int cols = grid.ColCount();
-  std::vector<std::vector<std::string>> scratch(static_cast<std::size_t>(rows));
+  // Row r takes the row that was at from(r); the rows are exchanged whole, each once.
+  auto from = [&](int r) {
+    return index[static_cast<std::size_t>(direction == SortDirection::Ascending ? r : rows - r)];
+  };
+  std::vector<int> at(static_cast<std::size_t>(rows)), where(static_cast<std::size_t>(rows));
+  for (int r = 1; r < rows; ++r) at[static_cast<std::size_t>(r)] = where[static_cast<std::size_t>(r)] = r;
   for (int r = 1; r < rows; ++r) {
-    auto& line = scratch[static_cast<std::size_t>(r)];
-    line.resize(static_cast<std::size_t>(cols));
-    const int from = index[static_cast<std::size_t>(r)];
-    for (int c = 0; c < cols; ++c) line[static_cast<std::size_t>(c)] = std::move(grid.CellRef(c, from));
-  }
-  for (int r = 1; r < rows; ++r) {
-    const int from = direction == SortDirection::Ascending ? r : rows - r;
-    auto& line = scratch[static_cast<std::size_t>(from)];
-    for (int c = 0; c < cols; ++c) grid.CellRef(c, r) = std::move(line[static_cast<std::size_t>(c)]);
+    const int k = from(r), i = where[static_cast<std::size_t>(k)];
+    if (i == r) continue;
+    grid.SwapRows(r, i);
+    const int moved = at[static_cast<std::size_t>(r)];
+    at[static_cast<std::size_t>(i)] = moved;
+    where[static_cast<std::size_t>(moved)] = i;
+    at[static_cast<std::size_t>(r)] = k;
+    where[static_cast<std::size_t>(k)] = r;
   }
 }
 

@@ -83,6 +83,20 @@ void SortRowsByColumn(TDataMatrix& grid, int column, SortDirection direction) {
   }
 }
 
+void RemoveMatrixRow(TDataMatrix& grid, int row) {
+  const int last = grid.RowCount() - 1;
+  for (int r = row; r < last; ++r) CopyRow(grid, r + 1, r);
+  for (int c = 0; c < grid.ColCount(); ++c) grid.SetCell(c, last, {});
+  grid.SetRowCount(last);
+}
+
+void RemoveMatrixColumn(TDataMatrix& grid, int col) {
+  const int last = grid.ColCount() - 1;
+  for (int c = col; c < last; ++c) CopyCol(grid, c + 1, c);
+  for (int r = 0; r < grid.RowCount(); ++r) grid.SetCell(last, r, {});
+  grid.SetColCount(last);
+}
+
 void TransposeMatrix(TDataMatrix& grid) {
   const int cols = grid.ColCount(), rows = grid.RowCount();
   auto swapCells = [&](int c, int r) {
@@ -270,9 +284,7 @@ void TColumnOperations::HeaderOperation(int col, int row) {
       }
       break;
     case kRowRemove:
-      for (int r = n; r < lastRow; ++r) CopyRow(grid_, r + 1, r);
-      // The row that left the counts is emptied: a raised count shows it empty.
-      for (int c = 0; c < grid_.ColCount(); ++c) grid_.SetCell(c, lastRow, {});
+      RemoveMatrixRow(grid_, n);
       SetRows(lastRow - 1);
       break;
     case kColumnCopy:
@@ -287,8 +299,7 @@ void TColumnOperations::HeaderOperation(int col, int row) {
       }
       break;
     case kColumnRemove:
-      for (int c = n; c < lastCol; ++c) CopyCol(grid_, c + 1, c);
-      for (int r = 0; r < grid_.RowCount(); ++r) grid_.SetCell(lastCol, r, {});
+      RemoveMatrixColumn(grid_, n);
       SetCols(lastCol - 1);
       break;
     case kConstAdd:

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "dataedit/ColumnOperations.h"
 #include "datafiles/DataFile.h"
 #include "datafiles/Exchange.h"
 #include "datafiles/Paths.h"
@@ -33,20 +34,6 @@ void CopyColumn(const TDataMatrix& from, int fc, TDataMatrix& to, int tc, int ro
 void CopyRowCells(const TDataMatrix& from, int fr, TDataMatrix& to, int tr, int cols) {
   for (int c = 0; c < cols; ++c) to.SetCell(c, tr, from.Cell(c, fr));
 }
-// The columns right of `col` move left, the last one is emptied, the count shrinks.
-void RemoveColumn(TDataMatrix& m, int col) {
-  const int last = m.ColCount() - 1;
-  for (int c = col; c < last; ++c) CopyColumn(m, c + 1, m, c, m.RowCount());
-  for (int r = 0; r < m.RowCount(); ++r) m.SetCell(last, r, {});
-  m.SetColCount(last);
-}
-void RemoveRow(TDataMatrix& m, int row) {
-  const int last = m.RowCount() - 1;
-  for (int r = row; r < last; ++r) CopyRowCells(m, r + 1, m, r, m.ColCount());
-  for (int c = 0; c < m.ColCount(); ++c) m.SetCell(c, last, {});
-  m.SetRowCount(last);
-}
-
 }  // namespace
 
 ClientSize BuilderClientSize(int screenWidth) {
@@ -135,6 +122,28 @@ bool TMatrixBuilder::ReadSource(const std::string& file) {
   return ReadDataFile(file, cols, rows, Source, lines, IoErrors::Raise);
 }
 
+FileDialogRequest TMatrixBuilder::OpenRequest(const std::string& startName) const {
+  FileDialogRequest request;
+  request.title = "File Open";
+  request.initialDir = DataRoot + "Data/";
+  request.fileName = startName;
+  request.filter = kBuilderOpenFilter;
+  request.filterIndex = 1;
+  return request;
+}
+
+bool TMatrixBuilder::ReadSourceOr(const std::string& file, const std::function<void()>& failed) {
+  LastFileName = file;
+  try {
+    if (ReadSource(file)) return true;
+  } catch (...) {
+    failed();
+    throw;
+  }
+  failed();
+  return false;
+}
+
 void TMatrixBuilder::Input() {
   LastFileName.clear();
   ResetTarget();
@@ -144,26 +153,13 @@ void TMatrixBuilder::Input() {
   TargetList.clear();
   SourceSelected = -1;
   Prompt = " Input Source matrix ";
-  FileDialogRequest request;
-  request.title = "File Open";
-  request.initialDir = DataRoot + "Data/";
-  request.filter = kBuilderOpenFilter;
-  request.filterIndex = 1;
-  const std::optional<std::string> file = Messages().OpenFileName(request);
+  const std::optional<std::string> file = Messages().OpenFileName(OpenRequest({}));
   auto failed = [this] {
     LoadEnabled = SaveEnabled = false;
     InputName.clear();
   };
   if (!file) return failed();  // nothing was read: nothing to load into
-  LastFileName = *file;
-  bool ok = false;
-  try {
-    ok = ReadSource(*file);
-  } catch (...) {
-    failed();
-    throw;
-  }
-  if (!ok) return failed();
+  if (!ReadSourceOr(*file, failed)) return;
   Caption = CaptionFor(LastFileName);
   LoadEnabled = true;
   InputName = SplitPath(*file).name;
@@ -208,28 +204,14 @@ void TMatrixBuilder::StartNewTargetAfterSave() {
 
 void TMatrixBuilder::Load() {
   Prompt = " Build Target matrix by click or Input new Source matrix or Save Target matrix ";
-  FileDialogRequest request;
-  request.title = "File Open";
-  request.initialDir = DataRoot + "Data/";
-  request.fileName = LastFileName;
-  request.filter = kBuilderOpenFilter;
-  request.filterIndex = 1;
-  const std::optional<std::string> file = Messages().OpenFileName(request);
+  const std::optional<std::string> file = Messages().OpenFileName(OpenRequest(LastFileName));
   if (!file) return;
-  LastFileName = *file;
   auto failed = [this] {
     SourceName.clear();
     SourceList.clear();
     SourceSelected = -1;
   };
-  bool ok = false;
-  try {
-    ok = ReadSource(*file);
-  } catch (...) {
-    failed();
-    throw;
-  }
-  if (!ok) return failed();
+  if (!ReadSourceOr(*file, failed)) return;
   StartNewTargetAfterSave();
   Caption = CaptionFor(LastFileName);
   SourceName = SplitPath(*file).name;
@@ -272,13 +254,13 @@ void TMatrixBuilder::AddTargetRow(int sourceRow) {
 }
 
 void TMatrixBuilder::RemoveSourceColumn(int col) {
-  RemoveColumn(Source, col);
+  RemoveMatrixColumn(Source, col);
   --SourceItemsLeft;
   FillSourceList();
 }
 
 void TMatrixBuilder::RemoveSourceRow(int row) {
-  RemoveRow(Source, row);
+  RemoveMatrixRow(Source, row);
   --SourceItemsLeft;
   FillSourceList();
 }
@@ -404,7 +386,7 @@ void TMatrixBuilder::ListBox2Click(int k) {
     Source.SetRowCount(row + 1);
     CopyRowCells(Target, item, Source, row, Source.ColCount());
     --TargetItemCount;
-    RemoveRow(Target, item);
+    RemoveMatrixRow(Target, item);
   } else {
     SourceList.push_back(Target.Cell(item, 0));
     ++SourceItemsLeft;
@@ -412,7 +394,7 @@ void TMatrixBuilder::ListBox2Click(int k) {
     Source.SetColCount(col + 1);
     CopyColumn(Target, item, Source, col, Source.RowCount());
     --TargetItemCount;
-    RemoveColumn(Target, item);
+    RemoveMatrixColumn(Target, item);
   }
   FillTargetList();
 }

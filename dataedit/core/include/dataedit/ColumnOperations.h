@@ -59,6 +59,10 @@ enum class SortDirection { Ascending, Descending };
 // All data rows (with their names) reordered by the numbers of `column`; descending is the
 // exact reverse of ascending. Every key is converted before a row moves (ConversionError).
 void SortRowsByColumn(TDataMatrix& grid, int column, SortDirection direction);
+// The rows below `row` (columns right of `col`) move up (left) with their names; the one that
+// leaves the counts is emptied, so a raised count shows it empty.
+void RemoveMatrixRow(TDataMatrix& grid, int row);
+void RemoveMatrixColumn(TDataMatrix& grid, int col);
 // Rows become columns and columns rows, names included; the corner stays.
 void TransposeMatrix(TDataMatrix& grid);
 

@@ -7,10 +7,12 @@
 // levels becomes one 0/1 column per level. The builder runs its dialogs itself; the window
 // shows the state it leaves.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "datafiles/DataMatrix.h"
+#include "platform/Messages.h"
 
 namespace zx {
 
@@ -74,13 +76,16 @@ class TMatrixBuilder {
  private:
   void ResetTarget();
   bool ReadSource(const std::string& file);
+  FileDialogRequest OpenRequest(const std::string& startName) const;
+  // Reads the chosen file into the source; `failed` runs when the read fails or raises.
+  bool ReadSourceOr(const std::string& file, const std::function<void()>& failed);
   void FillSourceList();
   void FillTargetList();
   void StartNewTargetAfterSave();
   int TagRow() const { return Source.RowCount(); }
   void AddTargetColumn(int sourceCol, const char* tag);
   void ExpandLevels(int sourceCol);
-  void RemoveSourceColumn(int col);
+  void RemoveSourceColumn(int col);  // also refills the source list
   void RemoveSourceRow(int row);
   void AddTargetRow(int sourceRow);
 

@@ -209,6 +209,7 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   GroupBox1->setFixedWidth(Scaled(kListWidth));  // the tools column keeps its width in E-Mode
   auto* g = new QVBoxLayout(GroupBox1);
   Label1 = new QLabel(GroupBox1);
+  Label1->setWordWrap(true);  // the prompts are longer than the tools column
   Edit1 = new QLineEdit(GroupBox1);
   g->addWidget(Label1);
   g->addWidget(Edit1);

@@ -294,7 +294,8 @@ void TMatrixBuilder::ExpandLevels(int sourceCol) {
   }
   const std::string& name = Source.Cell(sourceCol, 0);
   for (int l = *lowest; l <= *highest; ++l) {
-    const std::string column = "E" + std::to_string(l) + " " + name;
+    std::string column(1, 'E');
+    column.append(std::to_string(l)).append(1, ' ').append(name);
     TargetList.push_back(column);
     ++TargetItemCount;
     SaveEnabled = true;

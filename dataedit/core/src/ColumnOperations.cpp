@@ -1,5 +1,6 @@
 #include "dataedit/ColumnOperations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -107,12 +108,15 @@ void TransposeMatrix(TDataMatrix& grid) {
     grid.CellRef(c, r) = std::move(b);
     grid.CellRef(r, c) = std::move(a);
   };
+  // Each cell of the longer side swaps with its mirror once; the long side runs outside, so
+  // that each of its lines is visited once.
   if (rows > cols) {
-    for (int c = 0; c < cols; ++c)
-      for (int r = c; r < rows; ++r) swapCells(c, r);
-  } else {
+    for (int c = 0; c < cols; ++c) grid.CellRef(rows - 1, c);  // the new long rows at once
     for (int r = 0; r < rows; ++r)
-      for (int c = r; c < cols; ++c) swapCells(c, r);
+      for (int c = 0; c <= std::min(r, cols - 1); ++c) swapCells(c, r);
+  } else {
+    for (int c = 0; c < cols; ++c)
+      for (int r = 0; r <= std::min(c, rows - 1); ++r) swapCells(c, r);
   }
   grid.SetSize(rows, cols);
 }

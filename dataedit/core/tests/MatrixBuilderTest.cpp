@@ -192,6 +192,14 @@ TEST_F(BuilderTest, Cases) {
          b.ListBox1Click(0);
        },
        {{""}, {"s1"}, {"s2"}, {"s3"}}, {PadRight20("y")}, {}, {kLevelNotInteger, kLevelNotInteger}},
+      {"levels too far apart for one matrix are refused", BuildMode::Reconstruction,
+       [](BuilderTest& t, TMatrixBuilder& b) {
+         b.Switch = ReconstructionSwitch::ExpandLevel;
+         t.Input(t.Csv("names.csv", kNames));
+         t.Load(t.Dat("lv.dat", {{"Zuba", "L"}, {"s1", "1"}, {"s2", "2000000"}, {"s3", "1"}}));
+         b.ListBox1Click(0);
+       },
+       {{""}, {"s1"}, {"s2"}, {"s3"}}, {}, {}, {"Levels from 1 to 2000000 give too many columns"}},
       {"with levels the first Load drops the tag row, a second is refused",
        BuildMode::Reconstruction,
        [](BuilderTest& t, TMatrixBuilder& b) {

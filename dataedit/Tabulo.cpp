@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "curvana/Curvana.h"
+#include "dataeditui/TNVytMat.h"
 #include "dataeditui/TNoDatEdit.h"
 #include "platform/ToolExports.h"
 #include "platform/qt/QtPlatform.h"
@@ -10,11 +11,21 @@
 // The entry keeps its export's signature; "Plots" calls the plot library's.
 static_assert(std::is_same_v<decltype(&EditaceDat), zx::exports::EditaceDatFn>);
 static_assert(std::is_same_v<zx::EditorPlotFn, zx::exports::PlotyFn>);
+static_assert(std::is_same_v<decltype(&StaveniMatic), zx::exports::StaveniFn>);
 
 namespace {
 
 // The plot window's entry that "Plots" calls.
 constexpr zx::EditorPlotFn kPlotEntry = &Ploty;
+
+// The library keeps platform services of its own: the Qt ones, installed once.
+void InstallPlatformOnce() {
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    zx::InstallQtPlatform();
+  }
+}
 
 }  // namespace
 
@@ -22,12 +33,7 @@ extern "C" void EditaceDat(zx::ShortString& helpFile, zx::ShortString& dataRoot,
                            zx::ShortString& resultsFolder, zx::ShortString& presentationFolder,
                            std::int32_t& row, std::int32_t& col, std::uint8_t print,
                            std::uint8_t& changed) {
-  // The library keeps platform services of its own: the Qt ones, installed once.
-  static bool installed = false;
-  if (!installed) {
-    installed = true;
-    zx::InstallQtPlatform();
-  }
+  InstallPlatformOnce();
   zx::TNoDatEditArgs args;
   args.helpFile = helpFile.str();
   args.dataRoot = dataRoot.str();
@@ -39,5 +45,16 @@ extern "C" void EditaceDat(zx::ShortString& helpFile, zx::ShortString& dataRoot,
     zx::RunDataEditor(args, row, col, changed);
   } catch (...) {
     changed = 0;
+  }
+}
+
+extern "C" void StaveniMatic(zx::ShortString& helpFile, zx::ShortString& dataRoot) {
+  InstallPlatformOnce();
+  zx::TNVytMatArgs args;
+  args.helpFile = helpFile.str();
+  args.dataRoot = dataRoot.str();
+  try {
+    zx::RunMatrixBuilder(args);
+  } catch (...) {
   }
 }

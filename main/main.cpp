@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.exports.Ploty = &Ploty;
   options.exports.EditaceDat = &EditaceDat;
+  options.exports.StaveniMatic = &StaveniMatic;
   options.exports.Present = &Present;
   zx::SetWavePresentation(&PresPict, &Present);
   options.results = &results;

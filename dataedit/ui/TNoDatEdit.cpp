@@ -47,11 +47,6 @@ constexpr int kControlHelp = 560;
 const QColor kNModeColour(255, 255, 238);
 const QColor kEModeColour(238, 255, 255);
 
-const char* const kOperations[] = {
-    "Date Edit",      "Row Copy",   "Row Insert", "Row Remove", "Column Copy",   "Column Insert",
-    "Column Remove",  "Const Add",  "Const Multiple", "Column Sum", "Column Product", "Abs(x)",
-    "1/x",            "x^2",        "Sqrt(x)",    "exp(x)",     "ln(x)",         "10^x",
-    "log(x)",         "AscSort",    "DescSort",   "Transposition"};
 
 // The cell editor: ',' types as '.'; Esc closes the window, as it does in every control.
 class CellDelegate : public QStyledItemDelegate {
@@ -144,7 +139,6 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   top->addWidget(column, 0, Qt::AlignTop);
 
   ListBox1 = new QListWidget(this);
-  ListBox1->setEnabled(false);  // the operations come with their own handlers
   ListBox1->setFixedWidth(Scaled(kListWidth));
   // The block tools take the list's place in E-Mode, so the controls below stay where they are.
   Tools = new QWidget(this);
@@ -215,6 +209,7 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   GroupBox1->setFixedWidth(Scaled(kListWidth));  // the tools column keeps its width in E-Mode
   auto* g = new QVBoxLayout(GroupBox1);
   Label1 = new QLabel(GroupBox1);
+  Label1->setWordWrap(true);  // the prompts are longer than the tools column
   Edit1 = new QLineEdit(GroupBox1);
   g->addWidget(Label1);
   g->addWidget(Edit1);
@@ -395,6 +390,8 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
   connect(SpinEdit2, &QSpinBox::valueChanged, this, [this](int v) { CountBoxChange(false, v); });
 
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(ListBox1, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ListBox1Click(ListBox1->row(item)); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { close(); });
   connect(StringGrid1, &QTableView::doubleClicked, this, [] {});  // data cells never switch
   // The header shows a move; the matrix takes it and the header returns to its order.
@@ -549,7 +546,7 @@ void TNoDatEdit::FormActivate() {
   model_->reload();
   FitGridToScreen();
   ListBox1->clear();
-  for (const char* op : kOperations) ListBox1->addItem(QString::fromLatin1(op));
+  for (const char* op : kOperationList) ListBox1->addItem(QString::fromLatin1(op));
   ListBox1->setCurrentRow(0);
   Edit1->hide();
   Label1->setText(QStringLiteral(" Select operation "));
@@ -622,6 +619,7 @@ void TNoDatEdit::ToggleMode() {
 }
 
 void TNoDatEdit::HeaderClicked(Qt::Orientation orientation, int section) {
+  pressedSection_ = section;
   if (InNMode) {
     // A header click in N-Mode shows that row's or column's name.
     if (orientation == Qt::Horizontal) ShowColName(section + 1);
@@ -777,6 +775,23 @@ bool TNoDatEdit::eventFilter(QObject* watched, QEvent* event) {
     DataChanged = 1;
   } else if ((watched == Edit1 || watched == Edit2 || watched == Edit3) && t == QEvent::KeyPress) {
     if (!static_cast<QKeyEvent*>(event)->text().isEmpty()) DataChanged = 1;
+  } else if (watched == Edit1 && t == QEvent::KeyRelease &&
+             (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
+    Edit1KeyUp();
+  } else if (InNMode && t == QEvent::MouseButtonRelease &&
+             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+             (watched == StringGrid1->horizontalHeader()->viewport() ||
+              watched == StringGrid1->verticalHeader()->viewport())) {
+    // A header click (press and release on one section) goes to the pending operation.
+    const bool columns = watched == StringGrid1->horizontalHeader()->viewport();
+    QHeaderView* h = columns ? StringGrid1->horizontalHeader() : StringGrid1->verticalHeader();
+    const int section = h->logicalIndexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (section >= 0 && section == pressedSection_) {
+      if (columns) StringGrid1MouseUp(section + 1, 0);
+      else StringGrid1MouseUp(0, section + 1);
+    }
+    pressedSection_ = -1;
   } else if (watched == StringGrid1 && t == QEvent::KeyRelease) {
     GridKeyReleased(static_cast<QKeyEvent*>(event)->key());
   } else if (watched == StringGrid1->horizontalHeader()->viewport() &&
@@ -870,6 +885,55 @@ void TNoDatEdit::Button1Click() {
     ShowNames();
     StringGrid1->setFocus();
   });
+}
+
+template <typename F>
+void TNoDatEdit::RunOperation(F&& handler) {
+  BusyCursor busy;
+  const int cols = grid_.ColCount(), rows = grid_.RowCount();
+  TColumnOperations& ops = operations_;
+  ops.CurrentCol = std::max(CurrentCol(), 1);
+  ops.CurrentRow = std::max(CurrentRow(), 1);
+  ops.DataChanged = false;
+  RunGuarded(handler);
+  if (ops.DataChanged) DataChanged = 1;
+  if (cols != grid_.ColCount() || rows != grid_.RowCount()) {
+    model_->reload();
+    SetCountBoxes();
+  } else {
+    model_->refresh();
+  }
+  {
+    const QSignalBlocker b(ListBox1);
+    ListBox1->setCurrentRow(ops.ListItem);
+  }
+  Label1->setText(QString::fromLatin1(ops.Prompt.c_str()));
+  Edit1->setText(FromCp1250(ops.InputText));
+  Edit1->setVisible(ops.InputVisible);
+  SetCurrent(std::clamp(ops.CurrentCol, 1, std::max(grid_.ColCount() - 1, 1)),
+             std::clamp(ops.CurrentRow, 1, std::max(grid_.RowCount() - 1, 1)));
+  ShowNames();
+  FitGridToScreen();
+  switch (ops.Focus) {
+    case OperationFocus::List: ListBox1->setFocus(); break;
+    case OperationFocus::Grid: StringGrid1->setFocus(); break;
+    case OperationFocus::Input: Edit1->setFocus(); break;
+  }
+}
+
+void TNoDatEdit::ListBox1Click(int item) {
+  RunOperation([&] { operations_.ListBox1Click(item); });
+}
+
+void TNoDatEdit::Edit1KeyUp() {
+  const std::string text = ToCp1250(Edit1->text());
+  RunOperation([&] { operations_.Edit1KeyUp(text); });
+}
+
+void TNoDatEdit::StringGrid1MouseUp(int col, int row) {
+  Panel1->hide();
+  RunOperation([&] { operations_.StringGrid1MouseUp(col, row); });
+  DragSourceCol = DragSourceRow = 0;
 }
 
 bool TNoDatEdit::FormClose() {

@@ -49,6 +49,13 @@ void TDataMatrix::ReserveCells() {
     if (cells_[r].size() < static_cast<std::size_t>(cols_)) cells_[r].resize(static_cast<std::size_t>(cols_));
 }
 
+void TDataMatrix::SwapRows(int a, int b) {
+  if (a < 0 || b < 0 || a == b) return;
+  const auto last = static_cast<std::size_t>(std::max(a, b));
+  if (last >= cells_.size()) cells_.resize(last + 1);
+  cells_[static_cast<std::size_t>(a)].swap(cells_[static_cast<std::size_t>(b)]);
+}
+
 void TDataMatrix::ClearCells() { cells_.clear(); }
 
 }  // namespace zx

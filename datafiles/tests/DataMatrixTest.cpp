@@ -21,5 +21,17 @@ TEST(TDataMatrix, KeepsCellsWrittenOutsideItsCounts) {
   EXPECT_EQ(m.ColCount(), 6);
 }
 
+TEST(TDataMatrix, SwapsRowsAlsoWithOneNeverWritten) {
+  TDataMatrix m(3, 3);
+  m.SetCell(0, 1, "a");
+  m.SetCell(2, 1, "1.5");
+  m.SwapRows(1, 6);
+  EXPECT_EQ(m.Cell(0, 1), "");
+  EXPECT_EQ(m.Cell(0, 6), "a");
+  EXPECT_EQ(m.Cell(2, 6), "1.5");
+  m.SwapRows(6, 1);
+  EXPECT_EQ(m.Cell(2, 1), "1.5");
+}
+
 }  // namespace
 }  // namespace zx

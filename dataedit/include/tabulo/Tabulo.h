@@ -14,4 +14,7 @@ ZX_TABULO_EXPORT void EditaceDat(zx::ShortString& helpFile, zx::ShortString& dat
                                  zx::ShortString& resultsFolder,
                                  zx::ShortString& presentationFolder, std::int32_t& row,
                                  std::int32_t& col, std::uint8_t print, std::uint8_t& changed);
+// Builds a matrix from the columns or rows of data files in "Building of Matrixs" modally; when
+// one was saved it is left as the exchange record under the name it was saved as.
+ZX_TABULO_EXPORT void StaveniMatic(zx::ShortString& helpFile, zx::ShortString& dataRoot);
 }

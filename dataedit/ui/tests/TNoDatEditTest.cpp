@@ -18,9 +18,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "dataedit/ColumnOperations.h"
 #include "dataeditui/TNoDatEdit.h"
 #include "datafiles/DataFile.h"
 #include "datafiles/Exchange.h"
+#include "datafiles/TextHelpers.h"
 #include "platform/Clipboard.h"
 #include "platform/ScriptedMessages.h"
 #include "platform/qt/QtPlatform.h"
@@ -531,6 +533,72 @@ TEST_F(EditorTest, ScreenshotsOfBothModes) {
     EXPECT_TRUE(w.grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/emode.png")));
     EXPECT_EQ(w.ListBox1->count(), 22);
   });
+}
+
+// Header clicks as the user makes them: press and release on one section.
+void ClickHeader(TNoDatEdit& w, Qt::Orientation o, int index) {
+  QHeaderView* h = o == Qt::Horizontal ? w.StringGrid1->horizontalHeader()
+                                       : w.StringGrid1->verticalHeader();
+  const int pos = h->sectionViewportPosition(index - 1) + h->sectionSize(index - 1) / 2;
+  const QPoint p = o == Qt::Horizontal ? QPoint(pos, h->height() / 2) : QPoint(h->width() / 2, pos);
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
+}
+
+void PickOperation(TNoDatEdit& w, int item) {
+  QListWidget* list = w.ListBox1;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(item)).center());
+}
+
+void TypeIntoInput(TNoDatEdit& w, const char* text) {
+  ASSERT_TRUE(w.Edit1->isVisible());
+  QTest::keyClicks(w.Edit1, QString::fromLatin1(text));
+  QTest::keyClick(w.Edit1, Qt::Key_Return);
+}
+
+// From the list: a column of x + 2.5 and one of ln(x), a sort, the transposition and a row
+// removed; the edited matrix goes back as the record.
+TEST_F(EditorTest, OperationListByClicks) {
+  WriteExchange(root_, "m.dat", MatrixOf({{"Zuba", "x"}, {"a", "3"}, {"b", "1"}, {"c", "2"}}));
+  std::vector<std::string> prompts;
+  bool listEnabled = false;
+  QString listAfter;
+  Run([&](TNoDatEdit& w) {
+    listEnabled = w.ListBox1->isEnabled();
+    w.show();
+    PickOperation(w, kConstAdd);
+    prompts.push_back(w.Label1->text().toStdString());
+    TypeIntoInput(w, "x+2.5");
+    prompts.push_back(w.Label1->text().toStdString());
+    ClickHeader(w, Qt::Horizontal, 1);
+    prompts.push_back(w.Label1->text().toStdString());
+    TypeIntoInput(w, "2,5");
+    prompts.push_back(w.Label1->text().toStdString());
+    PickOperation(w, kLnX);
+    TypeIntoInput(w, "ln");
+    ClickHeader(w, Qt::Horizontal, 1);
+    PickOperation(w, kDescSort);
+    ClickHeader(w, Qt::Horizontal, 1);
+    PickOperation(w, kRowRemove);
+    ClickHeader(w, Qt::Vertical, 2);
+    PickOperation(w, kTransposition);
+    listAfter = w.ListBox1->currentItem()->text();
+  });
+  EXPECT_TRUE(listEnabled);
+  EXPECT_EQ(prompts, (std::vector<std::string>{kPromptColumnName, kPromptSelectColumn,
+                                               kPromptConstant, kPromptIdle}));
+  EXPECT_EQ(listAfter, QStringLiteral("Date Edit"));
+  EXPECT_EQ(changed_, 1);
+  TDataMatrix back;
+  ASSERT_EQ(ReadExchange(root_, back), "m.dat");
+  ASSERT_EQ(back.ColCount(), 3);
+  ASSERT_EQ(back.RowCount(), 4);
+  const std::vector<std::vector<std::string>> want = {
+      {"Zuba", "a", "b"}, {"x", "3", "1"}, {"x+2.5", "5.5", "3.5"}, {"ln", "1.0986", "0.000E+00"}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(StripBlanks(back.Cell(c, r)), want[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
+          << c << "," << r;
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ class TDataMatrix {
   // Makes room for every cell inside the counts, so that filling them column by column does not
   // regrow the rows.
   void ReserveCells();
+  // Exchanges the texts of two whole rows (row >= 0), cells outside the counts included.
+  void SwapRows(int a, int b);
   // Removes every cell's text, inside and outside the counts; the counts stay.
   void ClearCells();
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dataedit/BlockTools.h"
+#include "dataedit/ColumnOperations.h"
 #include "datafiles/DataMatrix.h"
 #include "platform/ShortString.h"
 
@@ -98,6 +99,11 @@ class TNoDatEdit : public QDialog {
               *BitBtn12 = nullptr, *BitBtn13 = nullptr, *BitBtn14 = nullptr, *BitBtn15 = nullptr;
 
   void Button1Click();
+  // The operation list's handlers, forwarded to the operations and shown.
+  void ListBox1Click(int item);
+  void Edit1KeyUp();
+  void StringGrid1MouseUp(int col, int row);
+  TColumnOperations& Operations() { return operations_; }
 
  public slots:
   void reject() override;
@@ -131,7 +137,13 @@ class TNoDatEdit : public QDialog {
   int Scaled(int designPixels) const;
   QFont ScaledFont(int designPixels, const QString& family = QString()) const;
 
+  // Runs an operation's handler and shows the state it leaves.
+  template <typename F>
+  void RunOperation(F&& handler);
+
   TDataMatrix grid_;
+  TColumnOperations operations_{grid_};
+  int pressedSection_ = -1;  // the header section of the last press
   TBlockBuffer buffer_;
   MatrixModel* model_ = nullptr;
   EditorPlotFn plot_ = nullptr;

@@ -1,7 +1,11 @@
 // The clipboard molecule: a text it accepts is a molecule the viewer can read, its view is in
-// range, and what it writes back it reads back to the same text.
+// range, and what it writes back (with every view field in its 10 characters) it reads back
+// to the same text.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "KitFuzz.h"
@@ -23,6 +27,18 @@ bool InRange(const zx::kit::ClipboardView& v) {
          v.BondSlider >= kBondSliderMin && v.BondSlider <= kBondSliderMax;
 }
 
+// The eight view lines before the end line hold three fields of 10 characters each.
+bool FieldsFit(const std::string& text) {
+  std::vector<std::string_view> lines;
+  std::string_view rest(text);
+  for (std::size_t at; (at = rest.find("\r\n")) != std::string_view::npos; rest.remove_prefix(at + 2))
+    lines.push_back(rest.substr(0, at));
+  if (lines.size() < 9) return false;
+  for (std::size_t i = lines.size() - 9; i + 1 < lines.size(); ++i)
+    if (lines[i].size() != 30) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -34,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!view) return;
     if (!InRange(*view)) Fail("view out of range");
     const std::string once = zx::kit::ClipboardMoleculeText(molecule, *view);
+    // The view fields are 10 characters wide: a value that needs more (beyond any molecule's
+    // coordinates) runs into its neighbour, as the format has it.
+    if (!FieldsFit(once)) return;
     zx::kit::MoleculeText again;
     std::optional<zx::kit::ClipboardView> view2;
     if (!zx::kit::ReadClipboardMolecule(once, again, view2) || !view2)

@@ -221,6 +221,28 @@ TEST(ViewerPictures, TwoDViewSwapsTheSlidersAndDrawsLines) {
   EXPECT_TRUE(w.Draw3D);
 }
 
+// The atom mode and the plane fit leave the 2D view through its own handler: the 3D sliders
+// and the buttons it disabled come back.
+TEST(ViewerPictures, ModesLeaveThe2DViewThroughItsHandler) {
+  for (int mode : {14, 31}) {
+    PictureViewer p;
+    TNOko& w = p.w();
+    ASSERT_TRUE(w.OpenMoleculeFile(Data("benzene.mol")));
+    w.ScrollBar(1)->setValue(40);
+    w.ScrollBar(3)->setValue(20);
+    p.v->Press(29);
+    w.ScrollBar(1)->setValue(50);
+    p.v->Press(mode);
+    EXPECT_FALSE(w.ToolButton(29)->isChecked()) << mode;
+    EXPECT_FALSE(w.ToolButton(29)->isEnabled()) << mode;
+    EXPECT_TRUE(w.Draw3D) << mode;
+    EXPECT_EQ(w.ScrollBar(1)->value(), 40) << mode;
+    EXPECT_EQ(w.ScrollBar(3)->value(), 20) << mode;
+    EXPECT_EQ(w.SliderPair2D[0], 50) << mode;
+    EXPECT_TRUE(w.ToolButton(2)->isEnabled()) << mode;
+  }
+}
+
 TEST(ViewerPictures, OneAtomIn2DStillMakesAPicture) {
   PictureViewer p;
   ASSERT_TRUE(p.w().OpenMoleculeFile(Data("one_atom.mol")));

@@ -42,6 +42,8 @@ TNPres::TNPres(const TNPresArgs& args, QWidget* parent) : QDialog(parent) {
   QLocale::setDefault(QLocale::c());
   // The form is laid out for a 600-pixel screen and scaled by screen height / 600.
   BuildForm();
+  ConnectPanels();
+  ConnectTexts();
 
   Model.DrawAxisMarks = [this] { Renderer.DrawAxisMarks(); };
   Model.RedrawPicture = [this] { RedrawPicture(true); };

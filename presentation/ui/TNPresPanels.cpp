@@ -146,6 +146,11 @@ void TNPres::ConnectPanels() {
      [this] { Edit13Change(); });
   on(static_cast<QSpinBox*>(enable("SpinEdit21")), &QSpinBox::valueChanged,
      [this] { SpinEdit21Change(); });
+  // The element numbers start at 1.
+  const std::pair<const char*, int> numbers[] = {{"SpinEdit9", Model.Controls.SpinEdit9Max},
+                                                 {"SpinEdit12", Model.Controls.SpinEdit12Max},
+                                                 {"SpinEdit20", Model.Controls.SpinEdit20Max}};
+  for (const auto& [name, max] : numbers) Ctl<QSpinBox>(this, name)->setRange(1, std::max(1, max));
   auto* spin22 = static_cast<QSpinBox*>(enable("SpinEdit22"));
   spin22->setRange(1, 5);
   on(spin22, &QSpinBox::valueChanged, [this] { SpinEdit22Change(); });

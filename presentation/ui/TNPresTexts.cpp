@@ -96,6 +96,8 @@ void TNPres::ConnectTexts() {
                   [this](int key) { RunGuarded([&] { Edit16KeyUp(key); }); }, true);
   RichEdit1->setEnabled(true);
   on(RichEdit1, &QTextEdit::textChanged, [this] { RichEdit1Change(); });
+  // The font buttons leave the focus where the font dialog's Apply is to go.
+  for (const char* name : {"BitBtn7", "BitBtn14"}) Ctl(this, name)->setFocusPolicy(Qt::NoFocus);
   on(enabled(Ctl<QPushButton>(this, "BitBtn7")), &QPushButton::clicked, [this] { BitBtn7Click(); });
   on(enabled(Ctl<QPushButton>(this, "BitBtn14")), &QPushButton::clicked,
      [this] { BitBtn14Click(); });

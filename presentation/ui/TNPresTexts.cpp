@@ -503,6 +503,8 @@ void TNPres::BitBtn2Click() {
 void TNPres::BitBtn8Click() {
   Model.Updating = true;
   ResetPicture(Model);
+  // The new picture has no points.
+  Model.PointCount = 0;
   Model.Updating = true;
   ShowPanels({"GroupBox5"});
   Ctl<QRadioButton>(this, "RadioButton1")->setChecked(true);

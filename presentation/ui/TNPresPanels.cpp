@@ -232,6 +232,23 @@ void TNPres::ShowPanels(std::initializer_list<const char*> shown) {
 
 // ---- element kinds ----
 
+void TNPres::ChooseKind(std::initializer_list<const char*> panels) {
+  ShowPanels(panels);
+  Ctl(this, "Button1")->hide();
+  Button2->hide();
+}
+
+void TNPres::KindChosen() {
+  if (!Model.Updating) RedrawPicture(true);
+  Label46->setText(QStringLiteral(" Modify picture or close "));
+}
+
+void TNPres::ShowPointCaption(int row) {
+  Ctl<QGroupBox>(this, "GroupBox10")
+      ->setTitle(QStringLiteral(" Attributes of point ") +
+                 FromCp1250(Model.PointTable.Cell(0, row)) + QStringLiteral(" "));
+}
+
 void TNPres::RadioButton1Click() {
   Ctl(this, "GroupBox5")->show();
   if (!Model.Updating) {
@@ -251,9 +268,7 @@ void TNPres::RadioButton2Click() {
   auto* corners = Ctl<QSpinBox>(this, "SpinEdit13");
   corners->setEnabled(!(!Blank(t.Cell(2, 1)) && !Blank(t.Cell(3, 1))));
   Model.Controls.SpinEdit13Enabled = corners->isEnabled();
-  ShowPanels({"GroupBox6", "GroupBox17"});
-  Ctl(this, "Button1")->hide();
-  Button2->hide();
+  ChooseKind({"GroupBox6", "GroupBox17"});
   PressOnly(this, 35, 42, 37);
   PressOnly(this, 43, 50, 43);
   if (t.RowCount() < 2) t.SetRowCount(10);
@@ -290,14 +305,11 @@ void TNPres::RadioButton2Click() {
   }
   Ctl<QGroupBox>(this, "GroupBox17")
       ->setTitle(QStringLiteral(" Attributes of shape %1 ").arg(number->value()));
-  if (!Model.Updating) RedrawPicture(true);
-  Label46->setText(QStringLiteral(" Modify picture or close "));
+  KindChosen();
 }
 
 void TNPres::RadioButton3Click() {
-  ShowPanels({"GroupBox7", "GroupBox13"});
-  Ctl(this, "Button1")->hide();
-  Button2->hide();
+  ChooseKind({"GroupBox7", "GroupBox13"});
   Ctl<QRadioButton>(this, "RadioButton22")->setChecked(true);
   PressOnly(this, 20, 27, 27);
   PressOnly(this, 28, 31, 28);
@@ -332,15 +344,12 @@ void TNPres::RadioButton3Click() {
     }
     LinePickPending = true;
   }
-  if (!Model.Updating) RedrawPicture(true);
-  Label46->setText(QStringLiteral(" Modify picture or close "));
+  KindChosen();
 }
 
 void TNPres::ShowPointRow(int row) {
   const TextGrid& t = Model.PointTable;
-  Ctl<QGroupBox>(this, "GroupBox10")
-      ->setTitle(QStringLiteral(" Attributes of point ") + FromCp1250(t.Cell(0, row)) +
-                 QStringLiteral(" "));
+  ShowPointCaption(row);
   Ctl<QLineEdit>(this, "Edit10")->setText(FromCp1250(t.Cell(0, row)));
   const int marker = Code(t.Cell(3, row));
   PressOnly(this, 14, 19, marker >= 2 && marker <= 7 ? 12 + marker : 0);
@@ -352,9 +361,7 @@ void TNPres::ShowPointRow(int row) {
 }
 
 void TNPres::RadioButton4Click() {
-  ShowPanels({"GroupBox8", "GroupBox10"});
-  Ctl(this, "Button1")->hide();
-  Button2->hide();
+  ChooseKind({"GroupBox8", "GroupBox10"});
   TextGrid& t = Model.PointTable;
   t.SetRowCount(Model.PointCount + 2);
   auto* grid = Ctl<QTableView>(this, "StringGrid3");
@@ -362,19 +369,14 @@ void TNPres::RadioButton4Click() {
   if (Model.PointCount == 0) return;
   const int row = std::max(1, CurrentRow(grid));
   SetCurrentCell(grid, 1, row);
-  Ctl<QGroupBox>(this, "GroupBox10")
-      ->setTitle(QStringLiteral(" Attributes of point ") + FromCp1250(t.Cell(0, row)) +
-                 QStringLiteral(" "));
+  ShowPointCaption(row);
   grid->setFocus();
   if (AllFilled(t, row, {0, 3, 4, 5, 6})) ShowPointRow(row);
-  if (!Model.Updating) RedrawPicture(true);
-  Label46->setText(QStringLiteral(" Modify picture or close "));
+  KindChosen();
 }
 
 void TNPres::RadioButton5Click() {
-  ShowPanels({"GroupBox9", "GroupBox12"});
-  Ctl(this, "Button1")->hide();
-  Button2->hide();
+  ChooseKind({"GroupBox9", "GroupBox12"});
   TextGrid& t = Model.TextTable;
   Model.Updating = true;
   Ctl<QSpinBox>(this, "SpinEdit16")->setValue(1);
@@ -398,8 +400,7 @@ void TNPres::RadioButton5Click() {
   RichEdit1->setFocus();
   Model.Updating = false;
   Model.Controls.IndexMode = '0';
-  RedrawPicture(true);
-  Label46->setText(QStringLiteral(" Modify picture or close "));
+  KindChosen();
 }
 
 // ---- axis panel ----
@@ -453,26 +454,25 @@ void TNPres::AxisEditKeyUp(int edit, int key) {
     RedrawPicture(true);
     return;
   }
-  const int v = TextToInt(text);
+  // The left and top edges stay below 80 % of the right and bottom ones.
+  struct Percent {
+    int edit;
+    int* setting;
+    std::string* shown;
+    const int* opposite;
+    bool nearEdge;
+  };
+  const Percent percents[] = {
+      {3, &a.FrameLeftPercent, &c.Edit3, &a.FrameRightPercent, true},
+      {4, &a.FrameRightPercent, &c.Edit4, &a.FrameLeftPercent, false},
+      {7, &a.FrameTopPercent, &c.Edit7, &a.FrameBottomPercent, true},
+      {8, &a.FrameBottomPercent, &c.Edit8, &a.FrameTopPercent, false}};
   bool redraw = false;
-  switch (edit) {
-    case 3:
-      a.FrameLeftPercent = v, c.Edit3 = text;
-      redraw = v < a.FrameRightPercent * 8 / 10;
-      break;
-    case 4:
-      a.FrameRightPercent = v, c.Edit4 = text;
-      redraw = a.FrameLeftPercent * 125 / 100 < v;
-      break;
-    case 7:
-      a.FrameTopPercent = v, c.Edit7 = text;
-      redraw = v < a.FrameBottomPercent * 8 / 10;
-      break;
-    case 8:
-      a.FrameBottomPercent = v, c.Edit8 = text;
-      redraw = a.FrameTopPercent * 125 / 100 < v;
-      break;
-    default: break;
+  for (const Percent& p : percents) {
+    if (p.edit != edit) continue;
+    const int v = *p.setting = TextToInt(text);
+    *p.shown = text;
+    redraw = p.nearEdge ? v < *p.opposite * 8 / 10 : *p.opposite * 125 / 100 < v;
   }
   if (redraw) RedrawPicture(true);
 }
@@ -552,9 +552,7 @@ void TNPres::StringGrid3KeyUp(int key) {
   if (!Model.Updating) {
     Model.Updating = true;
     int row = std::max(1, CurrentRow(grid));
-    Ctl<QGroupBox>(this, "GroupBox10")
-        ->setTitle(QStringLiteral(" Attributes of point ") + FromCp1250(t.Cell(0, row)) +
-                   QStringLiteral(" "));
+    ShowPointCaption(row);
     if (key == kKeyUp || key == kKeyDown || key == kKeyLeft || key == kKeyRight ||
         key == kKeyEnter) {
       if (key == kKeyEnter) {
@@ -781,20 +779,23 @@ void TNPres::LineTypeClick(int button) {
   RedrawPicture(true);
 }
 
+// Column col of every row of the current shape.
+void TNPres::SetShapeCells(int col, int value) {
+  SetElementCells(Model.ShapeTable, IntToText(Ctl<QSpinBox>(this, "SpinEdit12")->value()), col,
+                  IntToText(value));
+  RedrawPicture(true);
+}
+
 void TNPres::ShapeColourClick(int button) {
   if (Model.Updating) return;
   CurrentShapeColour = button - 34;
-  SetElementCells(Model.ShapeTable, IntToText(Ctl<QSpinBox>(this, "SpinEdit12")->value()), 4,
-                  IntToText(CurrentShapeColour));
-  RedrawPicture(true);
+  SetShapeCells(4, CurrentShapeColour);
 }
 
 void TNPres::FillStyleClick(int button) {
   if (Model.Updating) return;
   CurrentShapeFill = button - 42;
-  SetElementCells(Model.ShapeTable, IntToText(Ctl<QSpinBox>(this, "SpinEdit12")->value()), 5,
-                  IntToText(CurrentShapeFill));
-  RedrawPicture(true);
+  SetShapeCells(5, CurrentShapeFill);
 }
 
 void TNPres::ColourButtonClick(int button) {
@@ -820,18 +821,7 @@ void TNPres::FontDialog1Apply(const FontChoice& font) {
     f.setStrikeOut(font.strikeOut);
     edit->setFont(f);
   } else if (auto* rich = qobject_cast<QTextEdit*>(active)) {
-    RichCharFormat g = FromCharFormat(rich->textCursor().charFormat());
-    g.fontName = font.name;
-    g.sizeHalfPoints = font.size * 2;
-    g.colour = font.colour;
-    g.bold = font.bold;
-    g.italic = font.italic;
-    g.underline = font.underline;
-    g.strikeOut = font.strikeOut;
-    QTextCharFormat f = ToCharFormat(g);
-    f.clearProperty(kOffsetTwipsProperty);
-    f.clearProperty(QTextFormat::TextVerticalAlignment);
-    rich->mergeCurrentCharFormat(f);
+    rich->mergeCurrentCharFormat(FontOnlyFormat(font));
   } else {
     QApplication::beep();
   }

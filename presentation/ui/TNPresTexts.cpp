@@ -284,28 +284,11 @@ void TNPres::Edit16KeyUp(int key) {
 void TNPres::BitBtn7Click() {
   ComposerControls& c = Model.Controls;
   c.TextStoreEnabled = false;
-  const RichCharFormat f = FromCharFormat(SelectionFormat(*RichEdit1));
-  FontChoice start;
-  start.name = f.fontName;
-  start.size = f.sizeHalfPoints / 2;
-  start.colour = f.colour;
-  start.bold = f.bold;
-  start.italic = f.italic;
-  start.underline = f.underline;
-  start.strikeOut = f.strikeOut;
+  const FontChoice start = ToFontChoice(FromCharFormat(SelectionFormat(*RichEdit1)));
   const auto chosen = ChooseFont(start, [this](const FontChoice& font) { FontDialog1Apply(font); });
   if (chosen) {
     const QSignalBlocker quiet(RichEdit1);
-    QTextCharFormat g;
-    g.setFontFamilies({FromCp1250(chosen->name)});
-    g.setFontPointSize(chosen->size);
-    const Rgb rgb = ColourToRgb(chosen->colour);
-    g.setForeground(QColor(rgb.r, rgb.g, rgb.b));
-    g.setFontWeight(chosen->bold ? QFont::Bold : QFont::Normal);
-    g.setFontItalic(chosen->italic);
-    g.setFontUnderline(chosen->underline);
-    g.setFontStrikeOut(chosen->strikeOut);
-    RichEdit1->mergeCurrentCharFormat(g);
+    RichEdit1->mergeCurrentCharFormat(FontOnlyFormat(*chosen));
   }
   const RichCharFormat now = FromCharFormat(SelectionFormat(*RichEdit1));
   {

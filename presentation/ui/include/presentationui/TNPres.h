@@ -143,6 +143,7 @@ class TNPres : public QDialog {
 
  private:
   void SetLineCells(int col, std::string_view value);
+  void SetShapeCells(int col, int value);
   void ConnectPanels();
   void ConnectTexts();
   void ShowPointRow(int row);
@@ -151,6 +152,9 @@ class TNPres : public QDialog {
   void LoadTextInto(QTextEdit& edit, int row);
   void ShowTextLayout(int row);
   void ShowPanels(std::initializer_list<const char*> shown);
+  void ChooseKind(std::initializer_list<const char*> panels);
+  void KindChosen();
+  void ShowPointCaption(int row);
 
  public:
   // --- end of panels, style tools and texts ---

@@ -203,12 +203,13 @@ void TNPres::ConnectPanels() {
   auto* textGrid = static_cast<QGridLayout*>(text->layout());
   const char* clipButtons[][2] = {{"ToolButton4", "Uložení označené části textu do clipboardu"},
                                   {"ToolButton2", "Vložení obsahu clipboardu do místa kursoru"}};
+  const int clipRow = textGrid->rowCount();
   for (int i = 0; i < 2; ++i) {
     auto* b = new QToolButton(text);
     b->setObjectName(QString::fromLatin1(clipButtons[i][0]));
     b->setToolTip(QString::fromUtf8(clipButtons[i][1]));
     b->setText(i == 0 ? QStringLiteral("Copy") : QStringLiteral("Paste"));
-    textGrid->addWidget(b, textGrid->rowCount(), i);
+    textGrid->addWidget(b, clipRow, i);
   }
   on(Ctl<QToolButton>(this, "ToolButton4"), &QToolButton::clicked, [this] { ToolButton4Click(); });
   on(Ctl<QToolButton>(this, "ToolButton2"), &QToolButton::clicked, [this] { ToolButton2Click(); });

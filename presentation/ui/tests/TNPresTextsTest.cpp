@@ -333,5 +333,93 @@ TEST(TNPresTexts, OpenWithoutAWorkingFileDoesNothing) {
   EXPECT_TRUE(c.messages.texts().empty());
 }
 
+// A user's steps: the axis from 0 to 100 with 4 marks, three points typed as discs, a text
+// on the lower half-circle with a subscript; then save, clear and reopen, and close.
+TEST(TNPresTexts, AxisPointsAndTextStandWhereTheMappingPutsThem) {
+  Composer c("usersteps");
+  PictureModel& m = c.M();
+  c.Enter("Edit1", "0");
+  c.Enter("Edit2", "100");
+  c.Enter("Edit5", "0");
+  c.Enter("Edit6", "100");
+  c.W<QSpinBox>("SpinEdit1")->setValue(4);
+  c.W<QSpinBox>("SpinEdit2")->setValue(4);
+  c.Click("RadioButton4");
+  auto* grid = c.W<QTableView>("StringGrid3");
+  grid->setCurrentIndex(grid->model()->index(1, 1));
+  const double xy[][2] = {{25, 25}, {50, 75}, {75, 50}};
+  for (const auto& p : xy) {
+    const int row = grid->currentIndex().row();
+    for (double v : p) {
+      grid->model()->setData(grid->currentIndex(), QString::number(v), Qt::EditRole);
+      QTest::keyClick(grid, Qt::Key_Return);
+    }
+    m.PointTable.SetCell(3, row, "2");  // disc
+    m.PointTable.SetCell(5, row, "3");  // red
+  }
+  EXPECT_EQ(m.PointCount, 3);
+  // The text: "H2O" with the 2 lowered, on a lower half-circle of radius 10 round (50, 40).
+  m.TextTable.SetRowCount(3);
+  m.TextTable.SetCell(2, 1, "50");
+  m.TextTable.SetCell(3, 1, "40");
+  m.MaxTextNumber = 1;
+  c.Click("RadioButton5");
+  QTextEdit& edit = *c.window->RichEdit1;
+  edit.setPlainText(QStringLiteral("H2O"));
+  QTextCursor two(edit.document());
+  two.setPosition(1);
+  two.setPosition(2, QTextCursor::KeepAnchor);
+  edit.setTextCursor(two);
+  c.Click("ToolButton1");
+  c.Click("ToolButton54");
+  auto* radius = c.W<QLineEdit>("Edit16");
+  radius->setText(QStringLiteral("10"));
+  QTest::keyClick(radius, Qt::Key_Return);
+  EXPECT_EQ(m.TextTable.Cell(5, 1), "3");
+  EXPECT_LT(ReadRtf(m.TextTable.Cell(4, 1)).FormatAt(1).offsetTwips, 0);
+
+  auto check = [&](const QImage& picture, const PictureRenderer& g, const char* when) {
+    for (const auto& p : xy) {
+      const auto at = g.FrameMap(p[0], p[1]);
+      ASSERT_TRUE(at.has_value());
+      EXPECT_EQ(picture.pixelColor(*at), QColor(255, 0, 0)) << when << " " << p[0] << "," << p[1];
+    }
+    // The marks at 25, 50 and 75 of the bottom edge.
+    for (double x : {25.0, 50.0, 75.0}) {
+      const auto at = g.FrameMap(x, 0);
+      EXPECT_EQ(picture.pixelColor(at->x(), at->y() - 2), QColor(0, 0, 0)) << when << " mark " << x;
+    }
+    // Letters on the lower half-circle: something dark within the circle's band.
+    const auto centre = g.FrameMap(50, 40);
+    const int r = static_cast<int>(10.0 / 100 * g.FW);
+    int dark = 0;
+    for (int y = centre->y(); y <= centre->y() + r + 10; ++y)
+      for (int x = centre->x() - r - 10; x <= centre->x() + r + 10; ++x)
+        dark += picture.pixelColor(x, y).lightness() < 200;
+    EXPECT_GT(dark, 3) << when;
+  };
+  check(c.window->Renderer.PictureBitmap, c.window->Renderer, "drawn");
+  c.window->grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/usersteps.png"));
+  const QImage drawn = c.window->Renderer.PictureBitmap.copy();
+  c.Click("BitBtn3");
+  c.Click("BitBtn8");
+  EXPECT_EQ(m.PointCount, 0);
+  c.Click("BitBtn2");
+  EXPECT_EQ(c.window->Renderer.PictureBitmap, drawn);
+  // The output picture at its own side.
+  c.messages.AnswerNext(MsgAnswer::No);
+  c.window->close();
+  const ImageResult out = LoadBmpFile(testing::WorkFolderOf(c.dataRoot) + "IntPresent.bmp");
+  ASSERT_TRUE(out.ok) << out.message;
+  QImage picture(out.image.Width(), out.image.Height(), QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const Rgb p = out.image.Pixel(x, y);
+      picture.setPixelColor(x, y, QColor(p.r, p.g, p.b));
+    }
+  picture.save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/usersteps_out.png"));
+  check(picture, c.window->Renderer, "output");
+}
+
 }  // namespace
 }  // namespace zx

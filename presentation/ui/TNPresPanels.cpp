@@ -222,6 +222,24 @@ void TNPres::ConnectPanels() {
   on(track, &QSlider::valueChanged, [this] { TrackBar1Change(); });
 }
 
+void TNPres::ShowPanelState() {
+  const ComposerControls& c = Model.Controls;
+  const std::pair<const char*, int> maxima[] = {
+      {"SpinEdit9", c.SpinEdit9Max},   {"SpinEdit12", c.SpinEdit12Max},
+      {"SpinEdit17", c.SpinEdit17Max}, {"SpinEdit19", c.SpinEdit19Max},
+      {"SpinEdit20", c.SpinEdit20Max}};
+  for (const auto& [name, max] : maxima) {
+    auto* spin = Ctl<QSpinBox>(this, name);
+    const QSignalBlocker quiet(spin);
+    spin->setMaximum(std::max(spin->minimum(), max));
+  }
+  auto* track = Ctl<QSlider>(this, "TrackBar1");
+  const QSignalBlocker quiet(track);
+  track->setValue(c.TrackBar1);
+  Ctl<QCheckBox>(this, "CheckBox3")->setChecked(c.CheckBox3);
+  Ctl<QCheckBox>(this, "CheckBox7")->setChecked(c.CheckBox7);
+}
+
 void TNPres::ShowPanels(std::initializer_list<const char*> shown) {
   for (int n = 5; n <= 17; ++n) {
     QWidget* box = Ctl(this, "GroupBox", n);

@@ -478,7 +478,7 @@ void TNPres::BitBtn2Click() {
   Model.Updating = Model.RedrawBlocked = true;
   LoadTextInto(*RichEdit1, Ctl<QSpinBox>(this, "SpinEdit16")->value());
   ShowTextLayout(Ctl<QSpinBox>(this, "SpinEdit16")->value());
-  Ctl<QCheckBox>(this, "CheckBox3")->setChecked(Model.Controls.CheckBox3);
+  ShowPanelState();
   Model.RedrawBlocked = Model.Updating = false;
   RedrawPicture(true);
 }
@@ -497,7 +497,7 @@ void TNPres::BitBtn8Click() {
   ShowControls();
   Model.Updating = true;
   LoadTextInto(*RichEdit1, 1);
-  Ctl<QCheckBox>(this, "CheckBox3")->setChecked(false);
+  ShowPanelState();
   Model.Updating = false;
   RedrawPicture(true);
 }

@@ -1,6 +1,8 @@
 // The composer's panels on the real window: element kinds, the axis panel, the point and line
 // tables by keyboard, the spin-edit stepping and the style, colour and font tools.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "ComposerFixture.h"
+#include "platform/RichText.h"
+#include "presentationui/RichTextEdit.h"
 
 namespace zx {
 namespace {
@@ -437,6 +441,64 @@ TEST(TNPresPanels, FontDialogApplyGoesToTheActiveControl) {
   at.setPosition(2);
   EXPECT_EQ(at.charFormat().fontPointSize(), 16);
   EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST(TNPresPanels, ShapeBorderTextScaleTransparencyAndFontList) {
+  Composer c("shapeborder");
+  PictureModel& m = c.M();
+  c.Click("RadioButton2");
+  auto* shapes = c.W<QTableView>("StringGrid6");
+  shapes->setCurrentIndex(shapes->model()->index(1, 2));
+  c.Click("CheckBox7");
+  EXPECT_EQ(m.ShapeTable.Cell(9, 1), "2");
+  c.Click("CheckBox7");
+  EXPECT_EQ(m.ShapeTable.Cell(9, 1), "1");
+  c.W<QSpinBox>("SpinEdit22")->setValue(4);
+  EXPECT_EQ(m.ShapeTable.Cell(10, 1), "4");
+  // Enter walks the centre and size cells: 2 -> 3 -> 6 of the next row -> 7 -> 6 of the next.
+  const int walk[][2] = {{3, 1}, {6, 2}, {7, 2}, {6, 3}};
+  for (const auto& at : walk) {
+    QTest::keyClick(shapes, Qt::Key_Return);
+    EXPECT_EQ(shapes->currentIndex().column(), at[0]);
+    EXPECT_EQ(shapes->currentIndex().row(), at[1]);
+  }
+  // The text scale.
+  auto* track = c.W<QSlider>("TrackBar1");
+  track->setValue(250);
+  EXPECT_EQ(m.TextSizePercent, 250);
+  EXPECT_EQ(m.Controls.TrackBar1, 250);
+  // "Transp" of the current picture.
+  c.W<QSpinBox>("SpinEdit17")->setMaximum(2);
+  c.W<QSpinBox>("SpinEdit17")->setValue(1);
+  auto* transparent = c.W<QCheckBox>("CheckBox4");
+  transparent->setChecked(true);
+  c.Click("CheckBox4");
+  EXPECT_EQ(m.PictureList.Cell(7, 1), "Nepruhled");
+  c.Click("CheckBox4");
+  EXPECT_EQ(m.PictureList.Cell(7, 1), "Pruhled");
+  // The font list names the selection's font; a lowered character presses "Dolni index".
+  c.Click("RadioButton5");
+  QTextEdit& edit = *c.window->RichEdit1;
+  RichText text;
+  RichCharFormat low;
+  low.fontName = "Courier";
+  low.sizeHalfPoints = 16;
+  low.offsetTwips = -32;
+  text.Append(low, "x");
+  auto* fonts = c.W<QComboBox>("ComboBox1");
+  if (fonts->findText(QStringLiteral("Courier")) < 0) fonts->addItem(QStringLiteral("Courier"));
+  ShowRichText(edit, text);
+  edit.moveCursor(QTextCursor::End);
+  EXPECT_TRUE(c.W<QToolButton>("ToolButton1")->isChecked());
+  EXPECT_EQ(c.W<QSpinBox>("SpinEdit21")->value(), 8);
+  EXPECT_EQ(fonts->currentText(), QStringLiteral("Courier"));
+  // Choosing a font in the list gives it to the selection.
+  edit.selectAll();
+  const int arial = fonts->findText(QStringLiteral("Arial"));
+  ASSERT_GE(arial, 0);
+  fonts->setCurrentIndex(arial);
+  emit fonts->activated(arial);
+  EXPECT_EQ(FromCharFormat(edit.textCursor().charFormat()).fontName, "Arial");
 }
 
 }  // namespace

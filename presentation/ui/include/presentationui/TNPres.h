@@ -152,6 +152,8 @@ class TNPres : public QDialog {
   void LoadTextInto(QTextEdit& edit, int row);
   void ShowTextLayout(int row);
   void ShowPanels(std::initializer_list<const char*> shown);
+  // The panels' number ranges, text scale and switches show the model.
+  void ShowPanelState();
   void ChooseKind(std::initializer_list<const char*> panels);
   void KindChosen();
   void ShowPointCaption(int row);

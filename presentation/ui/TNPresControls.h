@@ -38,13 +38,17 @@ inline int KeyCode(int qtKey) {
 }
 
 // Runs a handler on every key release of a control (and of the editors it opens). The Enter
-// press is kept from the dialog, which would take it for its default button; a grid's open
-// editor hands its text to the table before the handler runs.
+// press is kept from the dialog, which would take it for its default button.
 class KeyUpFilter : public QObject {
  public:
   KeyUpFilter(QWidget* control, std::function<void(int)> keyUp, bool commaToPoint = false)
       : QObject(control), keyUp_(std::move(keyUp)), commaToPoint_(commaToPoint) {
     control->installEventFilter(this);
+    // A grid's editors are children of its viewport, where their keys end.
+    if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
+      viewport_ = view->viewport();
+      viewport_->installEventFilter(this);
+    }
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
@@ -56,15 +60,27 @@ class KeyUpFilter : public QObject {
         QCoreApplication::sendEvent(watched, &point);
         return true;
       }
+      if (code == 13 && viewport_) {
+        // A grid's editor closes on the press and takes its release with it: the cell's text
+        // goes to the table first, then Enter is handled.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        enterDone_ = true;
+        keyUp_(code);
+      }
       return code == 13;
     }
     if (key->isAutoRepeat()) return false;
-    if (code == 13) QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    if (code == 13 && enterDone_) {
+      enterDone_ = false;
+      return true;
+    }
     keyUp_(code);
-    return code == 13;
+    return code == 13 || watched == viewport_;
   }
 
  private:
+  QObject* viewport_ = nullptr;
+  bool enterDone_ = false;
   std::function<void(int)> keyUp_;
   bool commaToPoint_;
 };

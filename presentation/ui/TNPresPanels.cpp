@@ -597,8 +597,11 @@ void TNPres::StringGrid3KeyUp(int key) {
     auto* number = Ctl<QSpinBox>(this, "SpinEdit19");
     number->setMaximum(count + 1);
     Model.Controls.SpinEdit19Max = count + 1;
-    t.SetRowCount(count + 2);
-    RefreshGrid(grid);
+    // A cell being typed keeps its editor while the rows stay.
+    if (t.RowCount() != count + 2) {
+      t.SetRowCount(count + 2);
+      RefreshGrid(grid);
+    }
     number->setValue(row);
     Model.Updating = false;
   }

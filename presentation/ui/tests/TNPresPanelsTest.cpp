@@ -199,7 +199,18 @@ TEST(TNPresPanels, PointsTypedIntoTheTable) {
   ASSERT_EQ(c.M().PointTable.RowCount(), 2);
   EXPECT_EQ(c.window->Label46->text(), QStringLiteral(" Create picture "));
   grid->setCurrentIndex(grid->model()->index(1, 1));
-  TypeInGrid(grid, "3");
+  // Typed key by key: the first key opens the cell's editor, Enter hands it to the table.
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_1, Qt::NoModifier);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, grid);
+  QTest::keyClicks(editor, QStringLiteral("2,"));
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  QTest::keyClick(editor, Qt::Key_3);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
   EXPECT_EQ(c.M().PointTable.Cell(1, 1), "3");
   EXPECT_EQ(grid->currentIndex().column(), 2);
   EXPECT_EQ(grid->currentIndex().row(), 1);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/Errors.h"
 #include "platform/qt/QtPlatform.h"
 #include "presentation/TextGrid.h"
 #include "presentationui/TextGridModel.h"
@@ -21,6 +22,13 @@ T* Ctl(const QObject* window, const char* name) {
 template <typename T = QWidget>
 T* Ctl(const QObject* window, const char* prefix, int n) {
   return window->findChild<T*>(QString::fromLatin1(prefix) + QString::number(n));
+}
+
+// A handler run on a signal; an error it raises is shown and ends it.
+template <typename Sender, typename Signal, typename Handler>
+void ConnectGuarded(QObject* receiver, Sender* sender, Signal signal, Handler handler) {
+  QObject::connect(sender, signal, receiver,
+                   [handler](auto&&...) { RunGuarded([&] { handler(); }); });
 }
 
 // The handlers' key code of a Qt key: Enter 13, Escape 27, arrows 37..40, others 0.

@@ -67,7 +67,7 @@ int Code(std::string_view cell) { return TryTextToInt(cell).value_or(0); }
 
 void TNPres::ConnectPanels() {
   auto on = [this](auto* sender, auto signal, auto handler) {
-    connect(sender, signal, this, [this, handler](auto&&...) { RunGuarded([&] { handler(); }); });
+    ConnectGuarded(this, sender, signal, handler);
   };
   // Enter belongs to the handlers here, never to a default button.
   for (QPushButton* b : findChildren<QPushButton*>()) {
@@ -95,9 +95,11 @@ void TNPres::ConnectPanels() {
       {"RadioButton1", &TNPres::RadioButton1Click}, {"RadioButton2", &TNPres::RadioButton2Click},
       {"RadioButton3", &TNPres::RadioButton3Click}, {"RadioButton4", &TNPres::RadioButton4Click},
       {"RadioButton5", &TNPres::RadioButton5Click}};
-  for (const auto& [name, handler] : kinds)
-    on(static_cast<QRadioButton*>(enable(name)), &QRadioButton::clicked,
+  for (const auto& kind : kinds) {
+    const auto handler = kind.second;
+    on(static_cast<QRadioButton*>(enable(kind.first)), &QRadioButton::clicked,
        [this, handler] { (this->*handler)(); });
+  }
 
   for (int n = 1; n <= 8; ++n) {
     auto* edit = static_cast<QLineEdit*>(enable(("Edit" + std::to_string(n)).c_str()));
@@ -113,9 +115,11 @@ void TNPres::ConnectPanels() {
       {"CheckBox1", &TNPres::CheckBox1Click}, {"CheckBox2", &TNPres::CheckBox2Click},
       {"CheckBox5", &TNPres::CheckBox5Click}, {"CheckBox6", &TNPres::CheckBox6Click},
       {"CheckBox4", &TNPres::CheckBox4Click}, {"CheckBox7", &TNPres::CheckBox7Click}};
-  for (const auto& [name, handler] : checks)
-    on(static_cast<QCheckBox*>(enable(name)), &QCheckBox::clicked,
+  for (const auto& check : checks) {
+    const auto handler = check.second;
+    on(static_cast<QCheckBox*>(enable(check.first)), &QCheckBox::clicked,
        [this, handler] { (this->*handler)(); });
+  }
 
   // The typed tables.
   struct Typed {

@@ -75,7 +75,7 @@ std::string PointNameRtf(std::string_view name) {
 
 void TNPres::ConnectTexts() {
   auto on = [this](auto* sender, auto signal, auto handler) {
-    connect(sender, signal, this, [this, handler](auto&&...) { RunGuarded([&] { handler(); }); });
+    ConnectGuarded(this, sender, signal, handler);
   };
   auto enabled = []<typename T>(T* w) {
     w->setEnabled(true);
@@ -101,8 +101,9 @@ void TNPres::ConnectTexts() {
   on(enabled(Ctl<QPushButton>(this, "BitBtn7")), &QPushButton::clicked, [this] { BitBtn7Click(); });
   on(enabled(Ctl<QPushButton>(this, "BitBtn14")), &QPushButton::clicked,
      [this] { BitBtn14Click(); });
-  on(enabled(Ctl<QSpinBox>(this, "SpinEdit16")), &QSpinBox::valueChanged,
-     [this] { SpinEdit16Change(); });
+  auto* text = enabled(Ctl<QSpinBox>(this, "SpinEdit16"));
+  text->setRange(1, std::max(1, Model.Controls.SpinEdit16Max));
+  on(text, &QSpinBox::valueChanged, [this] { SpinEdit16Change(); });
   new KeyUpFilter(enabled(Ctl<QLineEdit>(this, "Edit10")),
                   [this](int key) { RunGuarded([&] { Edit10KeyUp(key); }); });
   auto* point = enabled(Ctl<QSpinBox>(this, "SpinEdit19"));

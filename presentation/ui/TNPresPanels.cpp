@@ -38,7 +38,8 @@ namespace {
 constexpr std::int32_t kLineButtonColours[] = {0xFFFFFF, 0x00FFFF, 0x0000FF, 0xFF0000,
                                                0x008000, 0xFF00FF, 0xFFFF00, 0x000000};
 // Spin edits whose arrow keys step once per press.
-constexpr int kSteppedSpins[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21};
+constexpr int kSteppedSpins[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                 11, 12, 13, 14, 15, 16, 17, 19, 20, 21};
 
 bool Blank(std::string_view text) { return StripBlanks(text).empty(); }
 
@@ -92,8 +93,10 @@ void TNPres::ConnectPanels() {
   }
 
   const std::pair<const char*, void (TNPres::*)()> kinds[] = {
-      {"RadioButton1", &TNPres::RadioButton1Click}, {"RadioButton2", &TNPres::RadioButton2Click},
-      {"RadioButton3", &TNPres::RadioButton3Click}, {"RadioButton4", &TNPres::RadioButton4Click},
+      {"RadioButton1", &TNPres::RadioButton1Click},
+      {"RadioButton2", &TNPres::RadioButton2Click},
+      {"RadioButton3", &TNPres::RadioButton3Click},
+      {"RadioButton4", &TNPres::RadioButton4Click},
       {"RadioButton5", &TNPres::RadioButton5Click}};
   for (const auto& kind : kinds) {
     const auto handler = kind.second;
@@ -186,8 +189,8 @@ void TNPres::ConnectPanels() {
       {"Plná čára", "čárkovaná čára", "Tečkovaná čára", "Čerchovaná čára"},
       {"Lomená čára", "Bézierova křivka", "Splajn", "Cyklická Bézierova křivka"},
       {},
-      {"Plná plocha", "Plná plocha", "Šikmé šrafování", "Šikmé šrafování", "Mřížka",
-       "Šikmá mřížka", "Vodorovné šrafování", "Svislé šrafování"}};
+      {"Plná plocha", "Plná plocha", "Šikmé šrafování", "Šikmé šrafování", "Mřížka", "Šikmá mřížka",
+       "Vodorovné šrafování", "Svislé šrafování"}};
   for (std::size_t f = 0; f < std::size(families); ++f) {
     auto* group = new QButtonGroup(this);
     int i = 0;
@@ -228,10 +231,11 @@ void TNPres::ConnectPanels() {
 
 void TNPres::ShowPanelState() {
   const ComposerControls& c = Model.Controls;
-  const std::pair<const char*, int> maxima[] = {
-      {"SpinEdit9", c.SpinEdit9Max},   {"SpinEdit12", c.SpinEdit12Max},
-      {"SpinEdit17", c.SpinEdit17Max}, {"SpinEdit19", c.SpinEdit19Max},
-      {"SpinEdit20", c.SpinEdit20Max}};
+  const std::pair<const char*, int> maxima[] = {{"SpinEdit9", c.SpinEdit9Max},
+                                                {"SpinEdit12", c.SpinEdit12Max},
+                                                {"SpinEdit17", c.SpinEdit17Max},
+                                                {"SpinEdit19", c.SpinEdit19Max},
+                                                {"SpinEdit20", c.SpinEdit20Max}};
   for (const auto& [name, max] : maxima) {
     auto* spin = Ctl<QSpinBox>(this, name);
     const QSignalBlocker quiet(spin);
@@ -377,10 +381,12 @@ void TNPres::ShowPointRow(int row) {
   const int marker = Code(t.Cell(3, row));
   PressOnly(this, 14, 19, marker >= 2 && marker <= 7 ? 12 + marker : 0);
   Tool(this, 5)->setChecked(marker == 1);
-  if (const auto size = TryTextToInt(t.Cell(4, row))) Ctl<QSpinBox>(this, "SpinEdit7")->setValue(*size);
+  if (const auto size = TryTextToInt(t.Cell(4, row)))
+    Ctl<QSpinBox>(this, "SpinEdit7")->setValue(*size);
   const int colour = Code(t.Cell(5, row));
   PressOnly(this, 6, 13, colour >= 1 && colour <= 8 ? 5 + colour : 0);
-  if (const auto pen = TryTextToInt(t.Cell(6, row))) Ctl<QSpinBox>(this, "SpinEdit8")->setValue(*pen);
+  if (const auto pen = TryTextToInt(t.Cell(6, row)))
+    Ctl<QSpinBox>(this, "SpinEdit8")->setValue(*pen);
 }
 
 void TNPres::RadioButton4Click() {
@@ -441,18 +447,22 @@ void TNPres::RepositionOuterTexts() {
     const double x = TextToFloat(t.Cell(2, row)), y = TextToFloat(t.Cell(3, row));
     const int X = std::max<int>(
         static_cast<int>(std::lround((x - r.xmin) / r.DX * r.FW + r.R.left() + r.OX)), r.R.left());
-    const int Y = std::min<int>(
-        static_cast<int>(std::lround(-(y - r.ymax) / r.DY * r.FH + r.R.top() + r.OY)),
-        r.R.top() + r.Side());
+    const int Y =
+        std::min<int>(static_cast<int>(std::lround(-(y - r.ymax) / r.DY * r.FH + r.R.top() + r.OY)),
+                      r.R.top() + r.Side());
     if (X < r.R.left() + r.OX || Y > r.R.top() + r.FB) {
-      t.SetCell(2, row, FormatNumber15(x0 + static_cast<double>(X - r.R.left() - r.OX) / r.FW * (x1 - x0)));
-      t.SetCell(3, row, FormatNumber15(y1 - static_cast<double>(Y - r.R.top() - r.OY) / r.FH * (y1 - y0)));
+      t.SetCell(2, row,
+                FormatNumber15(x0 + static_cast<double>(X - r.R.left() - r.OX) / r.FW * (x1 - x0)));
+      t.SetCell(3, row,
+                FormatNumber15(y1 - static_cast<double>(Y - r.R.top() - r.OY) / r.FH * (y1 - y0)));
     }
   }
   for (int row = 1; row < t.RowCount(); ++row) {
     if (!AllFilled(t, row, {2, 3, 4})) continue;
-    if (TextToFloat(t.Cell(2, row)) > x1) t.SetCell(2, row, ToCp1250(Ctl<QLineEdit>(this, "Edit2")->text()));
-    if (TextToFloat(t.Cell(3, row)) > y1) t.SetCell(3, row, ToCp1250(Ctl<QLineEdit>(this, "Edit6")->text()));
+    if (TextToFloat(t.Cell(2, row)) > x1)
+      t.SetCell(2, row, ToCp1250(Ctl<QLineEdit>(this, "Edit2")->text()));
+    if (TextToFloat(t.Cell(3, row)) > y1)
+      t.SetCell(3, row, ToCp1250(Ctl<QLineEdit>(this, "Edit6")->text()));
   }
 }
 
@@ -466,8 +476,10 @@ void TNPres::AxisEditKeyUp(int edit, int key) {
     double* setting;
     std::string* shown;
   };
-  const std::pair<int, Range> ranges[] = {{1, {&a.XMin, &c.Edit1}}, {2, {&a.XMax, &c.Edit2}},
-                                          {5, {&a.YMin, &c.Edit5}}, {6, {&a.YMax, &c.Edit6}}};
+  const std::pair<int, Range> ranges[] = {{1, {&a.XMin, &c.Edit1}},
+                                          {2, {&a.XMax, &c.Edit2}},
+                                          {5, {&a.YMin, &c.Edit5}},
+                                          {6, {&a.YMax, &c.Edit6}}};
   for (const auto& [n, range] : ranges) {
     if (n != edit) continue;
     if (text == "-" || text == "." || text == ",") return;
@@ -485,11 +497,10 @@ void TNPres::AxisEditKeyUp(int edit, int key) {
     const int* opposite;
     bool nearEdge;
   };
-  const Percent percents[] = {
-      {3, &a.FrameLeftPercent, &c.Edit3, &a.FrameRightPercent, true},
-      {4, &a.FrameRightPercent, &c.Edit4, &a.FrameLeftPercent, false},
-      {7, &a.FrameTopPercent, &c.Edit7, &a.FrameBottomPercent, true},
-      {8, &a.FrameBottomPercent, &c.Edit8, &a.FrameTopPercent, false}};
+  const Percent percents[] = {{3, &a.FrameLeftPercent, &c.Edit3, &a.FrameRightPercent, true},
+                              {4, &a.FrameRightPercent, &c.Edit4, &a.FrameLeftPercent, false},
+                              {7, &a.FrameTopPercent, &c.Edit7, &a.FrameBottomPercent, true},
+                              {8, &a.FrameBottomPercent, &c.Edit8, &a.FrameTopPercent, false}};
   bool redraw = false;
   for (const Percent& p : percents) {
     if (p.edit != edit) continue;
@@ -534,28 +545,24 @@ void TNPres::AxisSpinChange(int spin) {
   RedrawPicture(true);
 }
 
-void TNPres::CheckBox1Click() {
+void TNPres::InterMarkClick(bool xAxis) {
   ComposerControls& c = Model.Controls;
-  const bool on = Ctl<QCheckBox>(this, "CheckBox1")->isChecked() && !Model.Updating;
-  c.CheckBox1 = Ctl<QCheckBox>(this, "CheckBox1")->isChecked();
-  if (on) Model.Axis.XInterMarkCount = c.SpinEdit3 = Ctl<QSpinBox>(this, "SpinEdit3")->value();
-  Model.Axis.XInterMarkOn = on;
-  c.Label13Visible = c.SpinEdit3Visible = on;
-  Ctl(this, "Label13")->setVisible(on);
-  Ctl(this, "SpinEdit3")->setVisible(on);
+  const bool checked = Ctl<QCheckBox>(this, xAxis ? "CheckBox1" : "CheckBox2")->isChecked();
+  const bool on = checked && !Model.Updating;
+  (xAxis ? c.CheckBox1 : c.CheckBox2) = checked;
+  // Only the X switch takes its count.
+  if (on && xAxis)
+    Model.Axis.XInterMarkCount = c.SpinEdit3 = Ctl<QSpinBox>(this, "SpinEdit3")->value();
+  (xAxis ? Model.Axis.XInterMarkOn : Model.Axis.YInterMarkOn) = on;
+  (xAxis ? c.Label13Visible : c.Label14Visible) = on;
+  (xAxis ? c.SpinEdit3Visible : c.SpinEdit4Visible) = on;
+  Ctl(this, xAxis ? "Label13" : "Label14")->setVisible(on);
+  Ctl(this, xAxis ? "SpinEdit3" : "SpinEdit4")->setVisible(on);
   RedrawPicture(true);
 }
 
-void TNPres::CheckBox2Click() {
-  ComposerControls& c = Model.Controls;
-  const bool on = Ctl<QCheckBox>(this, "CheckBox2")->isChecked() && !Model.Updating;
-  c.CheckBox2 = Ctl<QCheckBox>(this, "CheckBox2")->isChecked();
-  Model.Axis.YInterMarkOn = on;
-  c.Label14Visible = c.SpinEdit4Visible = on;
-  Ctl(this, "Label14")->setVisible(on);
-  Ctl(this, "SpinEdit4")->setVisible(on);
-  RedrawPicture(true);
-}
+void TNPres::CheckBox1Click() { InterMarkClick(true); }
+void TNPres::CheckBox2Click() { InterMarkClick(false); }
 
 void TNPres::CheckBox5Click() {
   Model.Axis.XExponent = Model.Controls.CheckBox5 = Ctl<QCheckBox>(this, "CheckBox5")->isChecked();
@@ -722,9 +729,12 @@ void TNPres::SpinEditKeyUp(int spin, int key) {
   auto* s = Ctl<QSpinBox>(this, "SpinEdit", spin);
   if (spin == 19) s->setMaximum(std::max(s->minimum(), Model.PointTable.RowCount()));
   if (!SpinChanged[static_cast<std::size_t>(spin)]) {
-    if (key == kKeyUp && s->value() < s->maximum()) s->setValue(s->value() + 1);
-    else if (key == kKeyUp && spin == 12) s->setValue(s->maximum());
-    else if (key == kKeyDown && s->value() > s->minimum()) s->setValue(s->value() - 1);
+    if (key == kKeyUp && s->value() < s->maximum())
+      s->setValue(s->value() + 1);
+    else if (key == kKeyUp && spin == 12)
+      s->setValue(s->maximum());
+    else if (key == kKeyDown && s->value() > s->minimum())
+      s->setValue(s->value() - 1);
   }
   SpinChanged[static_cast<std::size_t>(spin)] = false;
   if (spin == 19) {
@@ -760,7 +770,8 @@ void TNPres::MarkerClick(int button) {
 // mode).
 void TNPres::SetLineCells(int col, std::string_view value) {
   auto* line = Ctl<QSpinBox>(this, "SpinEdit9");
-  if (line->isVisibleTo(this)) SetElementCells(Model.LineTable, IntToText(line->value()), col, value);
+  if (line->isVisibleTo(this))
+    SetElementCells(Model.LineTable, IntToText(line->value()), col, value);
   auto* curve = Ctl<QSpinBox>(this, "SpinEdit20");
   if (curve->isVisibleTo(this))
     SetElementCells(Model.FunctionLineTable, IntToText(curve->value()), col, value);
@@ -826,14 +837,16 @@ void TNPres::FillStyleClick(int button) {
 
 void TNPres::ColourButtonClick(int button) {
   AxisFrameSettings& a = Model.Axis;
-  std::int32_t& colour = button == 4 ? a.BackgroundColour : button == 5 ? a.InsideColour
-                                                                         : a.FrameColour;
+  std::int32_t& colour = button == 4   ? a.BackgroundColour
+                         : button == 5 ? a.InsideColour
+                                       : a.FrameColour;
   if (const auto chosen = Messages().ChooseColour(static_cast<std::uint32_t>(colour)))
     colour = static_cast<std::int32_t>(*chosen & 0xFFFFFF);
   if (Model.Updating) return;
   RedrawPicture(true);
   const int n = Ctl<QSpinBox>(this, "SpinEdit17")->value();
-  if (n >= 1 && n < static_cast<int>(Model.ImageList1.size())) Model.Image1 = Model.ImageList1[n].image;
+  if (n >= 1 && n < static_cast<int>(Model.ImageList1.size()))
+    Model.Image1 = Model.ImageList1[n].image;
   if (Model.ShowPictureThumbnail) Model.ShowPictureThumbnail();
 }
 
@@ -909,9 +922,13 @@ void TNPres::StringGrid6KeyUp(int key) {
   const bool next = row + 1 < Model.ShapeTable.RowCount();
   switch (col) {
     case 2: SetCurrentCell(grid, 3, row); break;
-    case 3: if (next) SetCurrentCell(grid, 6, row + 1); break;
+    case 3:
+      if (next) SetCurrentCell(grid, 6, row + 1);
+      break;
     case 6: SetCurrentCell(grid, 7, row); break;
-    case 7: if (next) SetCurrentCell(grid, 6, row + 1); break;
+    case 7:
+      if (next) SetCurrentCell(grid, 6, row + 1);
+      break;
     default: break;
   }
   RedrawPicture(true);

@@ -89,11 +89,14 @@ void TNPres::ConnectTexts() {
   for (int layout = 1; layout <= 8; ++layout) {
     auto* b = enabled(Ctl<QToolButton>(this, "ToolButton", 51 + layout));
     layouts->addButton(b);
-    if (layout == 1) on(b, &QToolButton::clicked, [this] { ToolButton52Click(); });
-    else on(b, &QToolButton::clicked, [this, layout] { LayoutButtonClick(layout); });
+    if (layout == 1)
+      on(b, &QToolButton::clicked, [this] { ToolButton52Click(); });
+    else
+      on(b, &QToolButton::clicked, [this, layout] { LayoutButtonClick(layout); });
   }
-  new KeyUpFilter(enabled(Ctl<QLineEdit>(this, "Edit16")),
-                  [this](int key) { RunGuarded([&] { Edit16KeyUp(key); }); }, true);
+  new KeyUpFilter(
+      enabled(Ctl<QLineEdit>(this, "Edit16")),
+      [this](int key) { RunGuarded([&] { Edit16KeyUp(key); }); }, true);
   RichEdit1->setEnabled(true);
   on(RichEdit1, &QTextEdit::textChanged, [this] { RichEdit1Change(); });
   // The font buttons leave the focus where the font dialog's Apply is to go.
@@ -134,7 +137,8 @@ void TNPres::StoreEditorText() {
 void TNPres::ShowTextLayout(int row) {
   const TextGrid& t = Model.TextTable;
   const int layout = TryTextToInt(t.Cell(5, row)).value_or(0);
-  if (layout >= 1 && layout <= 8) Ctl<QToolButton>(this, "ToolButton", 51 + layout)->setChecked(true);
+  if (layout >= 1 && layout <= 8)
+    Ctl<QToolButton>(this, "ToolButton", 51 + layout)->setChecked(true);
   auto* label = Ctl<QLabel>(this, "Label48");
   auto* edit = Ctl<QLineEdit>(this, "Edit16");
   const bool shown = layout >= 2 && layout <= 8;
@@ -332,9 +336,12 @@ void TNPres::BitBtn14Click() {
     size->setText(QString::number(chosen->size));
   }
   a.AxisFontName = chosen->name.substr(0, 255);
-  if (!chosen->bold && !chosen->italic) a.AxisFontStyle = 0;
-  else if (chosen->bold && !chosen->italic) a.AxisFontStyle = 1;
-  else if (!chosen->bold && chosen->italic) a.AxisFontStyle = 2;
+  if (!chosen->bold && !chosen->italic)
+    a.AxisFontStyle = 0;
+  else if (chosen->bold && !chosen->italic)
+    a.AxisFontStyle = 1;
+  else if (!chosen->bold && chosen->italic)
+    a.AxisFontStyle = 2;
   RedrawPicture(true);
 }
 
@@ -363,8 +370,8 @@ void TNPres::SpinEdit19Change() {
     }
   if (kept < last)
     for (int r = kept + 1; r <= last; ++r) {
-      const std::pair<int, std::string> defaults[] = {{0, IntToText(r)}, {1, ""}, {2, ""},
-                                                      {3, "1"}, {4, "5"}, {5, "8"}, {6, "1"}};
+      const std::pair<int, std::string> defaults[] = {
+          {0, IntToText(r)}, {1, ""}, {2, ""}, {3, "1"}, {4, "5"}, {5, "8"}, {6, "1"}};
       for (const auto& [col, value] : defaults) t.SetCell(col, r, value);
     }
   {
@@ -375,7 +382,8 @@ void TNPres::SpinEdit19Change() {
   Model.PointCount = kept;
   t.SetRowCount(kept + 2);
   const int value = spin->value();
-  Ctl<QGroupBox>(this, "GroupBox10")->setTitle(QStringLiteral(" Attributes of point %1 ").arg(value));
+  Ctl<QGroupBox>(this, "GroupBox10")
+      ->setTitle(QStringLiteral(" Attributes of point %1 ").arg(value));
   const int lastRow = t.RowCount() - 1;
   if (t.Empty(0, lastRow)) t.SetCell(0, lastRow, IntToText(lastRow));
   auto* grid = Ctl<QTableView>(this, "StringGrid3");

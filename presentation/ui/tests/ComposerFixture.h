@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "TestFolders.h"
 #include "platform/ScriptedMessages.h"
 #include "presentationui/TNPres.h"
-#include "TestFolders.h"
 
 namespace zx::testing {
 

@@ -1,17 +1,17 @@
 // The composer's panels on the real window: element kinds, the axis panel, the point and line
 // tables by keyboard, the spin-edit stepping and the style, colour and font tools.
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QSlider>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
-
-#include <gtest/gtest.h>
 
 #include "ComposerFixture.h"
 #include "platform/RichText.h"
@@ -347,13 +347,13 @@ TEST(TNPresPanels, ToolFamiliesWriteTheirCells) {
     int col, row;
     const char* value;
   };
-  const Case cases[] = {{6, &m.PointTable, 5, 2, "1"},   {13, &m.PointTable, 5, 2, "8"},
-                        {5, &m.PointTable, 3, 2, "1"},   {14, &m.PointTable, 3, 2, "2"},
-                        {19, &m.PointTable, 3, 2, "7"},  {20, &m.LineTable, 9, 1, "1"},
-                        {24, &m.LineTable, 9, 2, "5"},   {28, &m.LineTable, 8, 1, "1"},
-                        {31, &m.LineTable, 8, 2, "4"},   {32, &m.LineTable, 10, 1, "1"},
-                        {34, &m.LineTable, 10, 2, "3"},  {35, &m.ShapeTable, 4, 1, "1"},
-                        {42, &m.ShapeTable, 4, 3, "8"},  {43, &m.ShapeTable, 5, 2, "1"},
+  const Case cases[] = {{6, &m.PointTable, 5, 2, "1"},  {13, &m.PointTable, 5, 2, "8"},
+                        {5, &m.PointTable, 3, 2, "1"},  {14, &m.PointTable, 3, 2, "2"},
+                        {19, &m.PointTable, 3, 2, "7"}, {20, &m.LineTable, 9, 1, "1"},
+                        {24, &m.LineTable, 9, 2, "5"},  {28, &m.LineTable, 8, 1, "1"},
+                        {31, &m.LineTable, 8, 2, "4"},  {32, &m.LineTable, 10, 1, "1"},
+                        {34, &m.LineTable, 10, 2, "3"}, {35, &m.ShapeTable, 4, 1, "1"},
+                        {42, &m.ShapeTable, 4, 3, "8"}, {43, &m.ShapeTable, 5, 2, "1"},
                         {50, &m.ShapeTable, 5, 3, "8"}};
   for (const Case& k : cases) {
     auto* button = c.W<QToolButton>(QStringLiteral("ToolButton%1").arg(k.button));

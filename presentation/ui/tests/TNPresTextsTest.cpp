@@ -1,6 +1,8 @@
 // The composer's texts on the real window: the editor and its table row, sub- and
 // superscripts, layouts, fonts, point names as texts, the packed point table and the working
 // file's "A-Save", "A-New" and "A-Open".
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,8 +15,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include <gtest/gtest.h>
-
 #include "ComposerFixture.h"
 #include "platform/Convert.h"
 #include "platform/RichText.h"
@@ -26,15 +26,15 @@ namespace {
 using testing::Composer;
 
 // Text row r: number r, position, one run of plain text at 10 points, the layout and radius.
-void PutText(TextGrid& t, int r, const char* x, const char* y, const char* text,
-             const char* layout, const char* radius = "") {
+void PutText(TextGrid& t, int r, const char* x, const char* y, const char* text, const char* layout,
+             const char* radius = "") {
   RichText rich;
   RichCharFormat f;
   f.fontName = "Arial";
   f.sizeHalfPoints = 20;
   rich.Append(f, text);
-  const std::string cells[] = {std::to_string(r), std::to_string(r), x, y, WriteRtf(rich),
-                               layout, radius};
+  const std::string cells[] = {
+      std::to_string(r), std::to_string(r), x, y, WriteRtf(rich), layout, radius};
   for (int c = 0; c < 7; ++c) t.SetCell(c, r, cells[c]);
 }
 
@@ -60,9 +60,8 @@ TEST(TNPresTexts, SubAndSuperscriptButtonsChangeOffsetAndSize) {
   };
   // Subscript 10 -> 6 lowered by 4 * 10; superscript on top reduces again (6 stays 6) and
   // lifts by 6 * 6 (kept in half points by the RTF); releasing restores 6 -> 10.
-  const Step steps[] = {{"ToolButton1", 'D', -40, 12},
-                        {"ToolButton3", 'H', 30, 12},
-                        {"ToolButton3", '0', 0, 20}};
+  const Step steps[] = {
+      {"ToolButton1", 'D', -40, 12}, {"ToolButton3", 'H', 30, 12}, {"ToolButton3", '0', 0, 20}};
   for (const Step& s : steps) {
     c.Click(s.button);
     EXPECT_EQ(c.M().Controls.IndexMode, s.mode) << s.button;
@@ -175,8 +174,8 @@ TEST(TNPresTexts, SelectionFontAndAxisFont) {
     bool bold, italic;
     int style;
   };
-  const Case cases[] = {{true, false, 1}, {true, true, 1},  {false, true, 2},
-                        {true, true, 2},  {false, false, 0}};
+  const Case cases[] = {
+      {true, false, 1}, {true, true, 1}, {false, true, 2}, {true, true, 2}, {false, false, 0}};
   for (const Case& k : cases) {
     FontChoice font;
     font.name = std::string(300, 'F');

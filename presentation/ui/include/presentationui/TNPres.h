@@ -157,6 +157,7 @@ class TNPres : public QDialog {
   void ChooseKind(std::initializer_list<const char*> panels);
   void KindChosen();
   void ShowPointCaption(int row);
+  void InterMarkClick(bool xAxis);
 
  public:
   // --- end of panels, style tools and texts ---

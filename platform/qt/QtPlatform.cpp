@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -182,15 +184,16 @@ std::optional<std::uint32_t> QtMessages::ChooseColour(std::uint32_t initial) {
          static_cast<std::uint32_t>(c.blue()) << 16;
 }
 
-std::optional<FontChoice> QtMessages::ChooseFont(const FontChoice& start) {
+namespace {
+QFont ToQFont(const FontChoice& start) {
   QFont font(FromCp1250(start.name), start.size);
   font.setBold(start.bold);
   font.setItalic(start.italic);
   font.setUnderline(start.underline);
   font.setStrikeOut(start.strikeOut);
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
-  if (!ok) return std::nullopt;
+  return font;
+}
+FontChoice FromQFont(const QFont& chosen, const FontChoice& start) {
   FontChoice c = start;
   c.name = ToCp1250(chosen.family());
   c.size = chosen.pointSize() > 0 ? chosen.pointSize() : start.size;
@@ -199,6 +202,27 @@ std::optional<FontChoice> QtMessages::ChooseFont(const FontChoice& start) {
   c.underline = chosen.underline();
   c.strikeOut = chosen.strikeOut();
   return c;
+}
+}  // namespace
+
+std::optional<FontChoice> QtMessages::ChooseFont(const FontChoice& start) {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, ToQFont(start), QApplication::activeWindow());
+  if (!ok) return std::nullopt;
+  return FromQFont(chosen, start);
+}
+
+std::optional<FontChoice> QtMessages::ChooseFontWithApply(
+    const FontChoice& start, const std::function<void(const FontChoice&)>& apply) {
+  QFontDialog dialog(ToQFont(start), QApplication::activeWindow());
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+    QPushButton* button = buttons->addButton(QDialogButtonBox::Apply);
+    QObject::connect(button, &QPushButton::clicked, &dialog,
+                     [&] { apply(FromQFont(dialog.currentFont(), start)); });
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return FromQFont(dialog.selectedFont(), start);
 }
 
 bool QtClipboard::HasText() {

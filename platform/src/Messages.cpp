@@ -52,6 +52,10 @@ bool AskYesNo(std::string_view text, MsgIcon icon) {
 std::optional<FontChoice> ChooseFont(const FontChoice& start) {
   return Messages().ChooseFont(start);
 }
+std::optional<FontChoice> ChooseFont(const FontChoice& start,
+                                     const std::function<void(const FontChoice&)>& apply) {
+  return Messages().ChooseFontWithApply(start, apply);
+}
 
 ScriptedMessages::ScriptedMessages() : previous_(gMessages) { SetMessages(this); }
 ScriptedMessages::~ScriptedMessages() { SetMessages(previous_); }
@@ -84,6 +88,14 @@ std::optional<std::string> ScriptedMessages::OpenFileName(const FileDialogReques
 }
 std::optional<std::string> ScriptedMessages::SaveFileName(const FileDialogRequest& request) {
   return NextFile(request);
+}
+
+std::optional<FontChoice> ScriptedMessages::ChooseFontWithApply(
+    const FontChoice& start, const std::function<void(const FontChoice&)>& apply) {
+  std::deque<FontChoice> applied;
+  applied.swap(applied_);
+  for (const FontChoice& font : applied) apply(font);
+  return ChooseFont(start);
 }
 
 std::optional<FontChoice> ScriptedMessages::ChooseFont(const FontChoice& start) {

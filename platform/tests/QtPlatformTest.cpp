@@ -1,6 +1,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -145,6 +149,31 @@ TEST(QtHelpViewer, WarnsWhenThereIsNoHelp) {
   viewer.HtmlHelp("/nonexistent/ExeC/Zelvix.chm", kHhHelpContext, 3);
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(viewer.window(), nullptr);
+}
+
+TEST(QtMessages, FontDialogWithApplyHandsItsFontOver) {
+  QtMessages messages;
+  FontChoice start;
+  start.name = "Arial";
+  start.size = 14;
+  std::vector<FontChoice> applied;
+  bool hadApply = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    QPushButton* apply = buttons->button(QDialogButtonBox::Apply);
+    hadApply = apply != nullptr;
+    if (apply) apply->click();
+    dialog->reject();
+  });
+  EXPECT_FALSE(messages.ChooseFontWithApply(start, [&](const FontChoice& f) {
+    applied.push_back(f);
+  }).has_value());
+  EXPECT_TRUE(hadApply);
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(applied[0].size, 14);
 }
 
 }  // namespace

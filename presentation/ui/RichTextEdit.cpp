@@ -47,6 +47,38 @@ RichCharFormat FromCharFormat(const QTextCharFormat& format) {
   return f;
 }
 
+FontChoice ToFontChoice(const RichCharFormat& f) {
+  FontChoice c;
+  c.name = f.fontName;
+  c.size = f.sizeHalfPoints / 2;
+  c.colour = f.colour;
+  c.bold = f.bold;
+  c.italic = f.italic;
+  c.underline = f.underline;
+  c.strikeOut = f.strikeOut;
+  return c;
+}
+
+void TakeFontChoice(RichCharFormat& f, const FontChoice& c) {
+  f.fontName = c.name;
+  f.sizeHalfPoints = c.size * 2;
+  f.colour = c.colour;
+  f.bold = c.bold;
+  f.italic = c.italic;
+  f.underline = c.underline;
+  f.strikeOut = c.strikeOut;
+}
+
+QTextCharFormat FontOnlyFormat(const FontChoice& font) {
+  RichCharFormat g;
+  TakeFontChoice(g, font);
+  QTextCharFormat f = ToCharFormat(g);
+  for (int property : {kOffsetTwipsProperty, int(QTextFormat::TextVerticalAlignment),
+                       int(QTextFormat::FontFixedPitch)})
+    f.clearProperty(property);
+  return f;
+}
+
 void ShowRichText(QTextEdit& edit, const RichText& text) {
   edit.clear();
   QTextCursor cursor(edit.document());

@@ -624,23 +624,9 @@ void TNPaPres::ChooseSelectionFont() {
   EditorIdle = false;
   QTextCursor cursor = RichEdit1->textCursor();
   const RichCharFormat f = FromCharFormat(cursor.charFormat());
-  FontChoice start;
-  start.name = f.fontName;
-  start.size = f.sizeHalfPoints / 2;
-  start.colour = f.colour;
-  start.bold = f.bold;
-  start.italic = f.italic;
-  start.underline = f.underline;
-  start.strikeOut = f.strikeOut;
-  if (const auto chosen = ChooseFont(start)) {
+  if (const auto chosen = ChooseFont(ToFontChoice(f))) {
     RichCharFormat g = f;
-    g.fontName = chosen->name;
-    g.sizeHalfPoints = chosen->size * 2;
-    g.colour = chosen->colour;
-    g.bold = chosen->bold;
-    g.italic = chosen->italic;
-    g.underline = chosen->underline;
-    g.strikeOut = chosen->strikeOut;
+    TakeFontChoice(g, *chosen);
     const QTextCharFormat format = ToCharFormat(g);
     cursor.mergeCharFormat(format);
     RichEdit1->mergeCurrentCharFormat(format);

@@ -44,6 +44,8 @@ TNPres::TNPres(const TNPresArgs& args, QWidget* parent) : QDialog(parent) {
   BuildForm();
   ConnectBitmapsAndKeys();
   BuildFormulaControls();
+  ConnectPanels();
+  ConnectTexts();
 
   Model.DrawAxisMarks = [this] { Renderer.DrawAxisMarks(); };
   Model.RedrawPicture = [this] { RedrawPicture(true); };
@@ -89,6 +91,7 @@ void TNPres::FormActivate() {
   }
   RefreshGrids();
   ShowControls();
+  ShowPanelState();
   Button2->setEnabled(std::filesystem::exists(WorkFolder + kDefaultAxisFileName));
   Model.RedrawBlocked = Model.Updating = false;
   if (PictureExists == 1) {

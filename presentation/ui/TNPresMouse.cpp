@@ -10,6 +10,8 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "platform/Convert.h"
@@ -128,7 +130,10 @@ void TNPres::SetGridCell(const char* grid, int row, int col) {
   view->setCurrentIndex(view->model()->index(row, column));
 }
 
-void TNPres::MarkChanged(const char* spin) { Find(*this, spin)->setProperty("changed", true); }
+void TNPres::MarkChanged(const char* spin) {
+  const int n = std::atoi(spin + std::strlen("SpinEdit"));
+  if (n >= 0 && n < static_cast<int>(SpinChanged.size())) SpinChanged[static_cast<std::size_t>(n)] = true;
+}
 
 void TNPres::FormMouseDown(Qt::MouseButton button, int X, int Y) {
   RunGuarded([&] { MouseDown(button, X, Y); });

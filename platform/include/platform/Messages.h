@@ -53,6 +53,13 @@ class IMessages {
     (void)start;
     return std::nullopt;
   }
+  // The font dialog with an Apply button that hands the dialog's font to apply each time it is
+  // pressed; without an Apply button of its own it is the plain font dialog.
+  virtual std::optional<FontChoice> ChooseFontWithApply(
+      const FontChoice& start, const std::function<void(const FontChoice&)>& apply) {
+    (void)apply;
+    return ChooseFont(start);
+  }
 };
 
 // The installed implementation; without one, boxes are written to stderr and answered with
@@ -69,5 +76,7 @@ void ShowMessage(std::string_view text);
 // A Yes/No question; true for Yes.
 bool AskYesNo(std::string_view text, MsgIcon icon = MsgIcon::Question);
 std::optional<FontChoice> ChooseFont(const FontChoice& start);
+std::optional<FontChoice> ChooseFont(const FontChoice& start,
+                                     const std::function<void(const FontChoice&)>& apply);
 
 }  // namespace zx

@@ -54,6 +54,10 @@ class ScriptedMessages : public IMessages {
   }
   const std::vector<std::uint32_t>& colourRequests() const { return colourRequests_; }
   std::optional<FontChoice> ChooseFont(const FontChoice& start) override;
+  // Fonts the next font dialog with an Apply button applies, in order, before it answers.
+  void FontApplyNext(const FontChoice& font) { applied_.push_back(font); }
+  std::optional<FontChoice> ChooseFontWithApply(
+      const FontChoice& start, const std::function<void(const FontChoice&)>& apply) override;
 
  private:
   std::deque<std::optional<std::uint32_t>> colours_;
@@ -67,6 +71,7 @@ class ScriptedMessages : public IMessages {
   std::vector<FileDialogRequest> dialogs_;
   std::deque<std::optional<FontChoice>> fonts_;
   std::vector<FontChoice> fontDialogs_;
+  std::deque<FontChoice> applied_;
 };
 
 }  // namespace zx

@@ -1,5 +1,6 @@
 // The composer's formula curves: the "Function" mode, "Calc", the curve selector and the editor.
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -247,7 +248,14 @@ TEST_F(FormulaFixture, SwitchingToFunctionShowsTheCurveAlreadyComputed) {
 TEST_F(FormulaFixture, NoStyleButtonDownStoresAnEmptyStyle) {
   Open(testing::FreshDataRoot("formula_nostyle"));
   Function();
-  Widget<QToolButton>("ToolButton28")->setChecked(false);
+  {
+    // The style buttons are one exclusive group: release its last button as a read does.
+    QToolButton* solid = Widget<QToolButton>("ToolButton28");
+    QButtonGroup* group = solid->group();
+    if (group) group->setExclusive(false);
+    solid->setChecked(false);
+    if (group) group->setExclusive(true);
+  }
   Calc("Result := x;");
   EXPECT_TRUE(Table().Empty(8, 1));
   EXPECT_EQ(Table().Cell(9, 1), "8");

@@ -210,7 +210,6 @@ TEST(TNPres, FormControlsAndGrids) {
   EXPECT_EQ(g15->x(), g10->x() + 768 * 117 / 100);
   EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("ToolButton52"))->toolTip(),
             QString::fromUtf8("Vodorovný text"));
-  EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("RadioButton2"))->isEnabled());
   // A formula table of 300001 rows shows through the model at once.
   window.Model.FunctionLineTable.SetRowCount(300001);
   window.Model.FunctionLineTable.SetCell(2, 300000, "7.5");

@@ -3,13 +3,16 @@
 // closes, asks "Save data ?" and leaves the picture at the output side as "IntPresent.bmp".
 #include <QDialog>
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/Messages.h"
 #include "presentation/PictureModel.h"
 #include "presentationui/PictureRenderer.h"
 
@@ -111,7 +114,7 @@ class TNPres : public QDialog {
   // The current cell of a grid ("StringGrid1" .. "StringGrid6"); row 1 when none is set.
   int GridRow(const char* grid) const;
   void SetGridCell(const char* grid, int row, int col = -1);
-  // A number spin edit's changed mark, read by its key handler.
+  // Sets the changed mark (SpinChanged) of a spin edit given by name, read by its key handler.
   void MarkChanged(const char* spin);
   // The number, attribute and picture spin edits show the model's controls.
   void ShowEditingControls();
@@ -201,6 +204,103 @@ class TNPres : public QDialog {
   void LoadFormulaCurve(int k, bool raiseUpdating);
   void SetFormulaEditor(const std::vector<std::string>& lines);
   bool fillingMemo_ = false;  // the editor is being filled: that is no edit
+
+ public:
+  // --- Panels, style tools and texts (TNPresPanels.cpp, TNPresTexts.cpp) ---
+  // Key codes as the handlers take them: Enter 13, Escape 27, arrows 37..40.
+  static constexpr int kKeyEnter = 13, kKeyEscape = 27, kKeyLeft = 37, kKeyUp = 38,
+                       kKeyRight = 39, kKeyDown = 40;
+  // The colour of the line colour button pressed last.
+  std::int32_t CurrentLineColour = 0;
+  // The changed flags of the spin edits by number: set by a change, cleared by a key-up.
+  std::array<bool, 32> SpinChanged{};
+  // The current shape colour and fill style of the shape tools.
+  int CurrentShapeColour = 1, CurrentShapeFill = 1;
+
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void RadioButton3Click();
+  void RadioButton4Click();
+  void RadioButton5Click();
+  // Enter in a range edit (1, 2, 5, 6) or a frame percentage (3, 4, 7, 8).
+  void AxisEditKeyUp(int edit, int key);
+  void Edit9Change();
+  void Edit14Change();
+  // The axis spin edits 1..6.
+  void AxisSpinChange(int spin);
+  void CheckBox1Click();
+  void CheckBox2Click();
+  void CheckBox5Click();
+  void CheckBox6Click();
+  void StringGrid3KeyUp(int key);
+  void StringGrid3Click();
+  void StringGrid4KeyUp(int key);
+  void StringGrid4Click();
+  void Edit12Change();
+  void Edit13Change();
+  void SpinEdit21Change();
+  void ToolButton52Click();
+  void CheckBox4Click();
+  // The arrow-key stepping of spin edit n.
+  void SpinEditKeyUp(int spin, int key);
+  // The tool-button families by button number.
+  void PointColourClick(int button);
+  void MarkerClick(int button);
+  void LineColourClick(int button);
+  void PenStyleClick(int button);
+  void LineTypeClick(int button);
+  void ShapeColourClick(int button);
+  void FillStyleClick(int button);
+  // BkGrd (4), Rect (5), Bord (6).
+  void ColourButtonClick(int button);
+  void FontDialog1Apply(const FontChoice& font);
+  void ComboBox1Click();
+  void RichEdit1SelectionChange();
+  void ToolButton4Click();
+  void ToolButton2Click();
+  void TrackBar1Change();
+  void CheckBox7Click();
+  void SpinEdit22Change();
+  void StringGrid6KeyUp(int key);
+  void ToolButton1Click();
+  void ToolButton3Click();
+  // Layouts 2..8 (ToolButton53 .. ToolButton59).
+  void LayoutButtonClick(int layout);
+  void Edit16KeyUp(int key);
+  void BitBtn7Click();
+  void RichEdit1Change();
+  void SpinEdit16Change();
+  void BitBtn14Click();
+  void Edit10KeyUp(int key);
+  void SpinEdit19Change();
+  void CheckBox3Click();
+  void SpinEdit13Change();
+  void BitBtn3Click();
+  void BitBtn2Click();
+  void BitBtn8Click();
+  // Texts outside the frame keep their place on the picture when the axis limits change.
+  void RepositionOuterTexts();
+
+ private:
+  void SetLineCells(int col, std::string_view value);
+  void SetShapeCells(int col, int value);
+  void ConnectPanels();
+  void ConnectTexts();
+  void ShowPointRow(int row);
+  void IndexButtonClick(bool subscript);
+  void StoreEditorText();
+  void LoadTextInto(QTextEdit& edit, int row);
+  void ShowTextLayout(int row);
+  void ShowPanels(std::initializer_list<const char*> shown);
+  // The panels' number ranges, text scale and switches show the model.
+  void ShowPanelState();
+  void ChooseKind(std::initializer_list<const char*> panels);
+  void KindChosen();
+  void ShowPointCaption(int row);
+  void InterMarkClick(bool xAxis);
+
+ public:
+  // --- end of panels, style tools and texts ---
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -31,6 +31,8 @@ class QtMessages : public IMessages {
   std::optional<std::string> SaveFileName(const FileDialogRequest& request) override;
   std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
   std::optional<FontChoice> ChooseFont(const FontChoice& start) override;
+  std::optional<FontChoice> ChooseFontWithApply(
+      const FontChoice& start, const std::function<void(const FontChoice&)>& apply) override;
 };
 
 class QtClipboard : public IClipboard {

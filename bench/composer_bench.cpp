@@ -2,7 +2,6 @@
 // 1000-point spline, 50 shapes, 200 markers and 20 texts, at the screen side (552) and at the
 // output side (2244). compare_composer.py draws the same with matplotlib (Agg) into a
 // 2244 x 2244 PNG.
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -115,12 +114,3 @@ void BM_RedrawPicture(benchmark::State& state) {
 BENCHMARK(BM_RedrawPicture)->Arg(552)->Arg(2244)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

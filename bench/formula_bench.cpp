@@ -1,7 +1,6 @@
 // A formula curve of three lines: sampling 100000 points through the evaluator beside the same
 // formula compiled as C++, the whole "Calc" (sampling and the 100000 rows of the table) for
 // both, and the redraw that follows at the screen side.
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -90,12 +89,3 @@ void BM_RedrawAfterCalc(benchmark::State& state) {
 BENCHMARK(BM_RedrawAfterCalc)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

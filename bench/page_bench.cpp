@@ -1,7 +1,6 @@
 // The page editor's RenderPage at 300 bpi (2244 x 3272 pixels) with the picture and 20 texts
 // of 80 characters; it runs at every keystroke. compare_page.py draws the same A4 page with
 // matplotlib (Agg) at 300 dpi.
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -47,11 +46,3 @@ void BM_RenderPage(benchmark::State& state) {
 BENCHMARK(BM_RenderPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

@@ -3,7 +3,6 @@
 // cross hair on (a full redraw). compare_gnuplot.sh reads and draws the same file to a PNG.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <cmath>
 #include <cstdlib>
@@ -88,12 +87,3 @@ void BM_CrossMove20k(benchmark::State& state) {
 BENCHMARK(BM_CrossMove20k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

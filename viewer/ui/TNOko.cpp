@@ -918,9 +918,10 @@ bool TNOko::BuildMoleculeModel() {
 
 void TNOko::ClearForOpen() {
   MoleculeChanged = false;
+  // The reset leaves a 2D view first, which gives its buttons back: they go off after it.
+  ResetViewer();
   for (int n : {2, 3, 6, 7, 14, 15, 16, 17, 18, 63, 19, 27, 28, 29, 31, 32, 35, 43, 62, 65})
     EnableButton(n, false);
-  ResetViewer();
   ConvertedInput = false;
 }
 
@@ -1219,6 +1220,7 @@ void TNOko::ToolButton26Click() {
 }
 
 void TNOko::ToolButton65Click() {
+  if (Down(65)) Release2DView();
   HideEditPanels();
   EnableButton(33, false);
   EnableButton(36, false);
@@ -1231,7 +1233,6 @@ void TNOko::ToolButton65Click() {
     Model.BondOrders = kit::MakeBirdTables();
     Label13->setVisible(false);
     for (int n : {14, 15, 16, 17, 18, 63}) EnableButton(n, false);
-    SetDown(29, false);
     EnableButton(29, false);
   } else {
     Label13->clear();

@@ -353,6 +353,7 @@ class TNOko : public QDialog {
   // The size sliders with their pictures and the 3D hints.
   void ShowSizeSliders();
   QWidget* view2D_ = nullptr;
+  bool shown2D_ = false;  // the 2D view is up, with its sliders and buttons
   IClipboard* watchedClipboard_ = nullptr;
 
   std::unique_ptr<analysis::ISymmetryHost> symmetryHost_;

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFont>
+#include <QFontDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -602,12 +605,17 @@ bool TNOko::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool TNOko::event(QEvent* e) {
-  // A file dialog is no window of the viewer: the focus coming back from one is no activation.
-  if (e->type() == QEvent::WindowDeactivate)
-    focusInFileDialog_ = qobject_cast<QFileDialog*>(QApplication::activeWindow()) != nullptr;
+  // A box or dialog of the dialogs layer (file, message, colour, font) belongs to what the window
+  // is doing: the focus coming back from one is no activation, which would hide the editing
+  // panel the box came from and reload the element table under the colour editor.
+  if (e->type() == QEvent::WindowDeactivate) {
+    QWidget* to = QApplication::activeWindow();
+    focusInDialogBox_ = qobject_cast<QFileDialog*>(to) || qobject_cast<QMessageBox*>(to) ||
+                        qobject_cast<QColorDialog*>(to) || qobject_cast<QFontDialog*>(to);
+  }
   if (e->type() == QEvent::WindowActivate) {
-    if (activated_ && !closing_ && !setupFailed_ && !focusInFileDialog_) FormActivate();
-    focusInFileDialog_ = false;
+    if (activated_ && !closing_ && !setupFailed_ && !focusInDialogBox_) FormActivate();
+    focusInDialogBox_ = false;
   }
   return QDialog::event(e);
 }

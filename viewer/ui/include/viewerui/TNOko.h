@@ -377,7 +377,7 @@ class TNOko : public QDialog {
   bool glReady_ = false;
   bool activated_ = false;
   bool closing_ = false;
-  bool focusInFileDialog_ = false;  // the window lost the focus to a file dialog
+  bool focusInDialogBox_ = false;  // the window lost the focus to a box of the dialogs layer
   bool setupFailed_ = false;
   std::string lastSceneError_;
 };

@@ -284,6 +284,8 @@ TEST(ViewerPictures, ToolsTakenUpIn2DLeaveTheButtonsAsIn3D) {
       {"plane fit", press(31), press(31)},
       {"Bird index", press(65), press(65)},
       {"symmetry", press(24), press(24)},
+      {"R/S", press(21), press(21)},
+      {"axial chirality", press(59), press(59)},
       {"another file", open, [](PictureViewer&) {}},
   };
   for (const Case& c : cases) {

@@ -151,6 +151,7 @@ void TStereoTools::Descriptors(int button, std::initializer_list<int> locked, De
     return;
   }
   Busy(true);
+  host_.SetButtonDown(29, false);  // the labels show in the 3D view
   SetTools(locked, false);
   OverviewMode = true;
   running_ = true;
@@ -181,6 +182,7 @@ void TStereoTools::ToolButton59Click() {
     return;
   }
   Busy(true);
+  host_.SetButtonDown(29, false);
   SetTools(kChiralityLocked, false);
   OverviewMode = true;
   running_ = true;

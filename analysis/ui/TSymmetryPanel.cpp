@@ -250,13 +250,13 @@ void TSymmetryPanel::Enter() {
   window_->ProcessMessages();
   panel_->window()->setProperty("helpContext", kHelpSymmetry);
   BusyCursor busy;
+  // 3. The 2D view is left (before the locks: leaving it gives its buttons back).
+  host_.SetButtonDown(29, false);
   // 2.
   for (QLabel* l : NameLabels()) l->setVisible(false);
   for (int n : kLockedTools) host_.EnableButton(n, false);
   for (int n : kRaisedTools) host_.SetButtonDown(n, false);
   host_.EnableButton(7, true);
-  // 3. The 2D view is left.
-  host_.SetButtonDown(29, false);
   host_.EnableButton(29, false);
   // 4.
   for (int row = 1; row <= kPanelRows; ++row) {

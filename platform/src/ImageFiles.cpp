@@ -1,5 +1,6 @@
 #include "platform/ImageFiles.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -170,6 +171,11 @@ bool WriteGifFile(const std::string& path, int width, int height,
                         red.data(), green.data(), blue.data(), indices.data(),
                         palette) == GIF_ERROR)
     return false;
+  // The quantizer works on five bits a channel and gives each colour back as its top five
+  // bits (white comes out as 248): stretch 0..248 back onto 0..255.
+  for (GifColorType& c : palette)
+    for (GifByteType* v : {&c.Red, &c.Green, &c.Blue})
+      *v = static_cast<GifByteType>(std::min(255, (*v * 255 + 124) / 248));
   ColorMapObject* map = GifMakeMapObject(256, palette);
   if (!map) return false;
   std::vector<std::uint8_t> bytes;

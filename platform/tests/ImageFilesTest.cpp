@@ -58,6 +58,19 @@ TEST(ImageFiles, WrittenPicturesReadBackWithTheirColours) {
   }
 }
 
+// A view's white background and black lines stay white and black in a GIF.
+TEST(ImageFiles, GifKeepsWhiteAndBlack) {
+  const int w = 8, h = 4;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3, 255);
+  std::fill(rgb.begin(), rgb.begin() + w * 3, 0);  // the top row black
+  const std::string path = ZX_TEST_TMP "/white.gif";
+  ASSERT_TRUE(WriteGifFile(path, w, h, rgb));
+  const QImage image(QString::fromStdString(path));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.pixel(3, 0) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(image.pixel(3, 2) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 TEST(ImageFiles, BadInputOrFolderWritesNothing) {
   const std::vector<std::uint8_t> rgb = Pattern(4, 4);
   const std::string missing = ZX_TEST_TMP "/no such folder/p";

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFont>
+#include <QFontDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -602,12 +605,17 @@ bool TNOko::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool TNOko::event(QEvent* e) {
-  // A file dialog is no window of the viewer: the focus coming back from one is no activation.
-  if (e->type() == QEvent::WindowDeactivate)
-    focusInFileDialog_ = qobject_cast<QFileDialog*>(QApplication::activeWindow()) != nullptr;
+  // A box or dialog of the dialogs layer (file, message, colour, font) belongs to what the window
+  // is doing: the focus coming back from one is no activation, which would hide the editing
+  // panel the box came from and reload the element table under the colour editor.
+  if (e->type() == QEvent::WindowDeactivate) {
+    QWidget* to = QApplication::activeWindow();
+    focusInDialogBox_ = qobject_cast<QFileDialog*>(to) || qobject_cast<QMessageBox*>(to) ||
+                        qobject_cast<QColorDialog*>(to) || qobject_cast<QFontDialog*>(to);
+  }
   if (e->type() == QEvent::WindowActivate) {
-    if (activated_ && !closing_ && !setupFailed_ && !focusInFileDialog_) FormActivate();
-    focusInFileDialog_ = false;
+    if (activated_ && !closing_ && !setupFailed_ && !focusInDialogBox_) FormActivate();
+    focusInDialogBox_ = false;
   }
   return QDialog::event(e);
 }
@@ -918,9 +926,10 @@ bool TNOko::BuildMoleculeModel() {
 
 void TNOko::ClearForOpen() {
   MoleculeChanged = false;
+  // The reset leaves a 2D view first, which gives its buttons back: they go off after it.
+  ResetViewer();
   for (int n : {2, 3, 6, 7, 14, 15, 16, 17, 18, 63, 19, 27, 28, 29, 31, 32, 35, 43, 62, 65})
     EnableButton(n, false);
-  ResetViewer();
   ConvertedInput = false;
 }
 
@@ -1219,6 +1228,7 @@ void TNOko::ToolButton26Click() {
 }
 
 void TNOko::ToolButton65Click() {
+  if (Down(65)) Release2DView();
   HideEditPanels();
   EnableButton(33, false);
   EnableButton(36, false);
@@ -1231,7 +1241,6 @@ void TNOko::ToolButton65Click() {
     Model.BondOrders = kit::MakeBirdTables();
     Label13->setVisible(false);
     for (int n : {14, 15, 16, 17, 18, 63}) EnableButton(n, false);
-    SetDown(29, false);
     EnableButton(29, false);
   } else {
     Label13->clear();

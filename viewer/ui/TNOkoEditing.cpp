@@ -437,6 +437,7 @@ void TNOko::BitBtn1Click() {
 // ---------------------------------------------------------------- plane fit
 
 void TNOko::ToolButton31Click() {
+  if (Down(31)) Release2DView();
   HideEditPanels();
   EnableButton(33, false);
   EnableButton(36, false);
@@ -451,7 +452,6 @@ void TNOko::ToolButton31Click() {
     Label13->setText(QStringLiteral("Fitting by plane"));
     Label13->setVisible(true);
     for (int n : {14, 15, 16, 17, 18, 63}) EnableButton(n, false);
-    Release2DView();
     EnableButton(29, false);
     setProperty("helpContext", 2400);
     return;

@@ -163,6 +163,7 @@ int TNOko::ViewPixels(int client) const {
 // ---------------------------------------------------------------- the mode buttons
 
 void TNOko::ModeButtonClick(int number) {
+  if (Down(number)) Release2DView();
   HideEditPanels();
   if (number != 63 && Down(63)) {
     SetDown(63, false);
@@ -213,7 +214,6 @@ void TNOko::ModeButtonClick(int number) {
       }
     for (const Mode& m : kModes)
       if (m.number != number) SetDown(m.number, false);
-    Release2DView();
     EnableButton(29, false);
     SetDown(31, false);
     SetDown(65, false);

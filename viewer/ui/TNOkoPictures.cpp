@@ -158,12 +158,10 @@ void TNOko::MakePicturesPart() {
   connect(buttons_[29], &QToolButton::clicked, this, [this] { ToolButton29Click(); });
   connect(buttons_[33], &QToolButton::clicked, this, [this] { ToolButton33Click(); });
   connect(buttons_[62], &QToolButton::clicked, this, [this] { ToolButton62Click(); });
-  // Raised by another tool (the reset, the Bird index): the scene shows again.
+  // Raised by another tool (the reset, the Bird index, the symmetry): the 2D view is left
+  // through its handler, before the tool sets its own buttons.
   connect(buttons_[29], &QToolButton::toggled, this, [this](bool down) {
-    if (down) return;
-    view2D_->hide();
-    Draw3D = true;
-    RenderScene(true);
+    if (!down) ToolButton29Click();
   });
   connect(CheckBox1, &QCheckBox::clicked, this, [this] {
     if (Down(29)) Draw2DView();
@@ -362,11 +360,7 @@ TNOko::PictureOutcome TNOko::Render2DToBitmap(int target) {
   return ok ? PictureOutcome::Done : PictureOutcome::OutputFailed;
 }
 
-void TNOko::Release2DView() {
-  if (!Down(29)) return;
-  SetDown(29, false);
-  ToolButton29Click();
-}
+void TNOko::Release2DView() { SetDown(29, false); }
 
 void TNOko::ToolButton29Click() {
   QScrollBar* atoms = scrollBars_[1];
@@ -376,6 +370,9 @@ void TNOko::ToolButton29Click() {
   for (QObject* o : {static_cast<QObject*>(this), static_cast<QObject*>(ToolBar1),
                      static_cast<QObject*>(Panel2)})
     o->setProperty("helpContext", help);
+  // The toggle's change and its click both come here: the second finds the view switched.
+  if (down == shown2D_) return;
+  shown2D_ = down;
   const std::array<int, 2> live{atoms->value(), bonds->value()};
   if (down) {
     HoverPicking = false;

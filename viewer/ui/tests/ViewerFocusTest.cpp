@@ -1,5 +1,6 @@
 // Window activation: these cases need the X server's focus to themselves, so they run alone.
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QToolButton>
@@ -25,21 +26,28 @@ void FocusAwayAndBack(TNOko& w, QWidget& other) {
   ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
 }
 
-// The focus back from a file dialog keeps the window as it is; back from a message box the
-// window runs its activation again (which disables the centre button until the next model).
-TEST(ViewerFiles, FileDialogsDoNotActivateTheWindowAgain) {
+// The focus back from a box of the dialogs layer keeps the window as it is (an editing panel
+// and the colour editor's table stay); back from another window the window runs its activation
+// again (which disables the centre button until the next model).
+TEST(ViewerFiles, DialogBoxesDoNotActivateTheWindowAgain) {
   Viewer v;
   TNOko& w = v.w;
   ASSERT_TRUE(w.OpenMoleculeFile(KitData("samples/pdb/benzene.pdb")));
   QApplication::setActiveWindow(&w);
   ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
   ASSERT_TRUE(w.ToolButton(19)->isEnabled());
-  QFileDialog dialog(&w);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  FocusAwayAndBack(w, dialog);
-  EXPECT_TRUE(w.ToolButton(19)->isEnabled());
+  QFileDialog files(&w);
+  files.setOption(QFileDialog::DontUseNativeDialog);
   QMessageBox box(&w);
-  FocusAwayAndBack(w, box);
+  QColorDialog colours(&w);
+  colours.setOption(QColorDialog::DontUseNativeDialog);
+  for (QWidget* dialog : std::initializer_list<QWidget*>{&files, &box, &colours}) {
+    SCOPED_TRACE(dialog->metaObject()->className());
+    FocusAwayAndBack(w, *dialog);
+    EXPECT_TRUE(w.ToolButton(19)->isEnabled());
+  }
+  QDialog other(&w);
+  FocusAwayAndBack(w, other);
   EXPECT_FALSE(w.ToolButton(19)->isEnabled());
   // The activation puts the open dialog back into the molecule folder.
   v.messages.clear();

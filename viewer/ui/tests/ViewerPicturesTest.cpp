@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -240,6 +241,74 @@ TEST(ViewerPictures, ModesLeaveThe2DViewThroughItsHandler) {
     EXPECT_EQ(w.ScrollBar(3)->value(), 20) << mode;
     EXPECT_EQ(w.SliderPair2D[0], 50) << mode;
     EXPECT_TRUE(w.ToolButton(2)->isEnabled()) << mode;
+  }
+}
+
+// What the buttons and sliders show: every button's enabled state, the two size sliders.
+struct ToolState {
+  std::vector<int> enabled;
+  int atoms = 0, bonds = 0;
+  bool symbolsBox = false;
+  bool operator==(const ToolState&) const = default;
+};
+
+ToolState StateOf(TNOko& w) {
+  ToolState s;
+  for (int n = 1; n <= 68; ++n)
+    if (QToolButton* b = w.ToolButton(n); b && b->isEnabled()) s.enabled.push_back(n);
+  s.atoms = w.ScrollBar(1)->value();
+  s.bonds = w.ScrollBar(3)->value();
+  s.symbolsBox = w.CheckBox1->isVisible();
+  return s;
+}
+
+void PrintTo(const ToolState& s, std::ostream* os) {
+  *os << "buttons";
+  for (int n : s.enabled) *os << " " << n;
+  *os << "; sliders " << s.atoms << "/" << s.bonds << (s.symbolsBox ? "; symbols box" : "");
+}
+
+// A tool taken up (and put down again) in the 2D view leaves the buttons and sliders as it
+// does in the 3D view: the 2D view goes first, then the tool sets its own buttons.
+TEST(ViewerPictures, ToolsTakenUpIn2DLeaveTheButtonsAsIn3D) {
+  struct Case {
+    const char* what;
+    std::function<void(PictureViewer&)> take, put;
+  };
+  auto press = [](int n) { return [n](PictureViewer& p) { p.v->Press(n); }; };
+  auto open = [](PictureViewer& p) { ASSERT_TRUE(p.w().OpenMoleculeFile(Data("benzene.mol"))); };
+  const Case cases[] = {
+      {"atom mode", press(14), press(14)},
+      {"bond mode", press(15), press(15)},
+      {"dihedral mode", press(17), press(17)},
+      {"plane fit", press(31), press(31)},
+      {"Bird index", press(65), press(65)},
+      {"symmetry", press(24), press(24)},
+      {"R/S", press(21), press(21)},
+      {"axial chirality", press(59), press(59)},
+      {"another file", open, [](PictureViewer&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ToolState taken[2], put[2];
+    for (int flat = 0; flat < 2; ++flat) {
+      PictureViewer p;
+      TNOko& w = p.w();
+      ASSERT_TRUE(w.OpenMoleculeFile(Data("benzene.mol")));
+      w.ScrollBar(1)->setValue(40);
+      w.ScrollBar(3)->setValue(20);
+      if (flat) {
+        p.v->Press(29);
+        w.ScrollBar(1)->setValue(50);
+      }
+      c.take(p);
+      EXPECT_TRUE(w.Draw3D);
+      taken[flat] = StateOf(w);
+      c.put(p);
+      put[flat] = StateOf(w);
+    }
+    EXPECT_EQ(taken[1], taken[0]);
+    EXPECT_EQ(put[1], put[0]);
   }
 }
 

@@ -353,6 +353,7 @@ class TNOko : public QDialog {
   // The size sliders with their pictures and the 3D hints.
   void ShowSizeSliders();
   QWidget* view2D_ = nullptr;
+  bool shown2D_ = false;  // the 2D view is up, with its sliders and buttons
   IClipboard* watchedClipboard_ = nullptr;
 
   std::unique_ptr<analysis::ISymmetryHost> symmetryHost_;
@@ -376,7 +377,7 @@ class TNOko : public QDialog {
   bool glReady_ = false;
   bool activated_ = false;
   bool closing_ = false;
-  bool focusInFileDialog_ = false;  // the window lost the focus to a file dialog
+  bool focusInDialogBox_ = false;  // the window lost the focus to a box of the dialogs layer
   bool setupFailed_ = false;
   std::string lastSceneError_;
 };

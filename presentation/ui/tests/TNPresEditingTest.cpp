@@ -491,6 +491,22 @@ TEST_F(Composer, APastedPictureOnTheBottomDrawsUnderALine) {
   w->grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/composer_editing.png"));
 }
 
+TEST_F(Composer, APictureJustPastedAndPlacedIsTheOneThePictureToolsWorkOn) {
+  // The spin edit shows picture 1 from the start; no step has changed it.
+  Check("RadioButton6");
+  Click("RadioButton6");
+  PastePicture(Image24(40, 40, Rgb{0, 200, 0}));
+  Press(At(5, 5));
+  Release(At(5, 5));
+  ASSERT_EQ(w->Model.PictureCount, 1);
+  Click("BitBtn21");
+  EXPECT_EQ(w->Model.ImageList1.at(1).image.Pixel(3, 3), (Rgb{66, 66, 66}));
+  Spin("SpinEdit23")->setValue(30);
+  EXPECT_EQ(w->Model.PictureList.Cell(12, 1), "30");
+  Click("CheckBox12");
+  EXPECT_EQ(w->Model.PictureList.Cell(16, 1), "False");
+}
+
 TEST_F(Composer, PasteSaysWhyItPastesNothing) {
   Click("RadioButton6");
   clipboard.SetText("\x01\x02\x03");

@@ -337,7 +337,9 @@ void TNPres::RadioButton2Click() {
 
 void TNPres::RadioButton3Click() {
   ChooseKind({"GroupBox7", "GroupBox13"});
+  // Checking "HidePoints " is choosing it: the line table comes back from the formula editor.
   Ctl<QRadioButton>(this, "RadioButton22")->setChecked(true);
+  RadioButton22Click();
   PressOnly(this, 20, 27, 27);
   PressOnly(this, 28, 31, 28);
   Model.PointTable.SetRowCount(Model.PointCount + 2);

@@ -507,6 +507,32 @@ TEST_F(Composer, APictureJustPastedAndPlacedIsTheOneThePictureToolsWorkOn) {
   EXPECT_EQ(w->Model.PictureList.Cell(16, 1), "False");
 }
 
+TEST_F(Composer, ATableRepaintsWhenAToolChangesTheCellsItShows) {
+  Check("RadioButton4");
+  TextGrid& points = w->Model.PointTable;
+  for (const auto& [col, text] :
+       {std::pair{0, "A"}, {1, "5"}, {2, "5"}, {3, "1"}, {4, "5"}, {5, "8"}, {6, "1"}})
+    points.SetCell(col, 1, text);
+  w->Model.PointCount = 1;
+  Click("RadioButton4");
+  auto* grid = Get<QTableView>("StringGrid3");
+  grid->setCurrentIndex(grid->model()->index(1, 1));
+  QApplication::processEvents();
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  } counter;
+  grid->viewport()->installEventFilter(&counter);
+  Click("ToolButton16");
+  QApplication::processEvents();
+  EXPECT_EQ(points.Cell(3, 1), "4");
+  EXPECT_GT(counter.paints, 0);
+  grid->viewport()->removeEventFilter(&counter);
+}
+
 TEST_F(Composer, PasteSaysWhyItPastesNothing) {
   Click("RadioButton6");
   clipboard.SetText("\x01\x02\x03");

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QLocale>
 #include <QPushButton>
+#include <QTableView>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -58,7 +59,10 @@ void TNPres::RedrawPicture(bool show) {
   BusyCursor busy;
   RunGuarded([this] { Renderer.RedrawPicture(); });
   Model.Updating = false;
-  if (show) update();
+  if (!show) return;
+  update();
+  // The tables show the cells the picture was drawn from.
+  for (QTableView* view : findChildren<QTableView*>()) view->viewport()->update();
 }
 
 void TNPres::showEvent(QShowEvent* event) {

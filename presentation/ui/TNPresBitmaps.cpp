@@ -169,13 +169,11 @@ void TNPres::ConnectBitmapTools() {
     Model.Controls.CheckBox12 = on;
     CheckBox12Click();
   });
-  // The picture number the handlers work on.
-  connect(Spin(*this, "SpinEdit17"), &QSpinBox::valueChanged, this,
-          [this](int v) { Model.Controls.SpinEdit17 = v; });
 }
 
 int TNPres::CurrentPictureRow() const {
-  const int n = Model.Controls.SpinEdit17;
+  // The number the user sees, also before the spin edit first changed.
+  const int n = Spin(*this, "SpinEdit17")->value();
   return n >= 1 && n < Model.PictureList.RowCount() ? n : 0;
 }
 

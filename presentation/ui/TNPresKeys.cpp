@@ -220,8 +220,7 @@ void TNPres::CheckBox11Click() {
 
 void TNPres::CheckBox12Click() {
   if (Model.Updating) return;
-  const int n = Model.Controls.SpinEdit17;
-  if (n >= 1)
+  if (const int n = CurrentPictureRow())
     Model.PictureList.SetCell(16, n, Child<QCheckBox>(*this, "CheckBox12")->isChecked() ? "True"
                                                                                        : "False");
   RedrawPicture(true);

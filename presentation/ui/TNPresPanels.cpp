@@ -123,6 +123,26 @@ void TNPres::ConnectPanels() {
     on(static_cast<QCheckBox*>(enable(check.first)), &QCheckBox::clicked,
        [this, handler] { (this->*handler)(); });
   }
+  // The frame switches of the basic rectangle; "Least Mark" is offered only without the box.
+  struct FrameSwitch {
+    const char* name;
+    bool AxisFrameSettings::*setting;
+    bool ComposerControls::*shown;
+  };
+  constexpr FrameSwitch frameSwitches[] = {
+      {"CheckBox8", &AxisFrameSettings::BoxAxis, &ComposerControls::CheckBox8},
+      {"CheckBox9", &AxisFrameSettings::MarksInOut, &ComposerControls::CheckBox9},
+      {"CheckBox10", &AxisFrameSettings::LeastMark, &ComposerControls::CheckBox10}};
+  for (const FrameSwitch& f : frameSwitches) {
+    auto* box = static_cast<QCheckBox*>(enable(f.name));
+    on(box, &QCheckBox::clicked, [this, box, f] {
+      if (Model.Updating) return;
+      Model.Axis.*f.setting = Model.Controls.*f.shown = box->isChecked();
+      Model.Controls.CheckBox10Visible = !Model.Axis.BoxAxis;
+      Ctl(this, "CheckBox10")->setVisible(!Model.Axis.BoxAxis);
+      RedrawPicture(true);
+    });
+  }
 
   // The typed tables.
   struct Typed {
@@ -337,7 +357,9 @@ void TNPres::RadioButton2Click() {
 
 void TNPres::RadioButton3Click() {
   ChooseKind({"GroupBox7", "GroupBox13"});
+  // Checking "HidePoints " is choosing it: the line table comes back from the formula editor.
   Ctl<QRadioButton>(this, "RadioButton22")->setChecked(true);
+  RadioButton22Click();
   PressOnly(this, 20, 27, 27);
   PressOnly(this, 28, 31, 28);
   Model.PointTable.SetRowCount(Model.PointCount + 2);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -54,6 +55,10 @@ struct Composer {
         PictureImage{image, true, 0};
     m.PictureCount = std::max(m.PictureCount, n);
     m.Controls.SpinEdit17 = n;
+    auto* spin = window.findChild<QSpinBox*>(QStringLiteral("SpinEdit17"));
+    const QSignalBlocker quiet(spin);
+    spin->setMaximum(std::max(spin->maximum(), n));
+    spin->setValue(n);
     window.RedrawPicture(true);
   }
 

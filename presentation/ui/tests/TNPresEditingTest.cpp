@@ -491,6 +491,48 @@ TEST_F(Composer, APastedPictureOnTheBottomDrawsUnderALine) {
   w->grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/composer_editing.png"));
 }
 
+TEST_F(Composer, APictureJustPastedAndPlacedIsTheOneThePictureToolsWorkOn) {
+  // The spin edit shows picture 1 from the start; no step has changed it.
+  Check("RadioButton6");
+  Click("RadioButton6");
+  PastePicture(Image24(40, 40, Rgb{0, 200, 0}));
+  Press(At(5, 5));
+  Release(At(5, 5));
+  ASSERT_EQ(w->Model.PictureCount, 1);
+  Click("BitBtn21");
+  EXPECT_EQ(w->Model.ImageList1.at(1).image.Pixel(3, 3), (Rgb{66, 66, 66}));
+  Spin("SpinEdit23")->setValue(30);
+  EXPECT_EQ(w->Model.PictureList.Cell(12, 1), "30");
+  Click("CheckBox12");
+  EXPECT_EQ(w->Model.PictureList.Cell(16, 1), "False");
+}
+
+TEST_F(Composer, ATableRepaintsWhenAToolChangesTheCellsItShows) {
+  Check("RadioButton4");
+  TextGrid& points = w->Model.PointTable;
+  for (const auto& [col, text] :
+       {std::pair{0, "A"}, {1, "5"}, {2, "5"}, {3, "1"}, {4, "5"}, {5, "8"}, {6, "1"}})
+    points.SetCell(col, 1, text);
+  w->Model.PointCount = 1;
+  Click("RadioButton4");
+  auto* grid = Get<QTableView>("StringGrid3");
+  grid->setCurrentIndex(grid->model()->index(1, 1));
+  QApplication::processEvents();
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  } counter;
+  grid->viewport()->installEventFilter(&counter);
+  Click("ToolButton16");
+  QApplication::processEvents();
+  EXPECT_EQ(points.Cell(3, 1), "4");
+  EXPECT_GT(counter.paints, 0);
+  grid->viewport()->removeEventFilter(&counter);
+}
+
 TEST_F(Composer, PasteSaysWhyItPastesNothing) {
   Click("RadioButton6");
   clipboard.SetText("\x01\x02\x03");

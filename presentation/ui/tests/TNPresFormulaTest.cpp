@@ -93,6 +93,27 @@ TEST_F(FormulaFixture, FunctionModeOnANewPictureSetsUpANewCurve) {
   EXPECT_TRUE(messages.texts().empty());
 }
 
+TEST_F(FormulaFixture, ChoosingLinesAgainLeavesTheFormulaEditorForTheLineTable) {
+  Open(testing::FreshDataRoot("formula_then_lines"));
+  Widget<QRadioButton>("RadioButton3")->click();
+  TextGrid& lines = window->Model.LineTable;
+  for (int row = 1; row <= 2; ++row)
+    for (const auto& [col, text] : {std::pair{0, "L"}, {1, "1"}, {2, "5"}, {3, "5"}, {8, "1"},
+                                    {9, "8"}, {10, "1"}, {11, "1"}})
+      lines.SetCell(col, row, text);
+  Function();
+  Widget<QLineEdit>("Edit11")->setText("curve");
+  Widget<QRadioButton>("RadioButton2")->click();
+  Widget<QRadioButton>("RadioButton3")->click();
+  EXPECT_FALSE(window->Memo1->isVisible());
+  EXPECT_TRUE(Widget("StringGrid4")->isVisible());
+  EXPECT_TRUE(Widget("SpinEdit9")->isVisible());
+  EXPECT_FALSE(Widget("SpinEdit20")->isVisible());
+  EXPECT_EQ(Widget<QPushButton>("Button8")->text(), "Del");
+  // The line's name goes to the line, not to the formula curve.
+  EXPECT_EQ(Table().Cell(0, 1), "curve");
+}
+
 TEST_F(FormulaFixture, CalcSamplesTheRangeAndDrawsTheCurve) {
   Open(testing::FreshDataRoot("formula_calc"));
   Function();

@@ -141,6 +141,27 @@ TEST(TNPresPanels, InterMarkSwitchesShowTheirCounts) {
   EXPECT_TRUE(c.M().Axis.XExponent);
 }
 
+TEST(TNPresPanels, FrameSwitchesOfTheBasicRectangle) {
+  ComposerWindow c("frame_switches");
+  EXPECT_FALSE(c.W("CheckBox10")->isVisible());
+  const qint64 before = DrawCount(c);
+  c.Click("CheckBox8");
+  EXPECT_FALSE(c.M().Axis.BoxAxis);
+  EXPECT_TRUE(c.W("CheckBox10")->isVisible());
+  EXPECT_NE(DrawCount(c), before);
+  c.Click("CheckBox10");
+  EXPECT_FALSE(c.M().Axis.LeastMark);
+  c.Click("CheckBox9");
+  EXPECT_TRUE(c.M().Axis.MarksInOut);
+  c.Click("CheckBox8");
+  EXPECT_TRUE(c.M().Axis.BoxAxis);
+  EXPECT_FALSE(c.W("CheckBox10")->isVisible());
+  c.M().Updating = true;
+  c.Click("CheckBox9");
+  EXPECT_TRUE(c.M().Axis.MarksInOut);
+  c.M().Updating = false;
+}
+
 TEST(TNPresPanels, ArrowKeysStepEverySpinEditOnce) {
   ComposerWindow c("stepping");
   // Room for the current text and point numbers.

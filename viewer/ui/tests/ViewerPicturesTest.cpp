@@ -32,16 +32,23 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
+// The PDF file of the running test: the cases run side by side, each with its own page.
+std::string TestPdf() {
+  return Tmp(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             ".pdf");
+}
+
 // A viewer with a clipboard and a PDF printer of its own.
 struct PictureViewer {
   MemoryClipboard clipboard;
+  const std::string pdfPath;
   QtPagePrinter printer;
   std::unique_ptr<Viewer> v;
-  explicit PictureViewer(int dpi = 300, const char* pdf = "print.pdf")
-      : printer(QString::fromStdString(Tmp(pdf)), dpi) {
+  explicit PictureViewer(int dpi = 300, const char* pdf = nullptr)
+      : pdfPath(pdf ? Tmp(pdf) : TestPdf()), printer(QString::fromStdString(pdfPath), dpi) {
     SetClipboard(&clipboard);
     SetPagePrinter(&printer);
-    fs::remove(Tmp(pdf));
+    fs::remove(pdfPath);
     v = std::make_unique<Viewer>();
   }
   ~PictureViewer() {
@@ -75,7 +82,7 @@ TEST(ViewerPictures, PrintedSquareBySizeNotBlankAndGreyUnderFog) {
     EXPECT_EQ(p.w().PrintSide, kit::PrintSquareAt(dpi).Side());
     EXPECT_GT(CountNot(square, qRgb(255, 255, 255)), square.width() * square.height() / 400);
     // The page holds the picture at the square's size.
-    const std::string pdf = ReadAll(Tmp("print.pdf"));
+    const std::string pdf = ReadAll(p.pdfPath);
     EXPECT_NE(pdf.find("/Width " + std::to_string(square.width())), std::string::npos);
     if (dpi != 300) continue;
     p.v->Press(39);  // fog: grey where the scene does not reach
@@ -204,7 +211,7 @@ TEST(ViewerPictures, TwoDViewSwapsTheSlidersAndDrawsLines) {
 
   // Printing in 2D prints the 2D picture.
   p.v->Press(3);
-  EXPECT_NE(ReadAll(Tmp("print.pdf")).find("/Width " + std::to_string(w.LastPicture.width())),
+  EXPECT_NE(ReadAll(p.pdfPath).find("/Width " + std::to_string(w.LastPicture.width())),
             std::string::npos);
 
   p.v->Press(29);

@@ -93,6 +93,13 @@ bool IsNavigationKey(int key) {
   }
 }
 
+// Selects the whole name with the cursor at its start: names come padded with blanks, and
+// a cursor at the end would scroll their first letters out of the box.
+void SelectName(QLineEdit* box) {
+  const int n = static_cast<int>(box->text().size());
+  box->setSelection(n, -n);
+}
+
 bool IsModifierKey(int key) {
   return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
          key == Qt::Key_Meta || key == Qt::Key_AltGr;
@@ -675,7 +682,7 @@ void TNoDatEdit::Step(bool rows, int delta) {
   ShowNames();
   QLineEdit* box = rows ? Edit2 : Edit3;
   box->setFocus();
-  box->selectAll();
+  SelectName(box);
   SetInsertButtons(false, false);
 }
 
@@ -687,7 +694,7 @@ void TNoDatEdit::NameBoxEnter(bool row) {
     SetCurrent(std::max(CurrentCol(), 1), r + 1);
     ShowRowName(r + 1);
     Edit2->setFocus();
-    Edit2->selectAll();
+    SelectName(Edit2);
   } else {
     const int c = CurrentCol();
     if (c < 1 || c >= grid_.ColCount() - 1) return;
@@ -695,7 +702,7 @@ void TNoDatEdit::NameBoxEnter(bool row) {
     SetCurrent(c + 1, std::max(CurrentRow(), 1));
     ShowColName(c + 1);
     Edit3->setFocus();
-    Edit3->selectAll();
+    SelectName(Edit3);
   }
   model_->refresh();
 }

@@ -397,6 +397,8 @@ void TMatrixBuilder::ListBox2Click(int k) {
     --TargetItemCount;
     RemoveMatrixColumn(Target, item);
   }
+  // An empty target is no matrix to save.
+  if (TargetItemCount == 0) SaveEnabled = false;
   FillTargetList();
 }
 
@@ -423,6 +425,8 @@ void TMatrixBuilder::Save() {
   LastFileName = SavePath;
   TargetList.clear();
   TargetItemCount = 0;
+  // Saving the emptied target would hand it back in place of the matrix just saved.
+  SaveEnabled = false;
   startNew_ = true;
 }
 

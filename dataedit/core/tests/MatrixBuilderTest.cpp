@@ -250,6 +250,7 @@ TEST_F(BuilderTest, SaveReadBackAndHandBack) {
   EXPECT_EQ(builder_.MatrixBuilt, 1);
   EXPECT_EQ(builder_.Caption, "Building of Matrixs, File: " + first);
   EXPECT_TRUE(builder_.TargetList.empty());
+  EXPECT_FALSE(builder_.SaveEnabled);
   TDataMatrix back, lines;
   int cols = 0, rows = 0;
   ASSERT_TRUE(ReadDataFile(first, cols, rows, back, lines));
@@ -263,6 +264,7 @@ TEST_F(BuilderTest, SaveReadBackAndHandBack) {
   builder_.ListBox1Click(0);
   EXPECT_EQ(Cells(builder_.Target), (Rows{{"", "y"}, {"s1", "4"}, {"s2", "5"}, {"s3", "6"}}));
   EXPECT_EQ(builder_.TargetList, std::vector<std::string>{"y"});
+  EXPECT_TRUE(builder_.SaveEnabled);
   // The close hands back the matrix saved, under its name.
   clip_.Clear();
   EXPECT_TRUE(builder_.HandBack());
@@ -289,6 +291,18 @@ TEST_F(BuilderTest, SaveReadBackAndHandBack) {
   EXPECT_EQ(back.Cell(1, 4), "0.4");
   EXPECT_EQ(back.Cell(2, 6), "4");
   EXPECT_EQ(back.Cell(1, 0), PadRight20("NewCol"));
+}
+
+// Save is offered only while the target holds an item: an empty target saved would be handed
+// back to the main program as its matrix.
+TEST_F(BuilderTest, SaveOnlyWithItemsInTheTarget) {
+  Input(Csv("names.csv", kNames));
+  Load(Csv("src.csv", kSource));
+  builder_.ListBox1Click(0);
+  EXPECT_TRUE(builder_.SaveEnabled);
+  builder_.ListBox2Click(0);
+  EXPECT_EQ(builder_.TargetItemCount, 0);
+  EXPECT_FALSE(builder_.SaveEnabled);
 }
 
 TEST_F(BuilderTest, FailedSaveLeavesNoRecordAndClosingWithoutSaveWritesNone) {

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QFocusEvent>
 
@@ -226,6 +227,29 @@ void FakePlot(ShortString&, ShortString&, ShortString&, ShortString& file, Short
     row = 3;
     col = 2;
   }
+}
+
+// The name boxes select a padded name from its start, so its first letters stay in view.
+TEST_F(EditorTest, NameBoxesShowAPaddedNameFromItsStart) {
+  TDataMatrix m = kSmall;
+  for (int i = 1; i <= 3; ++i) {
+    m.SetCell(i, 0, PadRight20(m.Cell(i, 0)));
+    m.SetCell(0, i, PadRight20(m.Cell(0, i)));
+  }
+  WriteExchange(root_, "m.dat", m);
+  Run([&](TNoDatEdit& w) {
+    const auto check = [&](QLineEdit* box, const char* name) {
+      EXPECT_EQ(box->text().trimmed(), QString::fromLatin1(name));
+      EXPECT_EQ(box->selectedText(), box->text());
+      EXPECT_EQ(box->cursorPosition(), 0);
+    };
+    QTest::mouseClick(w.SpinButton2Down, Qt::LeftButton);
+    check(w.Edit3, "B");
+    QTest::mouseClick(w.SpinButton1Down, Qt::LeftButton);
+    check(w.Edit2, "r2");
+    QTest::keyClick(w.Edit3, Qt::Key_Return);
+    check(w.Edit3, "C");
+  });
 }
 
 TEST_F(EditorTest, PlotsWritesPracSoubAndLandsOnThePickedCell) {

@@ -18,22 +18,13 @@ namespace {
 // The plot window's entry that "Plots" calls.
 constexpr zx::EditorPlotFn kPlotEntry = &Ploty;
 
-// The library keeps platform services of its own: the Qt ones, installed once.
-void InstallPlatformOnce() {
-  static bool installed = false;
-  if (!installed) {
-    installed = true;
-    zx::InstallQtPlatform();
-  }
-}
-
 }  // namespace
 
 extern "C" void EditaceDat(zx::ShortString& helpFile, zx::ShortString& dataRoot,
                            zx::ShortString& resultsFolder, zx::ShortString& presentationFolder,
                            std::int32_t& row, std::int32_t& col, std::uint8_t print,
                            std::uint8_t& changed) {
-  InstallPlatformOnce();
+  zx::InstallQtPlatformOnce();
   zx::TNoDatEditArgs args;
   args.helpFile = helpFile.str();
   args.dataRoot = dataRoot.str();
@@ -49,7 +40,7 @@ extern "C" void EditaceDat(zx::ShortString& helpFile, zx::ShortString& dataRoot,
 }
 
 extern "C" void StaveniMatic(zx::ShortString& helpFile, zx::ShortString& dataRoot) {
-  InstallPlatformOnce();
+  zx::InstallQtPlatformOnce();
   zx::TNVytMatArgs args;
   args.helpFile = helpFile.str();
   args.dataRoot = dataRoot.str();

@@ -20,11 +20,7 @@ extern "C" void Ploty(zx::ShortString& result, zx::ShortString& helpFile, zx::Sh
                       std::uint8_t fromMenu, std::uint8_t print) {
   // No exception leaves the library.
   try {
-    static bool installed = false;
-    if (!installed) {
-      installed = true;
-      zx::InstallQtPlatform();
-    }
+    zx::InstallQtPlatformOnce();
     zx::TNPlotArgs args;
     args.helpFile = helpFile.str();
     args.dataRoot = dataRoot.str();

@@ -18,11 +18,7 @@ extern "C" void ProhlizecMolekul3D(zx::ShortString& result, std::int32_t winVers
                                    zx::ShortString& presentationFolder,
                                    zx::ShortString& moleculeFolder, std::uint8_t print) {
   // The library keeps platform services of its own: the Qt ones, installed once.
-  static bool installed = false;
-  if (!installed) {
-    installed = true;
-    zx::InstallQtPlatform();
-  }
+  zx::InstallQtPlatformOnce();
   zx::SetApplicationHelpFile(helpFile.str());
   zx::TNOkoArgs args;
   args.winVersionCode = winVersionCode;

@@ -405,4 +405,11 @@ void InstallQtPlatform() {
   SetBusyCursorHooks({&BeginBusy, &EndBusy});
 }
 
+void InstallQtPlatformOnce() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  InstallQtPlatform();
+}
+
 }  // namespace zx

@@ -13,23 +13,12 @@
 static_assert(std::is_same_v<decltype(&PresPict), zx::exports::PresPictFn>);
 static_assert(std::is_same_v<decltype(&Present), zx::exports::PresentFn>);
 
-namespace {
-// The library keeps platform services of its own: the Qt ones, installed once.
-void InstallPlatformOnce() {
-  static bool installed = false;
-  if (!installed) {
-    installed = true;
-    zx::InstallQtPlatform();
-  }
-}
-}  // namespace
-
 extern "C" void PresPict(zx::ShortString& helpFile, zx::ShortString& dataRoot,
                          zx::ShortString& presentationFolder, std::int32_t outputSide,
                          std::uint8_t pixelFormat, std::uint8_t& pictureExists,
                          std::uint8_t& bitmapsCurrent) {
   try {
-    InstallPlatformOnce();
+    zx::InstallQtPlatformOnce();
     zx::TNPresArgs args;
     args.helpFile = helpFile.str();
     args.dataRoot = dataRoot.str();
@@ -55,7 +44,7 @@ extern "C" void Present(zx::ShortString& helpFile, zx::ShortString& dataRoot,
                         zx::ShortString& results, zx::ShortString& presentationFolder,
                         std::uint8_t deleteOld, std::uint8_t pictureReady, std::uint8_t print) {
   try {
-    InstallPlatformOnce();
+    zx::InstallQtPlatformOnce();
     (void)results;
     zx::TNPaPresArgs args;
     args.helpFile = helpFile.str();

@@ -89,5 +89,8 @@ QString HelpPageFor(const std::string& helpFile, std::int32_t context);
 // library that calls it, in a tool library with platform services of its own). Calling it
 // again installs them again; the help viewer is made once.
 void InstallQtPlatform();
+// The first call installs them; later calls leave the services as they are. A tool library,
+// which links its own copy of the platform, installs its services so once.
+void InstallQtPlatformOnce();
 
 }  // namespace zx

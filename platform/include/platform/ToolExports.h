@@ -40,6 +40,6 @@ using PresPictFn = void (*)(ShortString& helpFile, ShortString& dataRoot,
                             std::uint8_t pixelFormat, std::uint8_t& pictureExists,
                             std::uint8_t& bitmapsCurrent);
 // A new tool library's export: its type here, its pointer in the launcher's ToolExports, and
-// a static_assert of its entry against the type in the library (as viewer/Orbelin.cpp does).
+// a static_assert of its entry against the type in the library (as orbelin/Orbelin.cpp does).
 
 }  // namespace zx::exports

@@ -227,7 +227,7 @@ TEST_F(ImportMenuWindow, DriveVectorForTheTitrationBuiltSavedReopenedAndPrinted)
   const QString mainCaption = w.windowTitle();
 
   // New: the titration's columns from NewData, every column a wavelength by a double click,
-  // then h for the pH column; z is refused.
+  // then h for the pH column; z is refused and leaves the wavelength of its row.
   script_.FileNext(data);
   const std::string riv = f.Root() + "Data/Ridvec/Indicator titration.riv";
   script_.FileNext(riv);
@@ -244,9 +244,13 @@ TEST_F(ImportMenuWindow, DriveVectorForTheTitrationBuiltSavedReopenedAndPrinted)
     grid->setCurrentCell(0, 1);
     QTest::keyClick(grid, 'h');
     EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(editor.Roles().Cell(1, 2), "w");
     QTest::keyClick(grid, 'z');
     EXPECT_EQ(grid->currentRow(), 1);
-    EXPECT_EQ(editor.Roles().Cell(1, 2), "");
+    EXPECT_EQ(editor.Roles().Cell(1, 2), "w");
+    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("w"));
+    QTest::keyClick(grid, 'x');
+    EXPECT_EQ(editor.Roles().Cell(1, 2), "w");
     QTest::keyClick(grid, 'w');
     EXPECT_EQ(grid->currentRow(), 2);
     QTest::keyClick(grid, Qt::Key_Return);

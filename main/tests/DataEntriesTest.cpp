@@ -117,7 +117,9 @@ TEST_F(DataEntriesTest, OpenFileRefusesMolfilesAndDamagedFiles) {
     script_.FileNext(Path(c.file));
     RunGuarded([&] { Run(c.entry); });  // as the main window runs its entries
     ASSERT_FALSE(script_.boxes().empty());
-    if (!c.message.empty()) EXPECT_EQ(script_.boxes().back().text, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(script_.boxes().back().text, c.message);
+    }
     EXPECT_TRUE(window_.data);
     EXPECT_EQ(state_.CurrentFileName, Path("x.dat"));
     EXPECT_EQ(window_.caption, "Zelvix, File: " + Path("x.dat"));
@@ -181,7 +183,9 @@ TEST_F(DataEntriesTest, DeleteFileAsksAndForgetsTheName) {
   EXPECT_EQ(script_.boxes().back().text, "Delete " + Path("old.dat") + "?");
   EXPECT_TRUE(std::filesystem::exists(Path("old.dat")));
 
+  // The record of the matrix goes; what the user had on the clipboard before it comes back.
   clipboard_.SetText("something");
+  WriteExchange(root_, Path("old.dat"), Small());
   window_.data = true;
   script_.FileNext(Path("old.dat"));
   script_.AnswerNext(MsgAnswer::Yes);
@@ -190,7 +194,8 @@ TEST_F(DataEntriesTest, DeleteFileAsksAndForgetsTheName) {
   EXPECT_EQ(state_.CurrentFileName, "*.*");
   EXPECT_EQ(window_.caption, "Zelvix, File: ");
   EXPECT_FALSE(window_.data);
-  EXPECT_FALSE(clipboard_.HasText());
+  EXPECT_FALSE(ExchangePending(root_));
+  EXPECT_EQ(clipboard_.Text(), "something");
   EXPECT_EQ(window_.grid.Cell(1, 1), "7.25");  // the matrix stays
 }
 

@@ -439,7 +439,7 @@ void RunDataEntry(DataEntry entry, TMainState& state, DataDialogState& d,
           std::error_code ec;
           if (!std::filesystem::remove(*path, ec)) ShowError("Cannot delete file " + *path);
           state.CurrentFileName = "*.*";
-          Clipboard().Clear();
+          DiscardExchange(state.DataRoot);
           window.SetCaption("Zelvix, File: ");
         }
       }

@@ -158,6 +158,10 @@ void TNVytMat::showEvent(QShowEvent* e) {
   const int frame = std::max(frameGeometry().height() - geometry().height(), 0);
   const ClientSize size = BuilderClientSize(screenWidth_, screenRoom_ > 0 ? screenRoom_ - frame : 0);
   resize(size.width, size.height);
+  // A screen too low for the window's proportion: it takes the whole screen, as the data editor
+  // does, and the window manager fits it with its frame.
+  if (size.height < BuilderClientSize(screenWidth_).height)
+    setWindowState(windowState() | Qt::WindowMaximized);
   {
     const QSignalBlocker b(RadioButton1);
     RadioButton1->setChecked(true);

@@ -6,7 +6,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include <algorithm>
 
 #include "dataeditui/TNVytMat.h"
 #include "platform/Clipboard.h"
@@ -33,10 +32,15 @@ TEST(TNVytMat, SizeModesAndCloseWithoutSave) {
     QTimer::singleShot(0, [&] {
       auto* w = qobject_cast<TNVytMat*>(QApplication::activeModalWidget());
       if (!w) return;
-      EXPECT_EQ(w->width(), c.width);
-      // The window with its frame fits the screen.
+      // The window fits the screen: at its proportion where the screen has room, else the
+      // whole screen.
+      const bool low = c.height >= c.screenHeight;
+      EXPECT_EQ(w->isMaximized(), low);
+      if (!low) {
+        EXPECT_EQ(w->width(), c.width);
+        EXPECT_EQ(w->height(), c.height);
+      }
       EXPECT_LE(w->frameGeometry().height(), c.screenHeight);
-      EXPECT_GE(w->height(), std::min(c.height, c.screenHeight - 40));
       EXPECT_TRUE(w->RadioButton1->isChecked());
       EXPECT_FALSE(w->GroupBox2->isVisible());
       EXPECT_FALSE(w->BitBtn2->isEnabled());

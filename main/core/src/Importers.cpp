@@ -70,8 +70,15 @@ std::string Exponent10(double v) {
 
 bool BelowZeroLimit(double v) { return std::fabs(v) < 1e-30; }
 
+// The one warning of a data area that holds text, and the caller told.
+void WarnOfText(bool found, bool* textFound) {
+  if (found) ShowWarning(kTextInDataArea);
+  if (textFound) *textFound = found;
+}
+
 // Three columns: the corner, the x column and the signal column.
-std::string ReadXySignal(std::string_view text, const char* xName, TDataMatrix& data) {
+std::string ReadXySignal(std::string_view text, const char* xName, TDataMatrix& data,
+                         bool* textFound) {
   const std::vector<std::string> lines = SplitTextLines(text);
   const std::string name = lines.size() > 1 ? SampleNameOfHeader(lines[1]) : std::string();
   const std::size_t records = lines.size() > 3 ? lines.size() - 3 : 0;
@@ -89,7 +96,7 @@ std::string ReadXySignal(std::string_view text, const char* xName, TDataMatrix& 
     data.SetCell(1, r, std::move(f[0]));
     if (f.size() > 1) data.SetCell(2, r, std::move(f[1]));
   }
-  if (NormalizeCsvCells(data)) ShowWarning(kTextInDataArea);
+  WarnOfText(NormalizeCsvCells(data), textFound);
   return name;
 }
 
@@ -103,10 +110,12 @@ std::optional<std::string> IrCell(const std::string& field, int row) {
   return row == 1 ? RoundedText(v) : NormalizeCellNumber(FormatGeneral(v, 15));
 }
 
+// Reads the file's text with `read`; false when its data area holds text (after the warning).
 template <typename Reader>
 bool ReadFileWith(const std::string& fileName, Reader&& read) {
-  read(ReadWholeFile(fileName));
-  return true;
+  bool text = false;
+  read(ReadWholeFile(fileName), &text);
+  return !text;
 }
 
 }  // namespace
@@ -130,15 +139,15 @@ std::string SafeFileNamePart(std::string_view name) {
   return out;
 }
 
-std::string ReadChromatogramText(std::string_view text, TDataMatrix& data) {
-  return ReadXySignal(text, "Time", data);
+std::string ReadChromatogramText(std::string_view text, TDataMatrix& data, bool* textFound) {
+  return ReadXySignal(text, "Time", data, textFound);
 }
 
-std::string ReadMassSpectrumText(std::string_view text, TDataMatrix& data) {
-  return ReadXySignal(text, "m/z", data);
+std::string ReadMassSpectrumText(std::string_view text, TDataMatrix& data, bool* textFound) {
+  return ReadXySignal(text, "m/z", data, textFound);
 }
 
-void ReadElectroChemTextData(std::string_view text, TDataMatrix& data) {
+void ReadElectroChemTextData(std::string_view text, TDataMatrix& data, bool* textFound) {
   const std::vector<std::string> lines = SplitTextLines(text);
   CheckCounts(3, lines.size() + 1);
   data.ClearCells();
@@ -167,10 +176,11 @@ void ReadElectroChemTextData(std::string_view text, TDataMatrix& data) {
   }
   for (int r = 1; r < data.RowCount(); ++r)
     for (int c = 1; c <= 2; ++c) ReplaceAll(data.CellRef(c, r), ',', '.');
-  if (NormalizeCsvCells(data)) ShowWarning(kTextInDataArea);
+  WarnOfText(NormalizeCsvCells(data), textFound);
 }
 
-void ReadIrSpectrumText(std::string_view text, TDataMatrix& data, TDataMatrix& raw) {
+void ReadIrSpectrumText(std::string_view text, TDataMatrix& data, TDataMatrix& raw,
+                        bool* textFound) {
   const std::vector<std::string> lines = SplitTextLines(text);
   const std::size_t n = lines.size();
   std::vector<std::vector<std::string>> records;
@@ -198,23 +208,23 @@ void ReadIrSpectrumText(std::string_view text, TDataMatrix& data, TDataMatrix& r
   data.SetCell(0, 0, kFamilyWord);
   data.SetCell(0, 1, "cm-1");
   data.SetCell(0, 2, "%T");
-  bool textFound = false;
+  bool found = false;
   for (std::size_t s = 1; s <= n; ++s) {
     const int col = static_cast<int>(s), source = static_cast<int>(n + 1 - s);
     for (int row = 1; row <= 2; ++row) {
       const std::optional<std::string> cell = IrCell(raw.Cell(source, row), row);
       if (!cell) {
-        textFound = true;
+        found = true;
         continue;
       }
       data.SetCell(col, row, *cell);
       data.SetCell(col, 0, data.Cell(col, 1));
     }
   }
-  if (textFound) ShowWarning(kTextInDataArea);
+  WarnOfText(found, textFound);
 }
 
-void ReadHpIrAscText(std::string_view text, TDataMatrix& data) {
+void ReadHpIrAscText(std::string_view text, TDataMatrix& data, bool* textFound) {
   const std::vector<std::string> lines = SplitTextLines(text);
   std::size_t i = 0;
   while (i < lines.size() && StripBlanks(lines[i]) != "#DATA") ++i;
@@ -228,7 +238,7 @@ void ReadHpIrAscText(std::string_view text, TDataMatrix& data) {
   data.SetCell(0, 0, kFamilyWord);
   data.SetCell(0, 1, "cm-1");
   data.SetCell(0, 2, "%T");
-  bool textFound = false;
+  bool found = false;
   for (std::size_t k = 0; k < points.size(); ++k) {
     const std::string_view line = *points[k];
     const int col = static_cast<int>(k) + 1;
@@ -240,37 +250,45 @@ void ReadHpIrAscText(std::string_view text, TDataMatrix& data) {
     t = RemoveBlanks(t);
     if (t.empty()) continue;
     if (!IsNumericCellText(t)) {
-      textFound = true;
+      found = true;
       data.SetCell(col, 2, std::move(t));
       continue;
     }
     const double v = TextToFloat(t);
     data.SetCell(col, 2, BelowZeroLimit(v) ? "0" : FormatCellNumber(v));
   }
-  if (textFound) ShowWarning(kTextInDataArea);
+  WarnOfText(found, textFound);
 }
 
 bool ReadChromatogramCsv(std::string& fileName, int&, int&, TDataMatrix& data, TDataMatrix&) {
   const std::string file = fileName;
-  return ReadFileWith(file, [&](const std::string& t) { fileName = ReadChromatogramText(t, data); });
+  return ReadFileWith(file, [&](const std::string& t, bool* text) {
+    fileName = ReadChromatogramText(t, data, text);
+  });
 }
 
 bool ReadMassSpectrumCsv(std::string& fileName, int&, int&, TDataMatrix& data, TDataMatrix&) {
   const std::string file = fileName;
-  return ReadFileWith(file, [&](const std::string& t) { fileName = ReadMassSpectrumText(t, data); });
+  return ReadFileWith(file, [&](const std::string& t, bool* text) {
+    fileName = ReadMassSpectrumText(t, data, text);
+  });
 }
 
 bool ReadElectroChemText(std::string& fileName, int&, int&, TDataMatrix& data, TDataMatrix&) {
-  return ReadFileWith(fileName, [&](const std::string& t) { ReadElectroChemTextData(t, data); });
+  return ReadFileWith(fileName,
+                      [&](const std::string& t, bool* text) { ReadElectroChemTextData(t, data, text); });
 }
 
 bool ReadIrSpectrumCsv(std::string& fileName, int&, int&, TDataMatrix& data,
                        TDataMatrix& second) {
-  return ReadFileWith(fileName, [&](const std::string& t) { ReadIrSpectrumText(t, data, second); });
+  return ReadFileWith(fileName, [&](const std::string& t, bool* text) {
+    ReadIrSpectrumText(t, data, second, text);
+  });
 }
 
 bool ReadHpIrAsc(std::string& fileName, int&, int&, TDataMatrix& data, TDataMatrix&) {
-  return ReadFileWith(fileName, [&](const std::string& t) { ReadHpIrAscText(t, data); });
+  return ReadFileWith(fileName,
+                      [&](const std::string& t, bool* text) { ReadHpIrAscText(t, data, text); });
 }
 
 bool ScaleToPercent(TDataMatrix& data) {
@@ -353,7 +371,8 @@ void RunImportEntry(ImportEntry entry, TMainState& state, DataDialogState& d,
     std::string name = *picked;
     int cols = 0, rows = 0;
     TDataMatrix data, raw;
-    form.reader(name, cols, rows, data, raw);
+    // A data area with text stops the import after its warning: nothing is replaced or written.
+    if (!form.reader(name, cols, rows, data, raw)) return;
     if (entry == ImportEntry::MassSpectrum) ScaleToPercent(data);
 
     // Read completely: the import replaces the window's matrix and names.

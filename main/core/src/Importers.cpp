@@ -70,29 +70,6 @@ std::string Exponent10(double v) {
 
 bool BelowZeroLimit(double v) { return std::fabs(v) < 1e-30; }
 
-// Three columns: the corner, the x column and the signal column.
-std::string ReadXySignal(std::string_view text, const char* xName, TDataMatrix& data) {
-  const std::vector<std::string> lines = SplitTextLines(text);
-  const std::string name = lines.size() > 1 ? SampleNameOfHeader(lines[1]) : std::string();
-  const std::size_t records = lines.size() > 3 ? lines.size() - 3 : 0;
-  CheckCounts(3, records + 1);
-  data.ClearCells();
-  data.SetSize(3, static_cast<int>(records) + 1);
-  data.ReserveCells();
-  data.SetCell(0, 0, kFamilyWord);
-  data.SetCell(1, 0, xName);
-  data.SetCell(2, 0, "Signal");
-  for (std::size_t k = 0; k < records; ++k) {
-    std::vector<std::string> f = Fields(lines[k + 3], ',');
-    const int r = static_cast<int>(k) + 1;
-    data.SetCell(0, r, f[0]);
-    data.SetCell(1, r, std::move(f[0]));
-    if (f.size() > 1) data.SetCell(2, r, std::move(f[1]));
-  }
-  if (NormalizeCsvCells(data)) ShowWarning(kTextInDataArea);
-  return name;
-}
-
 // The cell text of an IR field (row 1 the wavenumber, row 2 the transmittance); none when the
 // field is no number.
 std::optional<std::string> IrCell(const std::string& field, int row) {
@@ -111,15 +88,6 @@ bool ReadFileWith(const std::string& fileName, Reader&& read) {
 
 }  // namespace
 
-std::string SampleNameOfHeader(std::string_view line) {
-  line = line.substr(0, 255);
-  const std::size_t comma = line.find(',');
-  const std::size_t start = comma == std::string_view::npos ? 1 : comma + 2;
-  const std::size_t dot = line.find('.');
-  if (dot == std::string_view::npos || dot <= start) return {};
-  return std::string(line.substr(start, dot - start));
-}
-
 std::string SafeFileNamePart(std::string_view name) {
   std::string out(name);
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -131,11 +99,11 @@ std::string SafeFileNamePart(std::string_view name) {
 }
 
 std::string ReadChromatogramText(std::string_view text, TDataMatrix& data) {
-  return ReadXySignal(text, "Time", data);
+  return ReadSignalCsvText(text, "Time", data);
 }
 
 std::string ReadMassSpectrumText(std::string_view text, TDataMatrix& data) {
-  return ReadXySignal(text, "m/z", data);
+  return ReadSignalCsvText(text, "m/z", data);
 }
 
 void ReadElectroChemTextData(std::string_view text, TDataMatrix& data) {
@@ -271,25 +239,6 @@ bool ReadIrSpectrumCsv(std::string& fileName, int&, int&, TDataMatrix& data,
 
 bool ReadHpIrAsc(std::string& fileName, int&, int&, TDataMatrix& data, TDataMatrix&) {
   return ReadFileWith(fileName, [&](const std::string& t) { ReadHpIrAscText(t, data); });
-}
-
-bool ScaleToPercent(TDataMatrix& data) {
-  double maximum = 0;
-  for (int r = 1; r < data.RowCount(); ++r) {
-    const std::string& cell = data.Cell(2, r);
-    if (StripBlanks(cell).empty()) continue;
-    maximum = std::max(maximum, TextToFloat(cell));
-  }
-  if (maximum <= 0) {
-    ShowWarning("No signal above zero, not scaled");
-    return false;
-  }
-  for (int r = 1; r < data.RowCount(); ++r) {
-    const std::string& cell = data.Cell(2, r);
-    if (StripBlanks(cell).empty()) continue;
-    data.SetCell(2, r, FormatCellNumber(TextToFloat(cell) * 100 / maximum));
-  }
-  return true;
 }
 
 namespace {

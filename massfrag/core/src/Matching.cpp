@@ -1,6 +1,8 @@
 #include "massfrag/Matching.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "datafiles/DataFile.h"
@@ -84,17 +86,29 @@ MatchResult MatchPeaks(TDataMatrix& working, std::size_t peakListLines,
   if (peakListLines < 2) return m;
   m.ran = true;
   for (int r = 0; r < working.RowCount(); ++r) working.SetCell(5, r, "");
-  std::vector<long long> keys(fragments.rows.size());
-  for (std::size_t f = 0; f < fragments.rows.size(); ++f) keys[f] = MassKey(fragments.rows[f].mass);
+  const std::size_t rows = fragments.rows.size();
+  std::vector<long long> keys(rows);
+  std::vector<std::uint8_t> part(rows);
+  for (std::size_t f = 0; f < rows; ++f) {
+    keys[f] = MassKey(fragments.rows[f].mass);
+    part[f] = TakesPart(fragments.rows[f].label, maldiMode);
+  }
+  // The generator's rows are sorted by mass, so the rows within the tolerance of a peak are one
+  // run of them, in row order; other tables are scanned whole.
+  const bool sorted = std::is_sorted(keys.begin(), keys.end());
   for (int r = 1; r < working.RowCount(); ++r) {
     if (working.Cell(4, r) != "1") continue;
     ++m.selected;
     const long long key = MassKey(CellValue(working, 1, r));
     const double intensity = CellValue(working, 2, r);
     bool any = false;
-    for (std::size_t f = 0; f < fragments.rows.size(); ++f) {
-      if (!TakesPart(fragments.rows[f].label, maldiMode) || std::llabs(key - keys[f]) > tolerance)
-        continue;
+    std::size_t f = 0;
+    if (sorted)
+      f = static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), key - tolerance) -
+                                   keys.begin());
+    for (; f < rows; ++f) {
+      if (sorted && keys[f] > key + tolerance) break;
+      if (!part[f] || std::llabs(key - keys[f]) > tolerance) continue;
       working.SetCell(5, static_cast<int>(m.listBox2.size()), std::to_string(f + 1));
       m.listBox2.push_back("-----" + working.Cell(1, r) + " (" + working.Cell(2, r) + ")");
       m.lineFragment.push_back(static_cast<int>(f + 1));

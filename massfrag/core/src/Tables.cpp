@@ -1,5 +1,6 @@
 #include "massfrag/Tables.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "datafiles/DataFile.h"
@@ -37,15 +38,20 @@ FragListResult ReadFragList(const std::string& tablesFolder) {
     result.message = "Missing file FragList.dat in " + tablesFolder;
     return result;
   }
+  return ReadFragListText(ReadWholeFile(file), tablesFolder);
+}
+
+FragListResult ReadFragListText(std::string_view text, const std::string& tablesFolder) {
+  FragListResult result;
   TDataMatrix grid, lines;
   int cols = 0, rows = 0;
   bool ok = false;
   try {
-    ok = ReadDataFile(file, cols, rows, grid, lines) && grid.ColCount() >= 2;
+    ok = ReadDataFileText(text, cols, rows, grid, lines, tablesFolder + kFragListFile) &&
+         grid.ColCount() >= 2;
     for (int r = 1; ok && r < grid.RowCount(); ++r) {
-      const std::string value = StripBlanks(grid.Cell(1, r));
-      const auto offset = TryTextToFloat(value);
-      if (!offset) {
+      const auto offset = TryTextToFloat(StripBlanks(grid.Cell(1, r)));
+      if (!offset || !std::isfinite(*offset)) {
         ok = false;
         break;
       }

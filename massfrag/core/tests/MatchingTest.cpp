@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "TestMolecules.h"
 #include "datafiles/DataFile.h"
 #include "datafiles/TextHelpers.h"
+#include "massfrag/Spectra.h"
+#include "platform/ScriptedMessages.h"
 
 namespace zx::massfrag {
 namespace {
@@ -139,6 +142,38 @@ TEST(Matching, MassEquivalenceFile) {
   EXPECT_EQ(rows, 5);
   EXPECT_EQ(data.Cell(2, 1), "12.5");
   EXPECT_EQ(StripBlanks(data.Cell(2, 3)), "");
+}
+
+TEST(Matching, SortedRowsMatchAsAScanDoes) {
+  ScriptedMessages boxes;
+  const kit::MoleculeText lidocaine = kit::MoleculeText::FromText(
+      ReadWholeFile(ZX_SOURCE_ROOT "/install/Data/3ROdur/lidocaine.mol"));
+  const FragmentTable table = GenerateFragments(lidocaine, test::Isotopes(), {}, 3,
+                                                ReadFragList(ZX_SOURCE_ROOT "/install/").adducts);
+  ASSERT_GT(table.rows.size(), 100u);
+  const SpectrumRead spectrum =
+      ReadSpectrum(ZX_SOURCE_ROOT "/install/Data/RoreRuru/lidocaine_Mass.plt");
+  ASSERT_TRUE(spectrum.ok);
+  for (const bool maldi : {false, true}) {
+    SCOPED_TRACE(maldi);
+    TDataMatrix working = WorkingSpectrum(spectrum.grid);
+    const PeakList peaks = BuildPeakList(working, 2.0);
+    const MatchResult m = MatchPeaks(working, peaks.listBox2.size(), table, 234, maldi);
+    std::vector<int> rows;
+    for (int r = 1; r < working.RowCount(); ++r) {
+      if (working.Cell(4, r) != "1") continue;
+      const long long key = MassKey(std::stod(working.Cell(1, r)));
+      for (std::size_t f = 0; f < table.rows.size(); ++f)
+        if (TakesPart(table.rows[f].label, maldi) && std::llabs(key - MassKey(table.rows[f].mass)) <= 234)
+          rows.push_back(static_cast<int>(f + 1));
+    }
+    EXPECT_EQ(m.lineFragment, rows);
+    EXPECT_FALSE(rows.empty());
+  }
+  // The base peak, m/z 86, is the diethylaminomethyl piece.
+  bool base = false;
+  for (const FragmentRow& r : table.rows) base |= r.label == " 1frg" && std::fabs(r.mass - 86.0970) < 1e-4;
+  EXPECT_TRUE(base);
 }
 
 }  // namespace

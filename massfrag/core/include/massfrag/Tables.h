@@ -39,5 +39,7 @@ struct FragListResult {
 // file FragList.dat in <folder>"; a file that breaks the layout or holds an offset that is no
 // number gives "Error in file FragList.dat in <folder>".
 FragListResult ReadFragList(const std::string& tablesFolder);
+// The same on the file's text.
+FragListResult ReadFragListText(std::string_view text, const std::string& tablesFolder);
 
 }  // namespace zx::massfrag

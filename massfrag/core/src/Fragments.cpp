@@ -227,6 +227,23 @@ int MarkComponent(const FragmentMolecule& m, int s, const std::vector<AtomPair>&
   return Flood<std::uint8_t>(m, s, cut.data(), cut.size(), marked, 1, stack);
 }
 
+void SortFragmentsByMass(std::vector<FragmentRow>& rows) {
+  // The kit's sort on 1-based arrays, so equal masses fall as it leaves them.
+  const int count = static_cast<int>(rows.size());
+  std::vector<double> keys(static_cast<std::size_t>(count + 1));
+  std::vector<int> index(static_cast<std::size_t>(count + 1));
+  for (int i = 1; i <= count; ++i) {
+    keys[static_cast<std::size_t>(i)] = rows[static_cast<std::size_t>(i - 1)].mass;
+    index[static_cast<std::size_t>(i)] = i;
+  }
+  kit::SortKeysWithIndex(keys, index, 1, count);
+  std::vector<FragmentRow> sorted;
+  sorted.reserve(rows.size());
+  for (int i = 1; i <= count; ++i)
+    sorted.push_back(std::move(rows[static_cast<std::size_t>(index[static_cast<std::size_t>(i)] - 1)]));
+  rows = std::move(sorted);
+}
+
 FragmentTable GenerateFragments(const kit::MoleculeText& text, const kit::ElementTable& isotopes,
                                 const CleavageSwitches& switches, int spinEdit1,
                                 const std::vector<Adduct>& adducts,
@@ -351,17 +368,8 @@ FragmentTable GenerateFragments(const kit::MoleculeText& text, const kit::Elemen
     for (const Adduct& e : adducts)
       all.push_back({Mass15(all[i].mass + e.offset), all[i].members, all[i].label + " " + e.name});
 
-  // By mass, with the kit's sort (1-based arrays), so equal masses fall as it leaves them.
-  const int rows = static_cast<int>(all.size());
-  std::vector<double> keys(atom(rows + 1));
-  std::vector<int> index(atom(rows + 1));
-  for (int i = 1; i <= rows; ++i) {
-    keys[atom(i)] = all[atom(i - 1)].mass;
-    index[atom(i)] = i;
-  }
-  kit::SortKeysWithIndex(keys, index, 1, rows);
-  table.rows.reserve(atom(rows));
-  for (int i = 1; i <= rows; ++i) table.rows.push_back(std::move(all[atom(index[atom(i)] - 1)]));
+  SortFragmentsByMass(all);
+  table.rows = std::move(all);
   return table;
 }
 

@@ -110,4 +110,7 @@ struct AtomPair {
 int MarkComponent(const FragmentMolecule& m, int s, const std::vector<AtomPair>& cut,
                   std::vector<std::uint8_t>& marked);
 
+// Ascending by mass with the kit's SortKeysWithIndex; rows of equal mass stay as it leaves them.
+void SortFragmentsByMass(std::vector<FragmentRow>& rows);
+
 }  // namespace zx::massfrag

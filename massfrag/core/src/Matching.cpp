@@ -41,7 +41,14 @@ void SplitLine(const std::string& line, std::string& mz, std::string& intensity)
 
 }  // namespace
 
-long long MassKey(double mass) { return static_cast<long long>(std::nearbyint(mass * 1000)); }
+long long MassKey(double mass) {
+  // Far beyond any mass: such a key matches nothing, and differences of keys cannot overflow.
+  constexpr double kLimit = 1e15;
+  const double key = std::nearbyint(mass * 1000);
+  if (!(key < kLimit)) return static_cast<long long>(kLimit);
+  if (!(key > -kLimit)) return static_cast<long long>(-kLimit);
+  return static_cast<long long>(key);
+}
 
 bool TakesPart(const std::string& label, bool maldiMode) {
   if (maldiMode) return true;

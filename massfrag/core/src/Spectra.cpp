@@ -116,7 +116,7 @@ std::string ReadMaldiText(std::string_view text, TDataMatrix& grid) {
     if (field.substr(0, 3) == "0.0") continue;
     const auto mz = TryTextToFloat(StripBlanks(std::string_view(line).substr(0, tab)));
     const auto intensity = TryTextToFloat(StripBlanks(field));
-    if (!mz || !intensity) return kNotMaldi;
+    if (!mz || !intensity || !std::isfinite(*mz) || !std::isfinite(*intensity)) return kNotMaldi;
     peaks.push_back({*mz, *intensity});
     largest = std::max(largest, *intensity);
   }

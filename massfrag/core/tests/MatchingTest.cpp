@@ -37,6 +37,8 @@ TEST(Matching, KeysRoundHalvesToEven) {
   EXPECT_EQ(MassKey(100.0049), 100005);
   EXPECT_EQ(MassKey(0.0625), 62);
   EXPECT_EQ(MassKey(0.1875), 188);
+  EXPECT_EQ(MassKey(2.57e39), 1000000000000000);  // held, not out of the integer range
+  EXPECT_EQ(MassKey(-1e300), -1000000000000000);
   EXPECT_TRUE(TakesPart(" 1frg +1H ", false));
   EXPECT_FALSE(TakesPart(" 2frg", false));
   EXPECT_FALSE(TakesPart(" 1frg +Na ", false));

@@ -13,7 +13,8 @@ namespace zx::massfrag {
 
 inline constexpr const char* kMassEquivalenceFile = "MassEquivalence.plt";
 
-// m/z or mass x 1000 rounded to an integer, halves to even.
+// m/z or mass x 1000 rounded to an integer, halves to even; held to +-1e15 (a value beyond, or
+// no number, matches nothing).
 long long MassKey(double mass);
 // Whether a fragment row takes part in matching: every row in MALDI mode, else only the
 // single fragments and the molecule, alone or with +1H / -1H.

@@ -16,20 +16,6 @@ namespace {
 
 constexpr std::size_t kFieldLength = 255;
 
-std::vector<std::string> CommaFields(std::string_view record) {
-  std::vector<std::string> fields;
-  std::size_t pos = 0;
-  while (true) {
-    const std::size_t end = record.find(',', pos);
-    const std::string_view f =
-        record.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    fields.emplace_back(f.substr(0, kFieldLength));
-    if (end == std::string_view::npos) break;
-    pos = end + 1;
-  }
-  return fields;
-}
-
 // The mass checker's rule: texts stay and raise the flag; numbers become "0" or their
 // 15-digit general form.
 bool GeneralPass(TDataMatrix& m) {
@@ -76,7 +62,7 @@ std::string ReadSignalCsvText(std::string_view text, const char* xName, TDataMat
   data.SetCell(1, 0, xName);
   data.SetCell(2, 0, "Signal");
   for (std::size_t k = 0; k < records; ++k) {
-    std::vector<std::string> f = CommaFields(lines[k + 3]);
+    std::vector<std::string> f = SplitFields(lines[k + 3], ',', kFieldLength);
     const int r = static_cast<int>(k) + 1;
     data.SetCell(0, r, f[0]);
     data.SetCell(1, r, std::move(f[0]));

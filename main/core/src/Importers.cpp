@@ -24,17 +24,7 @@ constexpr std::size_t kFieldLength = 255;
 
 // The fields of a record, each cut to 255 characters.
 std::vector<std::string> Fields(std::string_view record, char separator) {
-  std::vector<std::string> fields;
-  std::size_t pos = 0;
-  while (true) {
-    const std::size_t end = record.find(separator, pos);
-    const std::string_view f =
-        record.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    fields.emplace_back(f.substr(0, kFieldLength));
-    if (end == std::string_view::npos) break;
-    pos = end + 1;
-  }
-  return fields;
+  return SplitFields(record, separator, kFieldLength);
 }
 
 // Refuses a grid that no matrix of the system could hold.

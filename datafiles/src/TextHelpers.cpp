@@ -79,4 +79,18 @@ void ShowReadError(int kind, std::string_view name, long long number, std::strin
   ShowError(ReadErrorText(kind, name, number, content));
 }
 
+std::vector<std::string> SplitFields(std::string_view record, char separator, std::size_t maxLength) {
+  std::vector<std::string> fields;
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t end = record.find(separator, pos);
+    const std::string_view f =
+        record.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    fields.emplace_back(f.substr(0, maxLength));
+    if (end == std::string_view::npos) break;
+    pos = end + 1;
+  }
+  return fields;
+}
+
 }  // namespace zx

@@ -26,6 +26,11 @@ std::vector<std::string_view> SplitTextLineViews(std::string_view text);
 // letters) stay.
 std::string PrintableText(std::string_view text, std::size_t limit = 40);
 
+// The fields of a record between separators, each cut to `maxLength` characters; a record
+// without a separator is one field.
+std::vector<std::string> SplitFields(std::string_view record, char separator,
+                                     std::size_t maxLength = std::string_view::npos);
+
 // Error box of the data readers, kinds 1..6:
 // 1 "Column <name>    Row <number> ><content><", 2 "Row <number>   ><content><",
 // 3 "Data is not type of DBase III+", 4 "First column in data is not name of object",

@@ -24,17 +24,7 @@ constexpr std::size_t kFieldLength = 255;
 
 // The fields of a record, each cut to 255 characters.
 std::vector<std::string> Fields(std::string_view record, char separator) {
-  std::vector<std::string> fields;
-  std::size_t pos = 0;
-  while (true) {
-    const std::size_t end = record.find(separator, pos);
-    const std::string_view f =
-        record.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    fields.emplace_back(f.substr(0, kFieldLength));
-    if (end == std::string_view::npos) break;
-    pos = end + 1;
-  }
-  return fields;
+  return SplitFields(record, separator, kFieldLength);
 }
 
 // Refuses a grid that no matrix of the system could hold.
@@ -76,30 +66,6 @@ void WarnOfText(bool found, bool* textFound) {
   if (textFound) *textFound = found;
 }
 
-// Three columns: the corner, the x column and the signal column.
-std::string ReadXySignal(std::string_view text, const char* xName, TDataMatrix& data,
-                         bool* textFound) {
-  const std::vector<std::string> lines = SplitTextLines(text);
-  const std::string name = lines.size() > 1 ? SampleNameOfHeader(lines[1]) : std::string();
-  const std::size_t records = lines.size() > 3 ? lines.size() - 3 : 0;
-  CheckCounts(3, records + 1);
-  data.ClearCells();
-  data.SetSize(3, static_cast<int>(records) + 1);
-  data.ReserveCells();
-  data.SetCell(0, 0, kFamilyWord);
-  data.SetCell(1, 0, xName);
-  data.SetCell(2, 0, "Signal");
-  for (std::size_t k = 0; k < records; ++k) {
-    std::vector<std::string> f = Fields(lines[k + 3], ',');
-    const int r = static_cast<int>(k) + 1;
-    data.SetCell(0, r, f[0]);
-    data.SetCell(1, r, std::move(f[0]));
-    if (f.size() > 1) data.SetCell(2, r, std::move(f[1]));
-  }
-  WarnOfText(NormalizeCsvCells(data), textFound);
-  return name;
-}
-
 // The cell text of an IR field (row 1 the wavenumber, row 2 the transmittance); none when the
 // field is no number.
 std::optional<std::string> IrCell(const std::string& field, int row) {
@@ -120,15 +86,6 @@ bool ReadFileWith(const std::string& fileName, Reader&& read) {
 
 }  // namespace
 
-std::string SampleNameOfHeader(std::string_view line) {
-  line = line.substr(0, 255);
-  const std::size_t comma = line.find(',');
-  const std::size_t start = comma == std::string_view::npos ? 1 : comma + 2;
-  const std::size_t dot = line.find('.');
-  if (dot == std::string_view::npos || dot <= start) return {};
-  return std::string(line.substr(start, dot - start));
-}
-
 std::string SafeFileNamePart(std::string_view name) {
   std::string out(name);
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -140,11 +97,11 @@ std::string SafeFileNamePart(std::string_view name) {
 }
 
 std::string ReadChromatogramText(std::string_view text, TDataMatrix& data, bool* textFound) {
-  return ReadXySignal(text, "Time", data, textFound);
+  return ReadSignalCsvText(text, "Time", data, SignalCells::Importer, textFound);
 }
 
 std::string ReadMassSpectrumText(std::string_view text, TDataMatrix& data, bool* textFound) {
-  return ReadXySignal(text, "m/z", data, textFound);
+  return ReadSignalCsvText(text, "m/z", data, SignalCells::Importer, textFound);
 }
 
 void ReadElectroChemTextData(std::string_view text, TDataMatrix& data, bool* textFound) {
@@ -289,25 +246,6 @@ bool ReadIrSpectrumCsv(std::string& fileName, int&, int&, TDataMatrix& data,
 bool ReadHpIrAsc(std::string& fileName, int&, int&, TDataMatrix& data, TDataMatrix&) {
   return ReadFileWith(fileName,
                       [&](const std::string& t, bool* text) { ReadHpIrAscText(t, data, text); });
-}
-
-bool ScaleToPercent(TDataMatrix& data) {
-  double maximum = 0;
-  for (int r = 1; r < data.RowCount(); ++r) {
-    const std::string& cell = data.Cell(2, r);
-    if (StripBlanks(cell).empty()) continue;
-    maximum = std::max(maximum, TextToFloat(cell));
-  }
-  if (maximum <= 0) {
-    ShowWarning("No signal above zero, not scaled");
-    return false;
-  }
-  for (int r = 1; r < data.RowCount(); ++r) {
-    const std::string& cell = data.Cell(2, r);
-    if (StripBlanks(cell).empty()) continue;
-    data.SetCell(2, r, FormatCellNumber(TextToFloat(cell) * 100 / maximum));
-  }
-  return true;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "datafiles/DataMatrix.h"
+#include "datafiles/SignalCsv.h"
 #include "maincore/DataMenu.h"
 #include "maincore/Launcher.h"
 #include "maincore/MainState.h"
@@ -52,17 +53,10 @@ void ReadIrSpectrumText(std::string_view text, TDataMatrix& data, TDataMatrix& r
                         bool* textFound = nullptr);
 void ReadHpIrAscText(std::string_view text, TDataMatrix& data, bool* textFound = nullptr);
 
-// The sample name of a chromatogram's second line: from two characters after the first ','
-// to before the first '.' (first 255 characters); empty when the '.' is missing or earlier.
-std::string SampleNameOfHeader(std::string_view line);
 // A sample name as a file name in the picked file's folder: '/', ".." and control characters
 // become '_'.
 std::string SafeFileNamePart(std::string_view name);
 
-// The mass spectrum in percent of its largest signal (column 2). False, with the values kept
-// and "No signal above zero, not scaled" shown, when no signal is above zero. Blank cells stay;
-// a cell that is no number throws ConversionError.
-bool ScaleToPercent(TDataMatrix& data);
 
 enum class ImportEntry { Chromatogram, MassSpectrum, ElectroChem, IrCsv, HpIrAsc };
 

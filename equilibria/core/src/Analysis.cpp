@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Cells.h"
+#include "equilibria/FactorAnalysis.h"
 #include "platform/Messages.h"
 #include "presentation/NumberForms.h"
 
@@ -453,7 +454,6 @@ void LayOutProfileGrids(TComplexState& s) {
 }
 
 AnalysisEnd RunAnalysis(TComplexState& s, IFitDialog& dialog) {
-  (void)dialog;
   if (!CheckCellNumbers(s)) return AnalysisEnd::NotNumber;
   SizeAnalysisGrids(s);
   ResetAnalysisTables(s);
@@ -469,7 +469,8 @@ AnalysisEnd RunAnalysis(TComplexState& s, IFitDialog& dialog) {
   KeepMixtureObjects(s);
   CountObjectAbsorbances(s);
   LayOutProfileGrids(s);
-  return AnalysisEnd::Done;
+  if (s.EfaMode) return AnalysisEnd::Done;  // the component analysis takes over
+  return RunFactorAnalysis(s, dialog);
 }
 
 }  // namespace zx::equil

@@ -191,4 +191,11 @@ bool WriteLatentDataFile(const TComplexState& state) {
   return WriteWholeFile(name, LatentDataText(state, name));
 }
 
+bool RunThroughAnalysis(TComplexState& state, IFitDialog& dialog) {
+  if (!StartRun(state) || !CheckDriveVector(state)) return false;
+  if (RunAnalysis(state, dialog) == AnalysisEnd::NotNumber) return false;
+  if (state.EfaMode) WriteLatentDataFile(state);
+  return true;
+}
+
 }  // namespace zx::equil

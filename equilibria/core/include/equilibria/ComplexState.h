@@ -113,6 +113,7 @@ struct TComplexState {
   SpeciesObjectTable UnitScores{}, ForwardEigen{}, BackwardEigen{}, EfaProfile{};
   SpeciesObjectTable SpeciesConc{};  // starting values for the dialog, final values after it
   SpeciesColumnTable EpsL{};         // starting absorptivities times path length
+  double NoiseLevel = 0;             // the noise line of ComplLambdaProfile.plt
   // The working absorbances as numbers ([column][object], NaN for an empty cell), converted
   // once per Run from StringGrid_E.
   std::vector<double> Absorbance = std::vector<double>((kMaxColumns + 1) * (kMaxObjects + 1));

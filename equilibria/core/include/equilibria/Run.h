@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "equilibria/Analysis.h"
 #include "equilibria/ComplexState.h"
+#include "equilibria/FitDialog.h"
 
 namespace zx::equil {
 
@@ -42,5 +44,10 @@ bool IsLatentObject(const TComplexState& state, int object);
 // The latent data file of the mixture objects (line 1 is fileName).
 std::string LatentDataText(const TComplexState& state, const std::string& fileName);
 bool WriteLatentDataFile(const TComplexState& state);
+
+// Run up to its report: steps 1 to 11, RunAnalysis (the set-up, the factor analysis and the
+// fitting dialog), and for an EFA variant the latent data file. False when a check of Run
+// failed or a cell that is no number ended the Run (nothing written after it).
+bool RunThroughAnalysis(TComplexState& state, IFitDialog& dialog);
 
 }  // namespace zx::equil

@@ -255,13 +255,22 @@ TEST(FactorAnalysis, ModelOneStartsFromTheLowestPh) {
 // Mends: singular matrices at Inver1 give finite starting values; fewer used objects than
 // species leave the missing scores 0; the per-species tables hold five species.
 TEST(FactorAnalysisMends, FewerObjectsThanSpecies) {
+  // A Run on six mixtures leaves eigenvectors of order 6 in the window's state.
   auto cols = fx::MetalLigandColumns(9);
-  for (auto& c : cols) c.cells.resize(4);  // two mixtures for a model of five species
+  for (auto& c : cols) c.cells.resize(9, c.cells.back());
   auto s = fx::StateOf(8, cols);
   s->WorkFolder = std::string(ZX_TEST_TMP) + "/";
-  s->ComponentCount = 1;  // lowered by the latent bound
   ScriptedMessages msgs;
   TClosingFitDialog dialog;
+  EXPECT_EQ(RunAnalysis(*s, dialog), AnalysisEnd::Done);
+  const TJacobiState previous = s->Jacobi;
+  // Then two mixtures for a model of five species.
+  cols = fx::MetalLigandColumns(9);
+  for (auto& c : cols) c.cells.resize(4);
+  s = fx::StateOf(8, cols);
+  s->Jacobi = previous;
+  s->WorkFolder = std::string(ZX_TEST_TMP) + "/";
+  s->ComponentCount = 1;  // lowered by the latent bound
   EXPECT_EQ(RunAnalysis(*s, dialog), AnalysisEnd::Done);
   EXPECT_TRUE(msgs.boxes().empty());
   for (int k = 3; k <= 5; ++k)
@@ -271,6 +280,17 @@ TEST(FactorAnalysisMends, FewerObjectsThanSpecies) {
   for (int k = 1; k <= 5; ++k)
     for (int c = 4; c <= 12; ++c) EXPECT_TRUE(std::isfinite(s->EpsL[At(k)][At(c)])) << k << " " << c;
   EXPECT_EQ(s->StringGrid_t.Cell(2, 3), "");  // only ComponentCount columns are copied
+
+  // Model 5 on two mixtures: the profile cross-product has rank 2 of 3.
+  cols = fx::MetalLigandColumns(6);
+  for (auto& c : cols) c.cells.resize(5);
+  s = fx::StateOf(5, cols);
+  s->WorkFolder = std::string(ZX_TEST_TMP) + "/";
+  EXPECT_EQ(RunAnalysis(*s, dialog), AnalysisEnd::Done);
+  double largest = 0;
+  for (int k = 1; k <= 3; ++k)
+    for (int i = 3; i <= 5; ++i) largest = std::max(largest, std::fabs(s->SpeciesConc[At(k)][At(i)]));
+  EXPECT_LT(largest, 1.0);  // of the order of the totals (1e-3)
 }
 
 }  // namespace

@@ -278,23 +278,16 @@ TEST(Objective, PassesAtTheEdges) {
 TEST(Objective, RelativeResidualsUseThePrediction) {
   Set set = MakeSet({5, {4.0}}, false);
   set.settings.Relative = true;
+  for (std::size_t n = 1; n < set.observed.size(); ++n) set.observed[n] *= 1.1;
   double sum = 0;
   EvaluateModel(*set.state, set.settings, set.observed, set.params, sum, set.predicted);
   double expected = 0;
-  for (std::size_t n = 1; n < set.observed.size(); ++n) {
-    const double p = set.predicted[n], o = set.observed[n] * 1.1;
-    expected += ((p - o) / p) * ((p - o) / p);
-  }
-  for (std::size_t n = 1; n < set.observed.size(); ++n) set.observed[n] *= 1.1;
-  std::vector<double> before = set.predicted;
-  // One more evaluation moves the warm start a little; compare with its own predictions.
-  EvaluateModel(*set.state, set.settings, set.observed, set.params, sum, set.predicted);
-  expected = 0;
   for (std::size_t n = 1; n < set.observed.size(); ++n) {
     const double p = set.predicted[n], o = set.observed[n];
     expected += ((p - o) / p) * ((p - o) / p);
   }
   EXPECT_DOUBLE_EQ(sum, expected);
+  EXPECT_GT(sum, 0);
 }
 
 // Mends: no 0/0 in models 3 and 4 at a free acid or base of 0; a sum that is not finite is

@@ -18,7 +18,11 @@ class IoError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// "'%s' is not a valid floating point value"
+// The text as a message can show it (cp1250): tab, CR and LF as \t, \r, \n, the other control
+// bytes and those without a cp1250 character as \xNN; after maxBytes bytes "..." ends it.
+std::string PrintableText(std::string_view text, std::size_t maxBytes = 60);
+
+// "'%s' is not a valid floating point value" (the text printable)
 ConversionError FloatConversionError(std::string_view text);
 // "'%s' is not a valid integer value"
 ConversionError IntConversionError(std::string_view text);

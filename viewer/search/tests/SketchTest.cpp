@@ -59,7 +59,7 @@ TEST(ScreenConstants, FollowTheScreenHeight) {
 
 TEST(SketchEditor, DrawToolAddsAtomsBondsAndCyclesBondCodes) {
   SketchEditor e = Editor(kModeDraw);
-  EXPECT_EQ(e.PointerPoint(10, 10), (SketchPoint{10, 41}));
+  EXPECT_EQ(e.PointerPoint(10, 10), (SketchPoint{10, 10}));  // the hot spot is the tip
   Click(e, {100, 100});
   ASSERT_EQ(e.sketch.AtomCount(), 1);
   EXPECT_EQ(e.sketch.Code(1), 6);

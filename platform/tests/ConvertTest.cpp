@@ -45,6 +45,22 @@ TEST(TextToInt, ParsesAndRejects) {
   }
 }
 
+// The text of a binary file stays readable in the message, cut after 60 bytes; cp1250 letters
+// stay as they are.
+TEST(ConversionError, QuotesTheTextPrintably) {
+  const struct { std::string text, quoted; } cases[] = {
+      {std::string("\0\x07\x1b", 3), "\\x00\\x07\\x1B"},
+      {"1\t2\r\n", "1\\t2\\r\\n"},
+      {"\x7f\x81\x9a", "\\x7F\\x81\x9a"},
+      {std::string(70, '9'), std::string(60, '9') + "..."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PrintableText(c.text), c.quoted);
+    EXPECT_EQ(std::string(IntConversionError(c.text).what()),
+              "'" + c.quoted + "' is not a valid integer value");
+  }
+}
+
 TEST(ShortString, KeepsAtMost255Characters) {
   ShortString s(std::string(300, 'x'));
   EXPECT_EQ(s.length, 255);

@@ -12,32 +12,23 @@ std::string Quoted(std::string_view text, std::string_view tail) {
 }
 }  // namespace
 
-std::string PrintableText(std::string_view text, std::size_t maxBytes) {
+std::string PrintableText(std::string_view text, std::size_t limit) {
   static const char kHex[] = "0123456789ABCDEF";
-  std::string s;
-  std::size_t taken = 0;
-  for (const char ch : text) {
-    if (taken++ == maxBytes) {
-      s += "...";
-      break;
-    }
+  std::string out;
+  const std::string_view shown = text.substr(0, limit);
+  out.reserve(shown.size() + 8);
+  for (const char ch : shown) {
     const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '\t': s += "\\t"; continue;
-      case '\r': s += "\\r"; continue;
-      case '\n': s += "\\n"; continue;
-      default: break;
-    }
-    // Control bytes and the bytes that cp1250 leaves without a character.
-    if (c < 0x20 || c == 0x7F || c == 0x81 || c == 0x83 || c == 0x88 || c == 0x90 || c == 0x98) {
-      s += "\\x";
-      s += kHex[c >> 4];
-      s += kHex[c & 0xF];
+    if (c < 32 || c == 127) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
     } else {
-      s += ch;
+      out += ch;
     }
   }
-  return s;
+  if (text.size() > limit) out += "...";
+  return out;
 }
 
 ConversionError FloatConversionError(std::string_view text) {

@@ -18,9 +18,10 @@ class IoError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The text as a message can show it (cp1250): tab, CR and LF as \t, \r, \n, the other control
-// bytes and those without a cp1250 character as \xNN; after maxBytes bytes "..." ends it.
-std::string PrintableText(std::string_view text, std::size_t maxBytes = 60);
+// A text as an error message quotes it: control bytes (below 32, and 127) as "\xNN", at most
+// `limit` characters of the text followed by "..." when it is longer. Other bytes (cp1250
+// letters) stay.
+std::string PrintableText(std::string_view text, std::size_t limit = 40);
 
 // "'%s' is not a valid floating point value" (the text printable)
 ConversionError FloatConversionError(std::string_view text);

@@ -944,6 +944,11 @@ bool TNOko::LoadChosenFile(const std::string& path, bool labelsOff) {
   // its name, its caption and its changed flag as they were.
   const kit::MoleculeLoad load = kit::LoadMoleculeFile(path, SynMemo3);
   if (!load.loaded || !load.format) return false;
+  // A text that is no molecule is refused before anything of the viewer changes.
+  if (const std::string problem = kit::CheckMoleculeText(load.text); !problem.empty()) {
+    ShowError(kit::InSourceFile(path, problem));
+    return false;
+  }
   const SavedMolecule before = KeepMolecule();
   if (labelsOff)
     for (int n : {27, 35, 43}) SetDown(n, false);
@@ -973,9 +978,11 @@ void TNOko::RestoreMolecule(const SavedMolecule& m) {
   CurrentFileName = m.fileName;
   if (!m.text.lines().empty()) {
     SynMemo2 = m.text;
-    // Rebuilt as it was shown: no save offer, no messages it gave when it came.
+    // Rebuilt as it was shown: no save offer, no messages it gave when it came, and the
+    // buffer as it stood (the build stamps a new header line).
     ConvertedInput = false;
     BuildModel({}, true);
+    SynMemo2 = m.text;
   }
   CurrentFileName = m.fileName;
   ConvertedInput = m.convertedInput;

@@ -157,6 +157,11 @@ TEST(ViewerFiles, RefusedOpensLeaveTheMoleculeAsItWas) {
   const std::string damaged = Copy(KitData("damaged_coordinate.pdb"), "refused/damaged.pdb");
   const std::string binary = Tmp("refused/picture.mol");
   ASSERT_TRUE(WriteWholeFile(binary, std::string("GIF89a\n\x01\x02\n\n\x00\x07\x1b\x7f\xff\n", 17)));
+  // Read, but refused by the model build: the molecule shown before is built again.
+  std::string far = kit::ReadWholeFile(Data("benzene.mol"));
+  far.replace(far.find("    1.0721"), 10, " 9999.0000");
+  const std::string farOut = Tmp("refused/far.mol");
+  ASSERT_TRUE(WriteWholeFile(farOut, far));
   const struct {
     std::optional<std::string> file;
     std::string message;  // empty: no box
@@ -166,6 +171,7 @@ TEST(ViewerFiles, RefusedOpensLeaveTheMoleculeAsItWas) {
       {Tmp("refused/missing.mol2"), "Cannot open file " + Tmp("refused/missing.mol2")},
       {damaged, damaged},  // the reader's own message names the file
       {binary, "File " + binary + ", line 4: '\\x00\\x07\\x1B' is not a valid integer value"},
+      {farOut, "File " + farOut + ", line 5: a coordinate outside -5000..5000"},
   };
   Viewer v;
   for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "viewerkit/Geometry.h"
 
@@ -327,6 +328,66 @@ bool StereoWork::KeysOfFullWalk(int b, int c, bool ez, std::size_t count) {
   return KeyWalk(b, 1);
 }
 
+std::vector<std::string> StereoWork::KeysOfWalkList(int c, bool ez) const {
+  // The paths of the walk's leaves (cut at kMaxPathLength atoms) in a trie: a leaf whose node
+  // has a child extends into a longer path, and of equal paths the first is kept; those are
+  // the paths MaximalPaths keeps.
+  std::unordered_map<std::uint64_t, int> children;
+  children.reserve(walk_.size());
+  std::vector<char> inner(1, 0);
+  std::vector<int> nodes, leafNodes;
+  for (std::size_t k = 0; k < walk_.size(); ++k) {
+    const int e = walk_[k];
+    if (e > 0) {
+      const int parent = nodes.empty() ? 0 : nodes.back();
+      int node = parent;
+      if (nodes.size() < static_cast<std::size_t>(kMaxPathLength)) {
+        const std::uint64_t edge = static_cast<std::uint64_t>(parent) << 32 | static_cast<std::uint32_t>(e);
+        const auto [at, fresh] = children.try_emplace(edge, static_cast<int>(inner.size()));
+        if (fresh) {
+          inner[static_cast<std::size_t>(parent)] = 1;
+          inner.push_back(0);
+        }
+        node = at->second;
+      }
+      nodes.push_back(node);
+      continue;
+    }
+    if (k > 0 && walk_[k - 1] == -e) leafNodes.push_back(nodes.back());
+    nodes.pop_back();
+  }
+  // The keys along the walk, taken at the kept leaves.
+  std::vector<char> taken(inner.size(), 0);
+  std::vector<std::string> keys;
+  std::vector<int> atoms;
+  std::vector<std::size_t> lengths;
+  std::string key;
+  std::size_t leaf = 0;
+  for (std::size_t k = 0; k < walk_.size(); ++k) {
+    const int e = walk_[k];
+    if (e > 0) {
+      lengths.push_back(key.size());
+      if (atoms.empty())
+        key = Segment(e, c, ez);
+      else if (atoms.size() < static_cast<std::size_t>(kMaxPathLength))
+        AppendSegmentAfter(key, e, atoms.back());
+      atoms.push_back(e);
+      continue;
+    }
+    if (k > 0 && walk_[k - 1] == -e) {
+      const auto node = static_cast<std::size_t>(leafNodes[leaf++]);
+      if (!inner[node] && !taken[node]) {
+        taken[node] = 1;
+        keys.push_back(key);
+      }
+    }
+    key.resize(lengths.back());
+    lengths.pop_back();
+    atoms.pop_back();
+  }
+  return keys;
+}
+
 std::vector<std::string> StereoWork::BranchKeys(int b, int c, bool bounded, bool ez, int count) {
   const auto wanted = static_cast<std::size_t>(std::max(count, 0));
   std::vector<std::string> keys;
@@ -338,7 +399,7 @@ std::vector<std::string> StereoWork::BranchKeys(int b, int c, bool bounded, bool
   } else {
     BuildSegments();
     Walk(b, c, bounded);
-    for (const std::vector<int>& path : MaximalPaths()) keys.push_back(PathKey(path, c, ez));
+    keys = KeysOfWalkList(c, ez);
     std::sort(keys.begin(), keys.end(), std::greater<>());
   }
   keys.resize(wanted);

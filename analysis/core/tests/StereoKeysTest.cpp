@@ -106,14 +106,37 @@ TEST(StereoKeys, WalkKeysMatchTheWalkList) {
       if (work.Z(c) == 1) continue;
       for (int b : m.model.Neighbours(c))
         for (bool bounded : {false, true})
-          for (bool ez : {false, true}) {
-            const int count = ez ? 1 : 3;
-            ASSERT_EQ(work.BranchKeys(b, c, bounded, ez, count),
-                      ReferenceBranchKeys(work, m.model, b, c, bounded, ez, count))
-                << path << " branch " << b << " beside " << c << (bounded ? " bounded" : "")
-                << (ez ? " E/Z" : "");
-          }
+          for (bool ez : {false, true})
+            // The counts the runs ask for, and one that shows repeated keys.
+            for (int count : ez ? std::vector<int>{1} : std::vector<int>{3, 40}) {
+              ASSERT_EQ(work.BranchKeys(b, c, bounded, ez, count),
+                        ReferenceBranchKeys(work, m.model, b, c, bounded, ez, count))
+                  << path << " branch " << b << " beside " << c << (bounded ? " bounded" : "")
+                  << (ez ? " E/Z" : "") << ", " << count << " keys";
+            }
     }
+  }
+}
+
+// A chain of 502 carbons forked at its end: both paths from atom 2 are cut at 500 atoms and
+// become one, by either walk.
+TEST(StereoKeys, PathsCutToOneLength) {
+  std::vector<test::Atom> atoms;
+  std::vector<test::Bond> bonds;
+  for (int i = 1; i <= 502; ++i) {
+    atoms.push_back({"C", 1.25 * i, (i % 2) * 0.8, 0});
+    if (i > 1) bonds.push_back({i - 1, i, 1});
+  }
+  atoms.push_back({"O", 1.25 * 503, 0, 0.8});
+  atoms.push_back({"N", 1.25 * 503, 0, -0.8});
+  bonds.push_back({502, 503, 1});
+  bonds.push_back({502, 504, 1});
+  test::Built m(test::WithBonds(atoms, bonds));
+  StereoWork work(m.model, m.text);
+  for (bool bounded : {false, true}) {
+    const std::vector<std::string> keys = work.BranchKeys(2, 1, bounded, false, 3);
+    EXPECT_EQ(keys, ReferenceBranchKeys(work, m.model, 2, 1, bounded, false, 3));
+    EXPECT_EQ(keys[1], "") << (bounded ? "bounded" : "full");
   }
 }
 

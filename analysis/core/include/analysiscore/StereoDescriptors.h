@@ -88,6 +88,8 @@ class StereoWork {
   // The full walk of BranchKeys with the keys built along it, keeping the greatest; false when
   // the walk would pass its room or a path its length (the walk list is then used).
   bool KeysOfFullWalk(int b, int c, bool ez, std::size_t count);
+  // The keys of the paths MaximalPaths gives for the walk list, in no order.
+  std::vector<std::string> KeysOfWalkList(int c, bool ez) const;
   // The slot texts and the reverse slots, on first use.
   void BuildSegments();
   bool KeyWalk(int a, std::size_t depth);

@@ -208,8 +208,10 @@ void TNOko::RefreshAtomOrbitals() {
 
 void TNOko::SpinEdit15Change() {
   const int atom = PickedAtoms[1];
-  if (Down(14) && atom > 0 && atom <= AtomCount && !RemoveBlanks(ToCp1250(SpinEdit15->text())).empty())
+  if (Down(14) && atom > 0 && atom <= AtomCount && !RemoveBlanks(ToCp1250(SpinEdit15->text())).empty()) {
     kit::SetPOrbitalParameter(SynMemo2, atom, SpinEdit15->value());
+    MoleculeChanged = true;
+  }
   RefreshAtomOrbitals();
   RenderScene(true);
 }
@@ -218,12 +220,17 @@ void TNOko::SpinEdit14Change() {
   const bool typed = !RemoveBlanks(ToCp1250(SpinEdit14->text())).empty();
   const int a = PickedAtoms[1], b = PickedAtoms[2];
   if (Down(14)) {
-    if (a > 0 && a <= AtomCount && typed) kit::SetSpxOrbitalParameter(SynMemo2, a, SpinEdit14->value());
+    if (a > 0 && a <= AtomCount && typed) {
+      kit::SetSpxOrbitalParameter(SynMemo2, a, SpinEdit14->value());
+      MoleculeChanged = true;
+    }
     RefreshAtomOrbitals();
   }
   if ((Down(15) || Down(63)) && a > 0 && b > 0 && typed) {
     // The box's range keeps the value at 100 at most.
-    RunGuarded([&] { kit::SetBondOpacity(SynMemo2, a, b, SpinEdit14->value()); });
+    RunGuarded([&] {
+      if (kit::SetBondOpacity(SynMemo2, a, b, SpinEdit14->value())) MoleculeChanged = true;
+    });
   }
   RenderScene(true);
 }

@@ -92,8 +92,10 @@ TEST_F(Editing, OrbitalBoxesWriteTheAtomLine) {
   EXPECT_TRUE(w.grab().save(QStringLiteral(ZX_TEST_TMP "/orbital_boxes_window.png")));
   const QImage before = v.Shot("orbital_box_before.png");
   kit::MoleculeText text = w.SynMemo2;
+  EXPECT_FALSE(w.MoleculeChanged);  // filling the boxes is no edit
   w.SpinEdit15->setValue(150);
   ExpectOnlyColumns(text, w.SynMemo2, 4, 55, "150");
+  EXPECT_TRUE(w.MoleculeChanged);
   EXPECT_TRUE(w.OrbitalTools->Orbitals().OrbitalsReady);
   EXPECT_NE(v.Shot("orbital_box_150.png"), before);  // the larger lobes of atom 1
   text = w.SynMemo2;
@@ -127,8 +129,10 @@ TEST_F(Editing, BlendingBoxWritesTheBondLine) {
   const QPoint middle = PixelOf(w, 0, 1.95, 0);
   const QImage before = v.Shot("blending_40.png");
   kit::MoleculeText text = w.SynMemo2;
+  EXPECT_FALSE(w.MoleculeChanged);
   w.SpinEdit14->setValue(90);
   ExpectOnlyColumns(text, w.SynMemo2, line, 13, " 90");
+  EXPECT_TRUE(w.MoleculeChanged);
   const QImage after = v.Shot("blending_90.png");
   EXPECT_NE(after.pixel(middle), before.pixel(middle));
   w.SpinEdit14->setValue(150);

@@ -20,6 +20,9 @@ constexpr double kInversionTolerance = 0.5;
 constexpr double kSnapTolerance = 0.07;
 constexpr double kRingPlaneTolerance = 0.3;
 constexpr int kNotConnected = 255;
+// Objectives at which the phases count the molecule as done and as converged.
+constexpr double kDone = 1e-5;
+constexpr double kConverged = 1e-4;
 
 std::size_t U(int i) { return static_cast<std::size_t>(i); }
 
@@ -375,6 +378,28 @@ double SymmetrizationEngine::AtomError(int a) const {
   return std::sqrt(sum / n_);
 }
 
+SymmetrizationEngine::Snapshot SymmetrizationEngine::Take() const { return {x_, y_, z_, target_}; }
+
+void SymmetrizationEngine::Put(const Snapshot& s) {
+  x_ = s.x;
+  y_ = s.y;
+  z_ = s.z;
+  target_ = s.target;
+}
+
+template <class Step>
+void SymmetrizationEngine::KeepIfNoWorse(Step step) {
+  std::vector<double> before[3];
+  Save(before);
+  const double was = Objective();
+  step();
+  // Below the converged level the targets' rounding dominates the objective: a snap that stays
+  // there is kept, but never one that ends above the start.
+  const double limit = std::max(was, std::min(kConverged, StartObjective));
+  const double now = Objective();
+  if (now > limit) Restore(before);
+}
+
 void SymmetrizationEngine::Save(std::vector<double> (&to)[3]) const {
   to[0] = x_;
   to[1] = y_;
@@ -482,7 +507,7 @@ void SymmetrizationEngine::LineSearchSweep() {
       best = value;
       Save(saved);
     }
-    if (value < 1e-5) break;
+    if (value < kDone) break;
   }
   Restore(saved);
 }
@@ -510,31 +535,43 @@ void SymmetrizationEngine::MirrorPass(std::vector<double>& c1, std::vector<doubl
 }
 
 void SymmetrizationEngine::CleanUp() {
+  // Every step is judged by the objective against the targets of the best coordinates: a snap
+  // that does not fit the molecule (a tolerance wider than its asymmetry, a plane that is not
+  // a mirror) is undone, so the clean-up never loses what the optimiser reached.
   if (model_.LinearMolecule) {
     std::vector<double>* axes[3][3] = {{&y_, &x_, &z_}, {&x_, &y_, &z_}, {&z_, &x_, &y_}};
-    for (auto& axis : axes) {
-      Centre();
-      std::vector<double>& on = *axis[0];
-      std::vector<double>& o1 = *axis[1];
-      std::vector<double>& o2 = *axis[2];
-      for (int i = 1; i <= n_; ++i) {
-        if (!(std::fabs(o1[U(i)]) < kSnapTolerance && std::fabs(o2[U(i)]) < kSnapTolerance &&
-              !(std::fabs(on[U(i)]) < kSnapTolerance)))
-          continue;
-        for (int j = 1; j <= n_; ++j)
-          if (j != i && Element(j) == Element(i) &&
-              std::fabs(on[U(i)] + on[U(j)]) < kSnapTolerance) {
-            MeanMagnitude(on[U(i)], on[U(j)]);
-            o1[U(i)] = 0;
-            o2[U(i)] = 0;
-          }
-      }
-    }
+    for (auto& axis : axes)
+      KeepIfNoWorse([&] {
+        Centre();
+        std::vector<double>& on = *axis[0];
+        std::vector<double>& o1 = *axis[1];
+        std::vector<double>& o2 = *axis[2];
+        for (int i = 1; i <= n_; ++i) {
+          if (!(std::fabs(o1[U(i)]) < kSnapTolerance && std::fabs(o2[U(i)]) < kSnapTolerance &&
+                !(std::fabs(on[U(i)]) < kSnapTolerance)))
+            continue;
+          for (int j = 1; j <= n_; ++j)
+            if (j != i && Element(j) == Element(i) &&
+                std::fabs(on[U(i)] + on[U(j)]) < kSnapTolerance) {
+              MeanMagnitude(on[U(i)], on[U(j)]);
+              o1[U(i)] = 0;
+              o2[U(i)] = 0;
+            }
+        }
+      });
   }
   Centre();
   model_.NonLinearMolecule = false;
   if (model_.LinearMolecule) return;
 
+  KeepIfNoWorse([&] { SnapToPlane(); });
+  KeepIfNoWorse([&] { MirrorPass(x_, y_, z_); });
+  KeepIfNoWorse([&] { MirrorPass(x_, z_, y_); });
+  KeepIfNoWorse([&] { MirrorPass(y_, z_, x_); });
+  Centre();
+}
+
+void SymmetrizationEngine::SnapToPlane() {
   const std::vector<double> oldZ = z_;
   std::vector<bool> marked(U(n_) + 1, false);
   std::vector<kit::BondRecord> bonds;
@@ -567,26 +604,21 @@ void SymmetrizationEngine::CleanUp() {
       marked[U(b.first)] = marked[U(b.second)] = true;
       any = true;
     }
-  if (any) {
-    bool changed = true;
-    while (changed) {
-      changed = false;
-      for (int j = 1; j <= n_; ++j) {
-        if (marked[U(j)]) continue;
-        for (int i = 1; i <= n_; ++i)
-          if (i != j && marked[U(i)] && model_.Bond(i, j) != 0) {
-            Z(j) += Z(i) - oldZ[U(i)];
-            marked[U(j)] = true;
-            changed = true;
-            break;
-          }
-      }
+  if (!any) return;
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (int j = 1; j <= n_; ++j) {
+      if (marked[U(j)]) continue;
+      for (int i = 1; i <= n_; ++i)
+        if (i != j && marked[U(i)] && model_.Bond(i, j) != 0) {
+          Z(j) += Z(i) - oldZ[U(i)];
+          marked[U(j)] = true;
+          changed = true;
+          break;
+        }
     }
   }
-  MirrorPass(x_, y_, z_);
-  MirrorPass(x_, z_, y_);
-  MirrorPass(y_, z_, x_);
-  Centre();
 }
 
 bool SymmetrizationEngine::Run() {
@@ -613,8 +645,9 @@ bool SymmetrizationEngine::Run() {
   BestObjective = Objective();
   StartObjective = BestObjective;
 
-  std::vector<double> best[3];
-  if (BestObjective > 1e-5) {
+  // The best coordinates and their targets, the start until a cycle improves on it.
+  Snapshot best = Take();
+  if (BestObjective > kDone) {
     for (int c = 1; c <= 3 * n_; ++c) {
       ++Cycle;
       Centre();
@@ -623,16 +656,16 @@ bool SymmetrizationEngine::Run() {
       const double value = Objective();
       if (value < BestObjective) {
         BestObjective = value;
-        Save(best);
+        best = Take();
         Phase1Improved = true;
       }
-      if (BestObjective < 1e-5) break;
+      if (BestObjective < kDone) break;
     }
-    if (Phase1Improved) Restore(best);
+    Put(best);
   }
   Centre();
   BestObjective = Objective();
-  if (BestObjective > 1e-4) {
+  if (BestObjective > kConverged) {
     do {
       ++Cycle;
       Centre();
@@ -641,14 +674,19 @@ bool SymmetrizationEngine::Run() {
       const double value = Objective();
       if (value < BestObjective) {
         BestObjective = value;
-        Save(best);
+        best = Take();
         Phase2Improved = true;
       }
-      if (BestObjective < 1e-5) break;
+      if (BestObjective < kDone) break;
     } while (Cycle <= options_.maxIterations - 2);
-    if (Phase2Improved) Restore(best);
+    Put(best);
   }
-  if (Improved()) CleanUp();
+  if (Improved()) {
+    // The optimiser moves atoms one by one and lets the molecule turn a little; the clean-up
+    // snaps onto the coordinate planes, so it starts from the principal axes of the result.
+    PrincipalAxes();
+    CleanUp();
+  }
   return true;
 }
 

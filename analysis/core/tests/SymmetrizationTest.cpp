@@ -15,9 +15,8 @@ namespace {
 
 using test::Table;
 
-// A sample with every coordinate moved by up to `amount` (fixed seed).
-kit::MoleculeText Perturbed(const std::string& name, double amount, unsigned seed = 7) {
-  kit::MoleculeText text = test::Sample(name);
+// A molecule with every coordinate moved by up to `amount` (fixed seed).
+kit::MoleculeText Shifted(kit::MoleculeText text, double amount, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> shift(-amount, amount);
   for (int i = 1; i <= text.AtomCount(); ++i) {
@@ -25,6 +24,10 @@ kit::MoleculeText Perturbed(const std::string& name, double amount, unsigned see
     text.SetAtomCoords(i, c.x + shift(random), c.y + shift(random), c.z + shift(random));
   }
   return text;
+}
+
+kit::MoleculeText Perturbed(const std::string& name, double amount, unsigned seed = 7) {
+  return Shifted(test::Sample(name), amount, seed);
 }
 
 struct Built {
@@ -85,6 +88,82 @@ TEST(SymmetrizationEngine, PerturbedMoleculesRegainTheirGroup) {
     ApplySymmetrizedCoordinates(engine, b.text);
     Built after(b.text);
     EXPECT_EQ(NamePointGroup(after.model, after.text, Table()).Joined(), c.group);
+  }
+}
+
+// Azulene: a regular pentagon and heptagon of carbons sharing one edge, resonance bonds, every
+// hydrogen on its ring's radius; exactly C2v.
+kit::MoleculeText Azulene() {
+  const double bond = 1.40, ch = 1.08, pi = std::acos(-1.0);
+  std::vector<test::Atom> atoms;
+  std::vector<kit::BondRecord> bonds;
+  // The shared edge on the y axis; ring k's centre on the x axis, -x for the pentagon.
+  auto ring = [&](int sides, double side, int first, int last) {
+    const double r = bond / (2 * std::sin(pi / sides)), cx = side * r * std::cos(pi / sides);
+    int previous = first;
+    for (int k = 1; k < sides - 1; ++k) {
+      const double a = (side > 0 ? pi : 0) + side * (pi / sides + 2 * pi * k / sides);
+      const double x = cx + r * std::cos(a), y = r * std::sin(a);
+      atoms.push_back({"C", x, y, 0});
+      const int c = static_cast<int>(atoms.size());
+      atoms.push_back({"H", x + ch * std::cos(a), y + ch * std::sin(a), 0});
+      bonds.push_back({previous, c, kit::kResonance});
+      bonds.push_back({c, c + 1, 1});
+      previous = c;
+    }
+    bonds.push_back({previous, last, kit::kResonance});
+  };
+  atoms.push_back({"C", 0, bond / 2, 0});
+  atoms.push_back({"C", 0, -bond / 2, 0});
+  bonds.push_back({1, 2, kit::kResonance});
+  ring(5, -1, 2, 1);
+  ring(7, 1, 2, 1);
+  return Molecule(atoms, bonds);
+}
+
+// Molecules moved by up to 0.01 per coordinate end no worse than they started, and with their
+// own group: the clean-up must not undo what the optimiser reached, and a run that improves
+// nothing keeps its start.
+TEST(SymmetrizationEngine, NeverEndsAboveTheStart) {
+  struct Case {
+    const char* sample;  // nullptr: azulene
+    const char* group;
+  };
+  const Case cases[] = {
+      {"water", "C2v"},          {"ammonia", "C3v"},
+      {"methane", "Td"},         {"benzene", "D6h"},
+      {"ethene", "D2h"},         {"trans-dichloroethene", "C2h"},
+      {"furan", "C2v"},          {"thiophene", "C2v"},
+      {"naphthalene", "D2h"},    {nullptr, "C2v"},
+      {"cyclopentadiene", "C2v"}, {"ethane", "D3d"},
+      {"allene", "D2d"},         {"sulfur_hexafluoride", "Oh"},
+      {"boron_trifluoride", "D3h"}, {"hydrogen_peroxide", "C2"},
+      {"phosphoric_acid", "C3"}, {"acetic_acid", "Cs"},
+      {"glycine", "NoSym"},      {"toluene", "Cs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample ? c.sample : "azulene");
+    kit::MoleculeText ideal = c.sample ? test::Sample(c.sample) : Azulene();
+    {
+      Built plain(ideal);
+      ASSERT_EQ(NamePointGroup(plain.model, plain.text, Table()).Joined(), c.group);
+    }
+    Built b(Shifted(ideal, 0.01, 7));
+    const SymmetrizationSummary s =
+        RunSymmetrization(b.model, b.text, 4 * b.model.AtomCount + 10, false);
+    ASSERT_TRUE(s.ran) << s.error;
+    EXPECT_LE(s.finalObjective, s.startObjective);
+    Built after(b.text);
+    EXPECT_EQ(NamePointGroup(after.model, after.text, Table()).Joined(), c.group);
+  }
+  // Distances alone cannot straighten a bent line, but the objective still holds.
+  for (const char* sample : {"ethyne", "carbon_dioxide"}) {
+    SCOPED_TRACE(sample);
+    Built b(Perturbed(sample, 0.01));
+    const SymmetrizationSummary s =
+        RunSymmetrization(b.model, b.text, 4 * b.model.AtomCount + 10, false);
+    ASSERT_TRUE(s.ran) << s.error;
+    EXPECT_LE(s.finalObjective, s.startObjective);
   }
 }
 

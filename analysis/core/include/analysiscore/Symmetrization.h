@@ -71,6 +71,9 @@ class SymmetrizationEngine {
   void SimplexSweep();
   void LineSearchSweep();
   void CleanUp();
+  // The clean-up's plane step: flat rings and bonds near z = 0 go onto it, their neighbours
+  // follow.
+  void SnapToPlane();
 
   int n() const { return n_; }
   double& X(int i) { return x_[static_cast<std::size_t>(i)]; }
@@ -96,8 +99,17 @@ class SymmetrizationEngine {
   static std::size_t Cell(int i, int j) {
     return static_cast<std::size_t>(i) * kSymmetrizeAtomLimit + static_cast<std::size_t>(j);
   }
+  // Coordinates together with the targets they were judged by.
+  struct Snapshot {
+    std::vector<double> x, y, z, target;
+  };
+  Snapshot Take() const;
+  void Put(const Snapshot& s);
   void Save(std::vector<double> (&to)[3]) const;
   void Restore(const std::vector<double> (&from)[3]);
+  // Runs one clean-up step and undoes it when it raised the objective.
+  template <class Step>
+  void KeepIfNoWorse(Step step);
   double LineSearch(int a, std::vector<double>& coord, double step);
   void Simplex(int a, double& s, bool& moved);
   void MirrorPass(std::vector<double>& c1, std::vector<double>& c2, std::vector<double>& avg);

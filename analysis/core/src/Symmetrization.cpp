@@ -593,20 +593,23 @@ double SymmetrizationEngine::LineSearch(int a, std::size_t axis, std::array<doub
     w[i] = d1 * d1 + d2 * d2;
   }
   const double* t = &target_[Cell(a, 1)];
-  auto error = [&](double at) { return std::sqrt(Misfit1(t, along, w, at, n_) / n_); };
+  auto error = [&](double sum) { return std::sqrt(sum / n_); };
   double& v = p[axis];
   const double old = v;
-  const double e0 = error(v);
-  double b = e0, dx = step;
+  // The errors e = sqrt(sum / n) are compared through their sums: a sum no larger never gives
+  // a larger error, so the roots only settle a larger sum that may round to the same error.
+  const double s0 = Misfit1(t, along, w, v, n_);
+  double sb = s0, dx = step;
   while (std::fabs(dx) >= 1e-8) {
     v += dx;
-    const double e = error(v);
-    if (e > b)
+    const double sum = Misfit1(t, along, w, v, n_);
+    if (sum > sb && error(sum) > error(sb))
       dx = -dx / 5;
     else
-      b = e;
+      sb = sum;
   }
-  if (!(b < e0)) v = old;
+  const double b = error(sb);
+  if (!(b < error(s0))) v = old;
   return b;
 }
 

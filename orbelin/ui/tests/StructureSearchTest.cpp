@@ -24,7 +24,7 @@ using zx::search::SketchPoint;
 namespace {
 
 const std::vector<std::string> kAromatic = {"anthracene.mol", "aspirin.mol", "benzene.mol", "biphenyl.mol",
-                                            "ibuprofen.mol", "naphthalene.mol", "paracetamol.mol",
+                                            "ibuprofen.mol", "lidocaine.mol", "naphthalene.mol", "paracetamol.mol",
                                             "phenol.mol", "toluene.mol"};
 
 // A data root of the test's own with the starter library (copies times over, when asked).
@@ -159,7 +159,7 @@ TEST(TNStedit, NameAndFormulaSearchesAndTheirErrors) {
   w.Edit1->setText(QStringLiteral("MOL"));
   EXPECT_TRUE(w.BitBtn1->isEnabled());
   w.BitBtn1->click();
-  EXPECT_EQ(w.HitList().size(), 48u);
+  EXPECT_EQ(w.HitList().size(), 49u);
   w.RadioButton2->click();
   EXPECT_TRUE(w.HitList().empty());
   struct Case {

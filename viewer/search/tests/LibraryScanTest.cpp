@@ -50,7 +50,7 @@ TEST(LibraryScan, FindsTheSixRingsOfTheStarterLibrary) {
   scan.SetCallbacks(callbacks);
   const ScanResult r = scan.Search(RingOf(6, "C ", {1}), LibraryFolder());
   EXPECT_TRUE(r.patternAccepted);
-  EXPECT_EQ(r.filesRead, 48);
+  EXPECT_EQ(r.filesRead, 49);
   EXPECT_EQ(r.error, "");
   EXPECT_TRUE(messages.seen.empty());
   const std::vector<std::string> want = {"adamantane.mol", "cubane.mol", "cyclohexane.mol"};
@@ -60,7 +60,7 @@ TEST(LibraryScan, FindsTheSixRingsOfTheStarterLibrary) {
   const ScanResult kekule = scan.Search(RingOf(6, "C ", {2, 1}), LibraryFolder());
   EXPECT_EQ(kekule.hits,
             (std::vector<std::string>{"anthracene.mol", "aspirin.mol", "benzene.mol", "biphenyl.mol",
-                                      "ibuprofen.mol", "naphthalene.mol", "paracetamol.mol",
+                                      "ibuprofen.mol", "lidocaine.mol", "naphthalene.mol", "paracetamol.mol",
                                       "phenol.mol", "toluene.mol"}));
 }
 

@@ -231,7 +231,7 @@ TEST(SketchToMoleculeText, WritesABenzeneTemplateAndLoadsItBackCentred) {
   LibraryScan scan(TableLines());
   const ScanResult r = scan.Search(text, LibraryFolder());
   EXPECT_EQ(r.hits, (std::vector<std::string>{"anthracene.mol", "aspirin.mol", "benzene.mol", "biphenyl.mol",
-                                              "ibuprofen.mol", "naphthalene.mol", "paracetamol.mol",
+                                              "ibuprofen.mol", "lidocaine.mol", "naphthalene.mol", "paracetamol.mol",
                                               "phenol.mol", "toluene.mol"}));
 }
 

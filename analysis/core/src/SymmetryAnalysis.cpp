@@ -353,7 +353,24 @@ bool SymmetryAnalysis::TestC(double angle, double tol) {
 }
 
 bool SymmetryAnalysis::TestS(double angle, double tol) {
-  return TestSymmetryOperation(e_, false, e_, false, Ry(angle), true, mirrorXZ_, 0, tol);
+  return TestRotationReflection(Ry, mirrorXZ_, angle, tol);
+}
+
+// A rotation-reflection by 360 / n and each of its powers: the k-th power is the rotation by
+// k * angle, followed by the mirror when k is odd. So an S_n of odd n holds only with its C_n
+// and the mirror, one of even n only with its C_(n/2); a near miss of the first power alone
+// (a staggered ring turned by 72 degrees) is not an element.
+bool SymmetryAnalysis::TestRotationReflection(kit::TMatrix4 (*turn)(double), const TMatrix4& mirror,
+                                              double angle, double tol) {
+  const int n = std::max(1, static_cast<int>(std::lround(360.0 / angle)));
+  const int order = n % 2 == 0 ? n : 2 * n;
+  for (int k = 1; k < order; ++k) {
+    const bool passed =
+        k % 2 == 1 ? TestSymmetryOperation(e_, false, e_, false, turn(k * angle), true, mirror, 0, tol)
+                   : TestSymmetryOperation(e_, false, e_, false, e_, false, turn(k * angle), 0, tol);
+    if (!passed) return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- reference triple
@@ -744,11 +761,11 @@ void SymmetryAnalysis::LinearStage() {
   e.DiskPlanes = false;
   e.CinfCount = 1;
   e.CinfList[1] = {90, 0, 0};
-  for (int k = 1; k <= 10; ++k) {
+  for (int k = 1; k <= 10; ++k)
     AppendOrientation(e.VerticalPlaneCount, e.VerticalPlaneList, {0, 18.0 * k, 90});
-    AppendOrientation(e.C2Count, e.C2List, {0, 18.0 * k, 0});
-  }
+  // The axes perpendicular to the molecule are C2 axes only when it has a centre.
   if (TestSymmetryOperation(e_, false, e_, false, e_, false, inversion_, 0, 0.001)) {
+    for (int k = 1; k <= 10; ++k) AppendOrientation(e.C2Count, e.C2List, {0, 18.0 * k, 0});
     e.SinfCount = 1;
     e.SinfList[1] = {90, 0, 0};
     for (int k = 1; k <= 10; ++k) AppendOrientation(e.S2Count, e.S2List, {0, 18.0 * k, 0});
@@ -1130,13 +1147,10 @@ void SymmetryAnalysis::SymmetricTopSearch() {
       e.VerticalPlaneCount = 2;
       e.VerticalPlaneList[2].AngleY = e.VerticalPlaneList[1].AngleY + 90;
     }
-    auto rr = [&](const TMatrix4& rot, const TMatrix4& mirror) {
-      return TestSymmetryOperation(e_, false, e_, false, rot, true, mirror, 0, 0.018);
-    };
-    if (rr(Rz(180), mirrorXY_)) AppendOrientation(e.S2Count, e.S2List, {0, 0, 0});
-    if (rr(Rx(180), mirrorYZ_)) AppendOrientation(e.S2Count, e.S2List, {0, 90, 0});
-    if (rr(Rz(90), mirrorXY_)) AppendOrientation(e.S4Count, e.S4List, {0, 0, 0});
-    if (rr(Rx(90), mirrorYZ_)) AppendOrientation(e.S4Count, e.S4List, {0, 90, 0});
+    if (TestRotationReflection(Rz, mirrorXY_, 180, 0.018)) AppendOrientation(e.S2Count, e.S2List, {0, 0, 0});
+    if (TestRotationReflection(Rx, mirrorYZ_, 180, 0.018)) AppendOrientation(e.S2Count, e.S2List, {0, 90, 0});
+    if (TestRotationReflection(Rz, mirrorXY_, 90, 0.018)) AppendOrientation(e.S4Count, e.S4List, {0, 0, 0});
+    if (TestRotationReflection(Rx, mirrorYZ_, 90, 0.018)) AppendOrientation(e.S4Count, e.S4List, {0, 90, 0});
     const double c2y = e.C2List[1].AngleY, py = e.VerticalPlaneList[1].AngleY;
     if (e.C2Count == 1 && e.VerticalPlaneCount == 1 &&
         ((c2y == 0 && py == 90) || (c2y == 90 && py == 0))) {

@@ -254,6 +254,89 @@ TEST(PointGroup, IdealisedAndSampleMoleculesTurnedRenumberedAndTwice) {
   }
 }
 
+// The elements of each group as the panel lists them, from the group's operations: an axis
+// of order n also counts on the rows of the divisors of n (a C6 axis is a C3 and a C2 axis,
+// an S6 axis is no S3 axis); the planes in all, of which the horizontal plane of a symmetric
+// top has its own row (all planes of a spherical top are on the vertical row). S2 is the
+// inversion: without a centre there is none; with one the finder's count is not fixed by the
+// group (kAny), nor is the row of the single plane of Cs.
+constexpr int kInf = -1, kAny = -2;
+struct GroupElements {
+  int c2, c3, c4, c5, c6, cinf, planes, horizontal, centre, s2, s3, s4, s5, s6, sinf;
+};
+const std::map<std::string, GroupElements>& ElementsOfGroups() {
+  //                                                c2    c3  c4 c5 c6 Coo planes h     i  S2    S3 S4 S5 S6 Soo
+  static const std::map<std::string, GroupElements> groups = {
+      {"NoSym", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"Cs", {0, 0, 0, 0, 0, 0, 1, kAny, 0, 0, 0, 0, 0, 0, 0}},
+      {"Ci", {0, 0, 0, 0, 0, 0, 0, 0, 1, kAny, 0, 0, 0, 0, 0}},
+      {"C2", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"C5", {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"C2v", {1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"C3v", {0, 1, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"C2h", {1, 0, 0, 0, 0, 0, 1, 1, 1, kAny, 0, 0, 0, 0, 0}},
+      {"C3h", {0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0}},
+      {"S4", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"S6", {0, 1, 0, 0, 0, 0, 0, 0, 1, kAny, 0, 0, 0, 1, 0}},
+      {"D3", {3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"D2d", {3, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"D3d", {3, 1, 0, 0, 0, 0, 3, 0, 1, kAny, 0, 0, 0, 1, 0}},
+      {"D2h", {3, 0, 0, 0, 0, 0, 3, 1, 1, kAny, 0, 0, 0, 0, 0}},
+      {"D3h", {3, 1, 0, 0, 0, 0, 4, 1, 0, 0, 1, 0, 0, 0, 0}},
+      {"D6h", {7, 1, 0, 0, 1, 0, 7, 1, 1, kAny, 1, 0, 0, 1, 0}},
+      {"Td", {3, 4, 0, 0, 0, 0, 6, 0, 0, 0, 0, 3, 0, 0, 0}},
+      {"Oh", {9, 4, 3, 0, 0, 0, 9, 0, 1, kAny, 0, 3, 0, 4, 0}},
+      {"Ih", {15, 10, 0, 6, 0, 0, 15, 0, 1, kAny, 0, 0, 0, 10, 0}},
+      {"Coov", {0, 0, 0, 0, 0, 1, kInf, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"Dooh", {kInf, 0, 0, 0, 0, 1, kInf, 1, 1, kInf, 0, 0, 0, 0, 1}},
+  };
+  return groups;
+}
+
+std::string RowText(int count) { return count == kInf ? "oo" : std::to_string(count); }
+
+TEST(PointGroup, ThePanelListsTheElementsOfTheGroupAndNoOther) {
+  for (const GroupCase& c : Cases()) {
+    const std::string group = *c.group ? c.group : SampleGroups().at(c.label);
+    ASSERT_TRUE(ElementsOfGroups().count(group)) << group;
+    const GroupElements& g = ElementsOfGroups().at(group);
+    for (const auto& [how, atoms] :
+         {std::pair<const char*, std::vector<Atom>>{"as written", c.atoms}, {"turned", Turned(c.atoms)}}) {
+      SCOPED_TRACE(std::string(c.label) + ", " + how);
+      Analysed a(FromAtoms(atoms));
+      ASSERT_EQ(a.Run(), group);
+      auto row = [&](int r) { return a.window.counts[r]; };
+      EXPECT_EQ(row(1), RowText(g.c2)) << "C2";
+      EXPECT_EQ(row(2), RowText(g.c3)) << "C3";
+      EXPECT_EQ(row(3), RowText(g.c4)) << "C4";
+      EXPECT_EQ(row(4), RowText(g.c5)) << "C5";
+      EXPECT_EQ(row(5), RowText(g.c6)) << "C6";
+      EXPECT_EQ(row(6), RowText(g.cinf)) << "Coo";
+      if (g.planes == kInf) {
+        EXPECT_EQ(row(7), "oo");
+        EXPECT_EQ(row(8), RowText(g.horizontal)) << "horizontal plane";
+      } else if (g.horizontal == kAny) {
+        EXPECT_EQ(std::stoi(row(7)) + std::stoi(row(8)), g.planes) << "planes";
+      } else {
+        EXPECT_EQ(row(7), RowText(g.planes - g.horizontal)) << "vertical planes";
+        EXPECT_EQ(row(8), RowText(g.horizontal)) << "horizontal plane";
+      }
+      EXPECT_EQ(row(9), RowText(g.centre)) << "centre";
+      if (g.s2 != kAny) {
+        EXPECT_EQ(row(10), RowText(g.s2)) << "S2";
+      }
+      EXPECT_EQ(row(11), RowText(g.s3)) << "S3";
+      EXPECT_EQ(row(12), RowText(g.s4)) << "S4";
+      EXPECT_EQ(row(13), RowText(g.s5)) << "S5";
+      EXPECT_EQ(row(14), RowText(g.s6)) << "S6";
+      EXPECT_EQ(row(15), RowText(g.sinf)) << "Soo";
+      // No group here has an axis of order 7, 8 or 10.
+      EXPECT_EQ(a.analysis.RowCaptions[5], "C6");
+      EXPECT_EQ(a.analysis.RowCaptions[14], "S6");
+    }
+  }
+}
+
 TEST(PointGroup, SampleFilesAsTheyAre) {
   for (const auto& [name, group] : SampleGroups()) {
     SCOPED_TRACE(name);

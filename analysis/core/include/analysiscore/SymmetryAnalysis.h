@@ -147,6 +147,8 @@ class SymmetryAnalysis {
   void CorrectHandedness();
   bool TestC(double angle, double tol);
   bool TestS(double angle, double tol);
+  bool TestRotationReflection(kit::TMatrix4 (*turn)(double), const kit::TMatrix4& mirror,
+                              double angle, double tol);
   int HighestOrder() const;
 
   kit::TMoleculeModel& model_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "AnalysisTestUtil.h"
 
@@ -364,6 +365,109 @@ TEST(PointGroup, TheComposedTestFindsWhatThePlainTestFinds) {
       EXPECT_EQ(f.VerticalPlaneList[k], p.VerticalPlaneList[k]) << k;
     EXPECT_EQ(fast.text.ToText(), plain.text.ToText());
   }
+}
+
+// Every coordinate moved by a seeded amount of at most `size`.
+std::vector<Atom> Shaken(std::vector<Atom> atoms, double size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> shift(-size, size);
+  for (Atom& a : atoms) {
+    a.x += shift(random);
+    a.y += shift(random);
+    a.z += shift(random);
+  }
+  return atoms;
+}
+
+std::vector<Atom> Fullerene() {
+  const double phi = kPhi, s = 0.705;
+  std::vector<Atom> atoms;
+  for (const auto& b : {std::array<double, 3>{0, 1, 3 * phi}, {1, 2 + phi, 2 * phi}, {phi, 2, 2 * phi + 1}})
+    for (double sx : {-1.0, 1.0})
+      for (double sy : {-1.0, 1.0})
+        for (double sz : {-1.0, 1.0}) {
+          const double v[3] = {sx * b[0], sy * b[1], sz * b[2]};
+          for (int r = 0; r < 3; ++r) {
+            const Atom a{"C", s * v[r % 3], s * v[(r + 1) % 3], s * v[(r + 2) % 3]};
+            if (std::none_of(atoms.begin(), atoms.end(), [&](const Atom& c) {
+                  return std::hypot(a.x - c.x, a.y - c.y, a.z - c.z) < 1e-6;
+                }))
+              atoms.push_back(a);
+          }
+        }
+  return atoms;
+}
+
+// Every count and every entry of every list of the elements.
+std::vector<double> AllElements(const TSymmetryElements& e) {
+  std::vector<double> out;
+  auto put = [&](int count, const TOrientationList& list) {
+    out.push_back(count);
+    for (int k = 1; k <= count && k <= list.capacity(); ++k)
+      out.insert(out.end(), {list[k].AngleX, list[k].AngleY, list[k].AngleZ});
+  };
+  put(e.C2Count, e.C2List);
+  put(e.C3Count, e.C3List);
+  put(e.C4Count, e.C4List);
+  put(e.C5Count, e.C5List);
+  put(e.C6Count, e.C6List);
+  put(e.VerticalPlaneCount, e.VerticalPlaneList);
+  put(e.HorizontalPlaneCount, e.HorizontalPlaneList);
+  put(e.S2Count, e.S2List);
+  put(e.S3Count, e.S3List);
+  put(e.S4Count, e.S4List);
+  put(e.S5Count, e.S5List);
+  put(e.S6Count, e.S6List);
+  out.insert(out.end(), {double(e.CentreCount), double(e.SphericalTop), double(e.SymmetricTop)});
+  return out;
+}
+
+// The spherical-top search tries only the candidates that a bound leaves possible; trying
+// every candidate, as the search did before, must find the same elements in the same order.
+TEST(PointGroup, ThePrunedSphericalSearchFindsWhatTheExhaustiveSearchFinds) {
+  const M3 c3 = {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
+  const M3 s4 = {{{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}};
+  const M3 sigma = {{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};
+  const M3 inversion = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  const std::vector<M3> td = Generated({c3, s4, sigma}), oh = Generated({c3, s4, sigma, inversion});
+  const std::vector<Atom> tdSet = Join({Orbit({"C", 1.9, 0.7, 0.3}, td), Orbit({"N", 1.2, 1.2, 2.9}, td),
+                                        Orbit({"Si", 0.9, 0.9, 0.9}, td), Orbit({"Br", 3.9, 3.9, 3.9}, td)});
+  const std::vector<Atom> ohSet = Join({Orbit({"C", 1.9, 0.7, 0.3}, oh), Orbit({"O", 2.2, 0, 0}, oh),
+                                        Orbit({"H", 1.4, 1.4, 1.4}, oh)});
+  const std::pair<const char*, std::vector<Atom>> molecules[] = {
+      {"methane", AtomsOf(Sample("methane"))},
+      {"sulfur hexafluoride", AtomsOf(Sample("sulfur_hexafluoride"))},
+      {"cubane", AtomsOf(Sample("cubane"))},
+      {"adamantane", AtomsOf(Sample("adamantane"))},
+      {"ammonium ion", AtomsOf(Sample("ammonium_ion"))},
+      {"icosahedral borane", Icosahedral()},
+      {"tetrahedral set", tdSet},
+      {"octahedral set", ohSet},
+      {"fullerene", Fullerene()},
+  };
+  int spherical = 0;
+  for (const auto& [label, atoms] : molecules) {
+    const std::pair<const char*, std::vector<Atom>> variants[] = {
+        {"as written", atoms},
+        {"turned", Turned(atoms)},
+        {"shaken by 0.003", Shaken(atoms, 0.003, 7)},
+        {"turned and shaken by 0.03", Shaken(Turned(atoms), 0.03, 11)}};
+    for (const auto& [how, variant] : variants) {
+      SCOPED_TRACE(std::string(label) + ", " + how);
+      for (const bool plain : {false, true}) {
+        if (plain && variant.size() > 30) continue;  // the plain test takes too long here
+        Analysed pruned(FromAtoms(variant), plain), exhaustive(FromAtoms(variant), plain);
+        exhaustive.analysis.ExhaustiveSearch = true;
+        EXPECT_EQ(pruned.Run(), exhaustive.Run()) << (plain ? "plain test" : "composed test");
+        EXPECT_EQ(AllElements(pruned.analysis.Elements), AllElements(exhaustive.analysis.Elements));
+        EXPECT_EQ(pruned.text.ToText(), exhaustive.text.ToText());
+        EXPECT_LE(pruned.analysis.TestCount, exhaustive.analysis.TestCount);
+        if (!plain && pruned.analysis.Elements.DiskPlanes) ++spherical;
+      }
+    }
+  }
+  // Most variants went through the spherical-top search (the shaken ones may not).
+  EXPECT_GE(spherical, 20);
 }
 
 TEST(PointGroup, DegenerateMoleculesEndWithoutNaN) {

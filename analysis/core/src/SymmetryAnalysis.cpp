@@ -935,50 +935,33 @@ void SymmetryAnalysis::SphericalSearch() {
     return std::fabs(kit::BondAngle({0, 0, 0}, {u[0], u[1], u[2]}, {v[0], v[1], v[2]}));
   };
   // The axis tests in the frame of direction (x, y, z): rotations and rotation-reflections.
-  // The two atoms farthest out with the atoms of their element at their distance: an axis
-  // test passes only when it takes each of them onto one of these (checked first, with the
-  // turn about the axis done directly in either sense and a margin far above rounding).
+  // An axis test passes only when it takes the atoms farthest out each onto an atom of its
+  // element: checked first for three of them, with the turn about the axis done directly in
+  // either sense and a reach a hundredth larger, far above rounding.
   if (!gridValid_) BuildGrid();
-  std::vector<MirrorProbe> axisProbes;
   const bool prefilter = !ExhaustiveSearch && tol * PrecisionFactor > 0 && std::isfinite(PrecisionFactor);
-  for (std::size_t k = 0; prefilter && k < checkOrder_.size() && axisProbes.size() < 2; ++k) {
-    const int i = checkOrder_[k];
-    MirrorProbe p;
-    p.x = {r(i).x, r(i).y, r(i).z};
-    const double ri = Length(r(i).x, r(i).y, r(i).z);
-    for (int j = 1; j <= n; ++j) {
-      if (ElementNumber(j) != ElementNumber(i)) continue;
-      const double limit = std::sqrt((1 + slack_[static_cast<std::size_t>(i)] +
-                                      slack_[static_cast<std::size_t>(j)]) * tol * PrecisionFactor) + 1e-5;
-      if (std::fabs(Length(r(j).x, r(j).y, r(j).z) - ri) < limit)
-        p.partners.push_back({r(j).x, r(j).y, r(j).z, limit});
-    }
-    axisProbes.push_back(std::move(p));
-  }
+  const std::size_t probeCount = std::min<std::size_t>(3, checkOrder_.size());
   auto axisMayHold = [&](const double axis[3], double angle, bool reflect) {
-    const double co = std::cos(angle * kRad), si = std::sin(angle * kRad);
-    for (const MirrorProbe& p : axisProbes) {
-      const auto& a = p.x;
-      const double along = a[0] * axis[0] + a[1] * axis[1] + a[2] * axis[2];
-      const double par[3] = {along * axis[0], along * axis[1], along * axis[2]};
-      const double perp[3] = {a[0] - par[0], a[1] - par[1], a[2] - par[2]};
-      double cross[3];
-      CrossProduct(axis, a.data(), cross[0], cross[1], cross[2]);
-      const double f = reflect ? -1.0 : 1.0;
-      bool met = false;
-      for (const double sense : {1.0, -1.0}) {
-        double q[3];
-        for (int k = 0; k < 3; ++k) q[k] = f * par[k] + co * perp[k] + sense * si * cross[k];
-        for (const auto& y : p.partners) {
-          const double dx = q[0] - y[0], dy = q[1] - y[1], dz = q[2] - y[2];
-          if (dx * dx + dy * dy + dz * dz < y[3] * y[3]) {
-            met = true;
-            break;
-          }
-        }
-        if (met) break;
-      }
-      if (!met) return false;
+    const double co = std::cos(angle * kRad), si = std::sin(angle * kRad), f = reflect ? -1.0 : 1.0;
+    // q = p k turns p about the axis (one sense for si, the other for -si), the part along
+    // the axis negated for a rotation-reflection.
+    auto turn = [&](double s, double k[3][3]) {
+      for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) k[a][b] = (f - co) * axis[a] * axis[b] + (a == b ? co : 0.0);
+      k[1][2] += s * axis[0];
+      k[2][1] -= s * axis[0];
+      k[2][0] += s * axis[1];
+      k[0][2] -= s * axis[1];
+      k[0][1] += s * axis[2];
+      k[1][0] -= s * axis[2];
+    };
+    double plus[3][3], minus[3][3];
+    turn(si, plus);
+    turn(-si, minus);
+    const double reach = tol * PrecisionFactor * 1.01;
+    for (std::size_t p = 0; p < probeCount; ++p) {
+      const int i = checkOrder_[p];
+      if (!MatchAtom(plus, i, reach) && !MatchAtom(minus, i, reach)) return false;
     }
     return true;
   };
@@ -1033,9 +1016,9 @@ void SymmetryAnalysis::SphericalSearch() {
     TOrientationList* cl[] = {nullptr, nullptr, &e.C2List, &e.C3List, &e.C4List, &e.C5List};
     int* cc[] = {nullptr, nullptr, &e.C2Count, &e.C3Count, &e.C4Count, &e.C5Count};
     for (const auto& [angle, order] : rotations) {
-      if (prefilter && !axisMayHold(axis, angle, false)) continue;
       // A test whose axis the list holds already could add nothing.
       if (stored(*cc[order], *cl[order], seenC[order])) continue;
+      if (prefilter && !axisMayHold(axis, angle, false)) continue;
       frame();
       if (TestSymmetryOperation(e_, false, ra, true, rb, true, Rz(angle), 3, tol))
         AddUniqueOrientation(*cc[order], *cl[order], -t.A, t.B, angle, Constants.orientationTolerance);
@@ -1043,8 +1026,8 @@ void SymmetryAnalysis::SphericalSearch() {
     TOrientationList* sl[] = {nullptr, nullptr, &e.S2List, &e.S3List, &e.S4List, &e.S5List, &e.S6List};
     int* sc[] = {nullptr, nullptr, &e.S2Count, &e.S3Count, &e.S4Count, &e.S5Count, &e.S6Count};
     for (const auto& [angle, order] : reflections) {
-      if (prefilter && !axisMayHold(axis, angle, true)) continue;
       if (stored(*sc[order], *sl[order], seenS[order])) continue;
+      if (prefilter && !axisMayHold(axis, angle, true)) continue;
       frame();
       if (TestSymmetryOperation(ra, true, rb, true, Rz(angle), true, mirrorXY_, 2, tol))
         AddUniqueOrientation(*sc[order], *sl[order], -t.A, t.B, angle, Constants.orientationTolerance);

@@ -1013,6 +1013,26 @@ void SymmetryAnalysis::SphericalSearch() {
             return true;
       return false;
     };
+    // AddUniqueOrientation with the compared vectors of the stored entries kept.
+    auto addUnique = [&](int& count, TOrientationList& list, std::vector<TVector4>& seen, double angle) {
+      if (ExhaustiveSearch) {
+        AddUniqueOrientation(count, list, -t.A, t.B, angle, Constants.orientationTolerance);
+        return;
+      }
+      while (static_cast<int>(seen.size()) < count)
+        seen.push_back(AxisDirection(list[static_cast<int>(seen.size()) + 1]));
+      const TOrientation entry{-t.A, t.B, angle};
+      if (count > 0) {
+        const TVector4 v = AxisDirection(entry);
+        const double within = Constants.orientationTolerance;
+        for (const TVector4& w : seen)
+          for (const double sense : {1.0, -1.0})
+            if (std::fabs(v.x - sense * w.x) < within && std::fabs(v.y - sense * w.y) < within &&
+                std::fabs(v.z - sense * w.z) < within)
+              return;
+      }
+      AppendOrientation(count, list, entry);
+    };
     TOrientationList* cl[] = {nullptr, nullptr, &e.C2List, &e.C3List, &e.C4List, &e.C5List};
     int* cc[] = {nullptr, nullptr, &e.C2Count, &e.C3Count, &e.C4Count, &e.C5Count};
     for (const auto& [angle, order] : rotations) {
@@ -1021,7 +1041,7 @@ void SymmetryAnalysis::SphericalSearch() {
       if (prefilter && !axisMayHold(axis, angle, false)) continue;
       frame();
       if (TestSymmetryOperation(e_, false, ra, true, rb, true, Rz(angle), 3, tol))
-        AddUniqueOrientation(*cc[order], *cl[order], -t.A, t.B, angle, Constants.orientationTolerance);
+        addUnique(*cc[order], *cl[order], seenC[order], angle);
     }
     TOrientationList* sl[] = {nullptr, nullptr, &e.S2List, &e.S3List, &e.S4List, &e.S5List, &e.S6List};
     int* sc[] = {nullptr, nullptr, &e.S2Count, &e.S3Count, &e.S4Count, &e.S5Count, &e.S6Count};
@@ -1030,7 +1050,7 @@ void SymmetryAnalysis::SphericalSearch() {
       if (prefilter && !axisMayHold(axis, angle, true)) continue;
       frame();
       if (TestSymmetryOperation(ra, true, rb, true, Rz(angle), true, mirrorXY_, 2, tol))
-        AddUniqueOrientation(*sc[order], *sl[order], -t.A, t.B, angle, Constants.orientationTolerance);
+        addUnique(*sc[order], *sl[order], seenS[order], angle);
     }
   };
   // The plane through direction d and point q, recorded with the normal u x v. The

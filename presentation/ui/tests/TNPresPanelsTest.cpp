@@ -58,6 +58,24 @@ TEST(TNPresPanels, AxisRangeEditsTakeNumbersOnEnter) {
   EXPECT_EQ(c.messages.texts().back(), "'abc' is not a valid floating point value");
 }
 
+// "abc" and Enter: one box. The Enter that closes the box is released on the field, which
+// has the focus again; that release is no entry of the field's.
+TEST(TNPresPanels, OneBoxPerWrongEntry) {
+  ComposerWindow c("wrongentry");
+  for (const char* name : {"Edit1", "Edit6"}) {
+    c.messages.clear();
+    auto* edit = c.W<QLineEdit>(name);
+    edit->setText(QStringLiteral("abc"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(c.messages.texts().size(), 1u) << name;
+    for (int closing = 0; closing < 3; ++closing) QTest::keyRelease(edit, Qt::Key_Return);
+    EXPECT_EQ(c.messages.texts().size(), 1u) << name;
+    // The next Enter is the user's: its box.
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(c.messages.texts().size(), 2u) << name;
+  }
+}
+
 TEST(TNPresPanels, FramePercentagesAreStoredAndRedrawnOnlyWhenTheFrameStaysOpen) {
   ComposerWindow c("framepercent");
   struct Case {

@@ -129,6 +129,10 @@ void TNPres::keyPressEvent(QKeyEvent* event) {
 
 void TNPres::closeEvent(QCloseEvent* event) {
   if (!closed_) {
+    if (!OfferSave()) {
+      event->ignore();
+      return;
+    }
     closed_ = true;
     FinishClose();
   }
@@ -136,16 +140,20 @@ void TNPres::closeEvent(QCloseEvent* event) {
   QDialog::reject();
 }
 
-void TNPres::FinishClose() {
+bool TNPres::OfferSave() {
   BusyCursor busy;
   BitmapsCurrent = 0;
-  if (AskYesNo("Save data ?")) {
-    // Only a description that was written lets the caller open the page on it.
-    if (WritePresentationFile(Model, 1)) {
-      BitmapsCurrent = 1;
-      PictureExists = 1;
-    }
-  }
+  if (!AskYesNo("Save data ?")) return true;
+  // A picture whose description could not be written stays open; only a written one lets
+  // the caller open the page on it.
+  if (!WritePresentationFile(Model, 1)) return false;
+  BitmapsCurrent = 1;
+  PictureExists = 1;
+  return true;
+}
+
+void TNPres::FinishClose() {
+  BusyCursor busy;
   if (Model.PictureExists) PictureExists = 1;
   const int side = OutputSide >= 1 ? OutputSide : 1;
   Renderer.SetSide(side, static_cast<double>(side) / ScreenSide);

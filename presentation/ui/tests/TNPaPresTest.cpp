@@ -350,5 +350,32 @@ TEST_F(PageEditor, CloseWithUnsavedDescriptionAsks) {
   EXPECT_EQ(messages_.texts()[0], "Save data ?");
 }
 
+// "Save data ?" Yes and Cancel in "File Save As": the page stays open with its picture; the
+// next close saves it.
+TEST_F(PageEditor, CancelledSaveKeepsThePageOpen) {
+  const std::string root = FreshDataRoot("page_cancelsave");
+  auto w = Open(root);
+  w->BitBtn2->click();
+  w->BitBtn5->click();
+  Type(*w, "Title");
+  const QImage page = w->PageBitmap.copy();
+  messages_.clear();
+  messages_.AnswerNext(MsgAnswer::Yes);
+  messages_.FileNext(std::nullopt);
+  EXPECT_FALSE(w->close());
+  QApplication::processEvents();
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(messages_.dialogs().size(), 1u);
+  EXPECT_EQ(messages_.dialogs()[0].title, "File Save As");
+  EXPECT_EQ(w->PageBitmap, page);
+  EXPECT_NE(w->PageTextTable.Cell(5, 1).find("Title"), std::string::npos);
+  messages_.AnswerNext(MsgAnswer::Yes);
+  messages_.FileNext(root + "Talk.prp");
+  EXPECT_TRUE(w->close());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(fs::exists(root + "Talk.prp"));
+  EXPECT_EQ(messages_.texts(), (std::vector<std::string>{"Save data ?", "Save data ?"}));
+}
+
 }  // namespace
 }  // namespace zx

@@ -314,6 +314,8 @@ class TNPres : public QDialog {
   void LayOutPanels();
   int scaled(int design) const;
   void FormActivate();
+  // "Save data ?" and the save; false when the window is to stay open.
+  bool OfferSave();
   void FinishClose();
   bool closed_ = false;
 };

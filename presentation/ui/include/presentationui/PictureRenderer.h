@@ -42,7 +42,8 @@ class PictureRenderer {
   void DrawLines();
   void DrawPoints();
   void DrawTexts();
-  // PlotBitmap onto PictureBitmap at the inner rectangle; with Mask without its background.
+  // PlotBitmap onto PictureBitmap at the frame (with Mask without its background), then the
+  // frame and its marks over it.
   void DrawPlotBitmap();
 
   QImage PictureBitmap, PlotBitmap;
@@ -58,14 +59,17 @@ class PictureRenderer {
   // The label texts of the last axis drawing, from the first mark on.
   std::vector<std::string> XLabelTexts, YLabelTexts;
 
-  // Frame mapping (picture pixels) and plot mapping (plot pixels); none when the position or
-  // the geometry cannot give a pixel.
+  // Frame mapping (picture pixels) and plot mapping (plot pixels, from the frame's corner);
+  // none when the position or the geometry cannot give a pixel.
   std::optional<QPoint> FrameMap(double x, double y) const;
   std::optional<QPoint> PlotMap(double x, double y, bool reversed = false) const;
   PictureGeometry Geometry() const;
 
  private:
   void ComputeFrame();
+  // The marks and the frame lines, with the picture's pen.
+  void DrawMarkLines();
+  void DrawFrameLines();
   void DrawSplineLine(std::vector<double>& x, std::vector<double>& y, int n);
   void DrawLabels(bool xAxis);
   void DrawRichText(int row);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Convert.h"
+#include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/RichText.h"
 #include "platform/qt/QtPlatform.h"
@@ -112,6 +113,22 @@ QImage ToQImage(const Image24& image) {
 }
 
 int ScreenSideFor(int screenHeight) { return screenHeight * 72 / 100; }
+
+QImage DrawDescribedPicture(const std::string& workFolder, int side, int screenHeight) {
+  PictureModel model;
+  PictureRenderer renderer(model);
+  model.WorkFolder = workFolder;
+  model.ScreenSide = ScreenSideFor(screenHeight);
+  model.DrawAxisMarks = [&renderer] { renderer.DrawAxisMarks(); };
+  renderer.R = PictureRectFor(screenHeight);
+  renderer.SetSide(model.ScreenSide, 1.0);
+  ResetPictureModel(model);
+  if (!ReadPresentationFile(model, 1)) return QImage();
+  renderer.SetSide(side, static_cast<double>(side) / std::max(1, model.ScreenSide));
+  // A redraw ended by a cell that holds no number keeps what it drew, as the composer's does.
+  RunGuarded([&] { renderer.RedrawPicture(); });
+  return renderer.PictureBitmap;
+}
 
 QRect PictureRectFor(int screenHeight) {
   const int side = ScreenSideFor(screenHeight);

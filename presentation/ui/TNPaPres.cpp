@@ -616,6 +616,17 @@ void TNPaPres::Open() {
     PictureExists = true;
     BitBtn4->setEnabled(true);
     BitBtn5->setEnabled(true);
+    // The page as it was saved: its first text in the editor, its picture drawn again from
+    // the unpacked description.
+    LoadText(CurrentText());
+    PagePicture = QImage();
+    if (!PageBitmap.isNull()) {
+      const QImage picture = DrawDescribedPicture(WorkFolder, PageBitmap.width(), ScreenHeight);
+      // As the composer's "IntPresent.bmp" would bring it.
+      if (!picture.isNull())
+        PagePicture = ToQImage(ToImage24(picture)).convertToFormat(QtFormat(PixelFormat));
+    }
+    RunGuarded([this] { RenderPage(); });
     if (Exists(WorkFolder + kPageBitmapName)) ProgressBar1->setValue(ProgressBar1->maximum());
   }
   Label12->setText(QString::fromLatin1(kCreatePicture));

@@ -128,6 +128,21 @@ TEST(TNPres, WaveExportAnsweredNoDrawsTheFramedPlot) {
 
 // "Save data ?" Yes and a description that cannot be written: the window stays open with
 // the picture; a close answered No then ends it.
+// The picture a description gives without the window is the one the composer leaves when it
+// closes on that description unchanged.
+TEST(TNPres, DescribedPictureIsTheComposersOutput) {
+  ScriptedMessages messages;
+  messages.AnswerNext(MsgAnswer::No);
+  TNPresArgs args = Args(FreshDataRoot("described", "wave_export.prs"), 620, 1, 1);
+  args.screenHeight = 768;
+  TNPres window(args);
+  OpenAndClose(window);
+  const QImage drawn = DrawDescribedPicture(WorkFolderOf(args.dataRoot), 620, 768);
+  ASSERT_EQ(drawn.width(), 620);
+  EXPECT_EQ(ToImage24(drawn), Output(args.dataRoot));
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Save data ?"});
+}
+
 TEST(TNPres, FailedWritesAreReportedAndKeepTheWindowOpen) {
   ScriptedMessages messages;
   messages.AnswerNext(MsgAnswer::Yes);

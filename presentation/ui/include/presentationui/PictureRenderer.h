@@ -22,6 +22,10 @@ int ScreenSideFor(int screenHeight);
 Image24 ToImage24(const QImage& image);
 // A 24-bit picture as a 32-bit bitmap.
 QImage ToQImage(const Image24& image);
+// The picture that "IntPresent.prs" of the work folder and its ".jpg" pictures describe, drawn
+// at the side as the composer draws it when it closes on that picture unchanged; a null image
+// when the description cannot be read (its message was shown).
+QImage DrawDescribedPicture(const std::string& workFolder, int side, int screenHeight);
 
 class PictureRenderer {
  public:

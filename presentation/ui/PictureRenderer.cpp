@@ -732,7 +732,11 @@ void PictureRenderer::DrawPoints() {
   }
   plotBrush_.setColor(ToQColor(m_.Axis.DefaultBrushColour));
   p.end();
-  if (outOfRange) ShowError("Any point is out of range");
+  if (!outOfRange) return;
+  if (PointsOutOfRange)
+    PointsOutOfRange();
+  else
+    ShowError(kPointsOutOfRange);
 }
 
 void PictureRenderer::DrawTexts() {

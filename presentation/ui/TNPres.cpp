@@ -1,5 +1,6 @@
 #include "presentationui/TNPres.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,10 +51,32 @@ TNPres::TNPres(const TNPresArgs& args, QWidget* parent) : QDialog(parent) {
 
   Model.DrawAxisMarks = [this] { Renderer.DrawAxisMarks(); };
   Model.RedrawPicture = [this] { RedrawPicture(true); };
+  Renderer.PointsOutOfRange = [this] {
+    if (outOfRangeShown_) return;
+    outOfRangeShown_ = true;
+    ShowError(kPointsOutOfRange);
+  };
+  qApp->installEventFilter(this);
   ConnectEditing();
 }
 
-TNPres::~TNPres() = default;
+TNPres::~TNPres() { qApp->removeEventFilter(this); }
+
+bool TNPres::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+      // Not the press that closes the message box: that box is a window of its own.
+      if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+        outOfRangeShown_ = false;
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}
 
 void TNPres::RedrawPicture(bool show) {
   BusyCursor busy;
@@ -154,6 +177,8 @@ bool TNPres::OfferSave() {
 
 void TNPres::FinishClose() {
   BusyCursor busy;
+  // The picture at the output size has the points the screen had: they were reported there.
+  outOfRangeShown_ = true;
   if (Model.PictureExists) PictureExists = 1;
   const int side = OutputSide >= 1 ? OutputSide : 1;
   Renderer.SetSide(side, static_cast<double>(side) / ScreenSide);

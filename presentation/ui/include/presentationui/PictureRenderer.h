@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QRect>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "presentation/PictureModel.h"
 
 namespace zx {
+
+inline constexpr const char* kPointsOutOfRange = "Any point is out of range";
 
 // Where the picture stands on the window for a screen of the given height.
 QRect PictureRectFor(int screenHeight);
@@ -51,6 +54,8 @@ class PictureRenderer {
   void DrawPlotBitmap();
 
   QImage PictureBitmap, PlotBitmap;
+  // Told when a point lies outside the plot area; without it the drawing says so in a box.
+  std::function<void()> PointsOutOfRange;
   QRect R;  // where the picture is shown on the window
   bool Mask = false;
   bool CrosshairShown = false;

@@ -260,6 +260,27 @@ TEST_F(TNPlotTest, MouseLabelsZoomAndDifferenceMode) {
   EXPECT_FALSE(w->Button5->isEnabled());
 }
 
+// With Cross on the mouse moves redraw the plot; the tick labels and axis names of the strips
+// outside the picture stay as one drawing gives them, during and after.
+TEST_F(TNPlotTest, CrossKeepsTheAxisStripsClean) {
+  auto w = Open(Sample("Results/Titration.plt"));
+  w->show();
+  PlotColumns(*w, 0, 1);
+  auto strips = [&] {
+    return std::pair{w->findChild<QWidget*>("Image2")->grab().toImage(),
+                     w->findChild<QWidget*>("Image3")->grab().toImage()};
+  };
+  const auto once = strips();
+  ASSERT_FALSE(Blank(once.first));
+  ASSERT_FALSE(Blank(once.second));
+  w->CheckBox3->setChecked(true);
+  for (int i = 0; i < 20; ++i) w->PictureMouseMove(100 + 10 * i, 300 - 5 * i);
+  w->grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/cross.png"));
+  EXPECT_TRUE(strips() == once);
+  w->CheckBox3->setChecked(false);
+  EXPECT_TRUE(strips() == once);
+}
+
 // ---- print, copy and export ----
 
 // Counts the dark pixels of a region.

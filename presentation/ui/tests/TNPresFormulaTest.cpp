@@ -170,6 +170,7 @@ TEST_F(FormulaFixture, CurveOverTheWholeAxisReachesTheFrame) {
     return std::pair{first, last};
   };
   const PictureRenderer& r = window->Renderer;
+  window->grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/formula_frame.png"));
   const auto [first, last] = run(r.PictureBitmap, r.FrameMap(5, 5)->y());
   EXPECT_LE(first, r.OX + 3) << "frame " << r.OX;
   EXPECT_GE(last, r.FR - 3) << "frame " << r.FR;

@@ -38,10 +38,11 @@ void FillList(QListWidget* list, const std::vector<std::string>& items) {
 TNVytMat::TNVytMat(const TNVytMatArgs& args, QWidget* parent)
     : QDialog(parent), builder_(args.dataRoot, args.helpFile) {
   setObjectName(QStringLiteral("NVytMat"));
-  screenWidth_ = args.screenWidth > 0 ? args.screenWidth
-                                      : (QGuiApplication::primaryScreen()
-                                             ? QGuiApplication::primaryScreen()->size().width()
-                                             : 800);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  screenWidth_ = args.screenWidth > 0 ? args.screenWidth : (screen ? screen->size().width() : 800);
+  // The room the window may take: the given screen, or what the desktop leaves of this one.
+  screenRoom_ = args.screenHeight > 0 ? args.screenHeight
+                                      : (screen ? screen->availableGeometry().height() : 0);
   const int height = std::max(args.screenHeight > 0 ? args.screenHeight : PrimaryScreenHeight(), 1);
   QFont f = font();
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(kFontPixels * height /
@@ -153,8 +154,14 @@ void TNVytMat::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (activated_) return;
   activated_ = true;
-  const ClientSize size = BuilderClientSize(screenWidth_);
+  // The frame is known once the window manager has decorated the window; until then none.
+  const int frame = std::max(frameGeometry().height() - geometry().height(), 0);
+  const ClientSize size = BuilderClientSize(screenWidth_, screenRoom_ > 0 ? screenRoom_ - frame : 0);
   resize(size.width, size.height);
+  // A screen too low for the window's proportion: it takes the whole screen, as the data editor
+  // does, and the window manager fits it with its frame.
+  if (size.height < BuilderClientSize(screenWidth_).height)
+    setWindowState(windowState() | Qt::WindowMaximized);
   {
     const QSignalBlocker b(RadioButton1);
     RadioButton1->setChecked(true);

@@ -300,7 +300,9 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
     RunTool([this] { buffer_.Copy(grid_, Block); }, false);
   });
   connect(BitBtn5, &QPushButton::clicked, this, [this] {
-    RunTool([this] {
+    const std::uint8_t changedBefore = DataChanged;
+    bool nothing = false;
+    RunTool([this, &nothing] {
       const int rows = grid_.RowCount(), cols = grid_.ColCount();
       const BlockRect selection = SelectedBlock();
       std::optional<BlockRect> pasted;
@@ -319,9 +321,15 @@ TNoDatEdit::TNoDatEdit(const TNoDatEditArgs& args, QWidget* parent) : QDialog(pa
         FitGridToScreen();
       }
       if (pasted) Block = *pasted;
+      else nothing = true;
       model_->refresh();
       SelectBlock(Block);
     });
+    // Nothing to paste is no change, and the user is told.
+    if (nothing) {
+      DataChanged = changedBefore;
+      ShowMessage(kNoDataInClipboard);
+    }
   });
   auto fill = [this](FillDirection d) {
     RunTool([this, d] {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "LineReader.h"
 #include "datafiles/NumberText.h"
@@ -22,14 +23,10 @@ std::string Place(std::string_view source, long long line) {
   return source.empty() ? "\rLine " + n : "\rFile " + std::string(source) + ", line " + n;
 }
 
-// A conversion of the text at `line` whose error says where it happened.
-template <typename F>
-auto AtLine(std::string_view source, long long line, F&& convert) {
-  try {
-    return convert();
-  } catch (const ConversionError& e) {
-    throw ConversionError(e.what() + Place(source, line));
-  }
+// The integer of a count text at `line`; its error quotes the text printably and says where.
+int IntAt(std::string_view source, long long line, std::string_view text) {
+  if (const std::optional<int> v = TryTextToInt(text)) return *v;
+  throw ConversionError(IntConversionError(PrintableText(text)).what() + Place(source, line));
 }
 
 // Counts the errors of one file and shows the first two, with the place of each.
@@ -38,7 +35,9 @@ class ReadErrors {
   explicit ReadErrors(std::string_view source) : source_(source) {}
   void Report(int kind, std::string_view name, long long number, std::string_view content,
               long long line) {
-    if (++count_ <= 2) ShowError(ReadErrorText(kind, name, number, content) + Place(source_, line));
+    if (++count_ <= 2)
+      ShowError(ReadErrorText(kind, PrintableText(name, name.size()), number, PrintableText(content)) +
+                Place(source_, line));
   }
   bool any() const { return count_ > 0; }
   std::string_view source() const { return source_; }
@@ -72,12 +71,12 @@ void FirstCommaToPoint(std::string& s) {
     }
 }
 
-// The count on a line: its first blank-delimited word as an integer.
-int LeadingInteger(std::string_view line) {
+// The count on a line: its first blank-delimited word (the whole line when it is blank).
+std::string_view LeadingWord(std::string_view line) {
   std::size_t b = line.find_first_not_of(' ');
-  if (b == std::string_view::npos) throw IntConversionError(line);
+  if (b == std::string_view::npos) return line;
   std::size_t e = line.find(' ', b);
-  return TextToInt(line.substr(b, e == std::string_view::npos ? e : e - b));
+  return line.substr(b, e == std::string_view::npos ? e : e - b);
 }
 
 void ReadLineBlock(LineReader& in, TDataMatrix& lines, ReadErrors& errors) {
@@ -96,7 +95,7 @@ void ReadLineBlock(LineReader& in, TDataMatrix& lines, ReadErrors& errors) {
     }
     const std::string key = RemoveBlanks(header.substr(0, 10));
     if (key.compare(0, 7, "NewLine") == 0) continue;
-    const int k = AtLine(errors.source(), in.LineNumber(), [&] { return TextToInt(key); });
+    const int k = IntAt(errors.source(), in.LineNumber(), key);
     lines.SetCell(g, 0, key);
     int read = 0;
     std::string_view data;
@@ -155,8 +154,8 @@ bool ReadDataFileText(std::string_view text, int& colCount, int& rowCount, TData
   in.Next(line);  // the file's own name
   long long n = 5, m = 5;
   if (in.Next(line))
-    n = AtLine(source, in.LineNumber(), [&] { return TextToInt(RemoveBlanks(line.substr(0, 10))); });
-  if (in.Next(line)) m = AtLine(source, in.LineNumber(), [&] { return LeadingInteger(line); });
+    n = IntAt(source, in.LineNumber(), RemoveBlanks(line.substr(0, 10)));
+  if (in.Next(line)) m = IntAt(source, in.LineNumber(), LeadingWord(line));
   if (n < 0 || m < 0 || !MatrixCountsAcceptable(n + 1, m + 1)) {
     ShowError("The data file holds " + std::to_string(n) + " columns and " + std::to_string(m) +
               " rows, which cannot be read" + Place(source, 2));

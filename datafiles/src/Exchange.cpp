@@ -1,6 +1,7 @@
 #include "datafiles/Exchange.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "LineReader.h"
@@ -26,6 +27,93 @@ constexpr std::size_t kValuesStart = kCountsStart + 20;  // 0-based position of 
 std::string_view Field(std::string_view text, std::size_t pos, std::size_t len) {
   if (pos >= text.size()) return {};
   return text.substr(pos, len);
+}
+
+bool IsRecordText(std::string_view text) {
+  return text.compare(0, kMarkerLength, kExchangeMarker) == 0;
+}
+
+bool ClipboardHoldsRecord() {
+  IClipboard& clip = Clipboard();
+  return clip.HasText() && IsRecordText(clip.Text());
+}
+
+std::string ReplacedClipboardPath(const std::string& dataRoot) {
+  return dataRoot + "Data/" + kReplacedClipboardFileName;
+}
+
+void RemoveFile(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+// The clipboard content as the replaced-content file holds it: a line "text <length>" or
+// "none", the text, a line "picture <width> <height>" and the pixels.
+void KeepClipboardContent(const std::string& dataRoot) {
+  IClipboard& clip = Clipboard();
+  const bool hasText = clip.HasText();
+  const ClipboardPicture picture = clip.HasPicture() ? clip.Picture() : ClipboardPicture{};
+  const std::string path = ReplacedClipboardPath(dataRoot);
+  if (!hasText && picture.Empty()) {
+    RemoveFile(path);
+    return;
+  }
+  const std::string text = hasText ? clip.Text() : std::string();
+  std::string out = hasText ? "text " + std::to_string(text.size()) + "\n" + text : "none";
+  out += "\npicture " + std::to_string(picture.width) + " " + std::to_string(picture.height) + "\n";
+  out.append(picture.rgb.begin(), picture.rgb.end());
+  // Without room for the file the record still goes; the content it replaces is then lost.
+  if (!WriteWholeFile(path, out)) RemoveFile(path);
+}
+
+// Puts back what the record on the clipboard replaced (nothing: an empty clipboard) and
+// forgets it.
+void RestoreClipboardContent(const std::string& dataRoot) {
+  const std::string path = ReplacedClipboardPath(dataRoot);
+  std::error_code ec;
+  std::string kept;
+  if (std::filesystem::is_regular_file(path, ec)) {
+    try {
+      kept = ReadWholeFile(path);
+    } catch (...) {
+      kept.clear();
+    }
+  }
+  RemoveFile(path);
+  bool hasText = false;
+  std::string text;
+  ClipboardPicture picture;
+  std::size_t pos = 0;
+  auto line = [&]() -> std::string {
+    const std::size_t end = kept.find('\n', pos);
+    if (end == std::string::npos) {
+      pos = kept.size();
+      return {};
+    }
+    std::string l = kept.substr(pos, end - pos);
+    pos = end + 1;
+    return l;
+  };
+  const std::string head = line();
+  if (head.rfind("text ", 0) == 0) {
+    const std::size_t n = static_cast<std::size_t>(TryTextToInt(head.substr(5)).value_or(0));
+    text = kept.substr(pos, std::min(n, kept.size() - pos));
+    pos = std::min(kept.size(), pos + n + 1);
+    hasText = true;
+  }
+  const std::string pic = line();
+  int w = 0, h = 0;
+  if (std::sscanf(pic.c_str(), "picture %d %d", &w, &h) == 2 && w > 0 && h > 0 &&
+      kept.size() - pos == static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3) {
+    picture.width = w;
+    picture.height = h;
+    picture.rgb.assign(kept.begin() + static_cast<std::ptrdiff_t>(pos), kept.end());
+  }
+  IClipboard& clip = Clipboard();
+  if (hasText && !picture.Empty()) clip.SetTextAndPicture(text, picture);
+  else if (hasText) clip.SetText(text);
+  else if (!picture.Empty()) clip.SetPicture(picture);
+  else clip.Clear();
 }
 
 void RefuseCounts(long long cols, long long rows) {
@@ -122,11 +210,18 @@ std::string ParseExchangeOverflowText(std::string_view text, TDataMatrix& grid) 
 
 bool WriteExchange(const std::string& dataRoot, const std::string& name, const TDataMatrix& m) {
   BusyCursor busy;
-  Clipboard().Clear();
   const std::string path = OverflowFilePath(dataRoot);
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-  if (ExchangeUsesOverflowFile(m.ColCount(), m.RowCount())) {
+  RemoveFile(path);
+  const bool overflow = ExchangeUsesOverflowFile(m.ColCount(), m.RowCount());
+  // An earlier record on the clipboard keeps what it replaced: that is the user's content.
+  if (ClipboardHoldsRecord()) {
+    if (overflow) RestoreClipboardContent(dataRoot);
+  } else if (!overflow) {
+    KeepClipboardContent(dataRoot);
+  } else {
+    RemoveFile(ReplacedClipboardPath(dataRoot));
+  }
+  if (overflow) {
     if (!WriteWholeFile(path, ExchangeOverflowText(name, m))) {
       ShowError("Cannot write file " + path);
       return false;
@@ -137,13 +232,27 @@ bool WriteExchange(const std::string& dataRoot, const std::string& name, const T
   return true;
 }
 
+bool ExchangePending(const std::string& dataRoot) {
+  std::error_code ec;
+  return ClipboardHoldsRecord() || std::filesystem::is_regular_file(OverflowFilePath(dataRoot), ec);
+}
+
+void DiscardExchange(const std::string& dataRoot) {
+  if (ClipboardHoldsRecord()) RestoreClipboardContent(dataRoot);
+  else RemoveFile(ReplacedClipboardPath(dataRoot));
+  RemoveFile(OverflowFilePath(dataRoot));
+}
+
 std::string ReadExchange(const std::string& dataRoot, TDataMatrix& grid) {
   BusyCursor busy;
   std::string name;
-  if (Clipboard().HasText()) {
+  if (ClipboardHoldsRecord()) {
     const std::string text = Clipboard().Text();
-    Clipboard().Clear();
-    if (text.compare(0, kMarkerLength, kExchangeMarker) == 0) name = ParseExchangeClipboardText(text, grid);
+    RestoreClipboardContent(dataRoot);
+    name = ParseExchangeClipboardText(text, grid);
+  } else {
+    // Content the user put there since: it stays, and what a record replaced is obsolete.
+    RemoveFile(ReplacedClipboardPath(dataRoot));
   }
   const std::string path = OverflowFilePath(dataRoot);
   std::error_code ec;

@@ -42,6 +42,25 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
 std::string PadRight10(std::string_view text) { return PadRight(text.substr(0, 80), 10); }
 std::string PadRight20(std::string_view text) { return PadRight(text.substr(0, 80), 20); }
 
+std::string PrintableText(std::string_view text, std::size_t limit) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  const std::string_view shown = text.substr(0, limit);
+  out.reserve(shown.size() + 8);
+  for (const char ch : shown) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 32 || c == 127) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  if (text.size() > limit) out += "...";
+  return out;
+}
+
 std::string ReadErrorText(int kind, std::string_view name, long long number,
                           std::string_view content) {
   const std::string n = std::to_string(number);
@@ -58,6 +77,20 @@ std::string ReadErrorText(int kind, std::string_view name, long long number,
 
 void ShowReadError(int kind, std::string_view name, long long number, std::string_view content) {
   ShowError(ReadErrorText(kind, name, number, content));
+}
+
+std::vector<std::string> SplitFields(std::string_view record, char separator, std::size_t maxLength) {
+  std::vector<std::string> fields;
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t end = record.find(separator, pos);
+    const std::string_view f =
+        record.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    fields.emplace_back(f.substr(0, maxLength));
+    if (end == std::string_view::npos) break;
+    pos = end + 1;
+  }
+  return fields;
 }
 
 }  // namespace zx

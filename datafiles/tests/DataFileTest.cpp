@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "datafiles/DataFile.h"
+#include "datafiles/TextHelpers.h"
 #include "platform/Errors.h"
 #include "platform/ScriptedMessages.h"
 #include "testsupport/Matrices.h"
@@ -126,6 +127,12 @@ TEST(ReadDataFile, CommaBecomesPointAndCountsMustBeIntegers) {
   EXPECT_EQ(plot.cols, 2);
 }
 
+TEST(PrintableText, EscapesControlBytesAndCutsLongTexts) {
+  EXPECT_EQ(PrintableText(std::string("a\0b\x1f\x7f\r\n\x9a", 8)), "a\\x00b\\x1F\\x7F\\x0D\\x0A\x9a");
+  EXPECT_EQ(PrintableText(std::string(50, 'x')), std::string(40, 'x') + "...");
+  EXPECT_EQ(PrintableText("12", 2), "12");
+}
+
 // Every message of a file that fails to read names the file and the line, after its own text.
 TEST(ReadDataFile, MessagesNameTheFileAndTheLine) {
   const std::string path = std::string(ZX_TEST_TMP) + "/damaged.dat";
@@ -139,6 +146,12 @@ TEST(ReadDataFile, MessagesNameTheFileAndTheLine) {
        "Column A480" + std::string(16, ' ') + "    Row 2 > <\rFile " + path + ", line 6"},
       {Crlf({"x", "1", "1", "A", "         1#", "r1#"}), "Row 1   >r1#<\rFile " + path + ", line 6"},
       {kSmall + Crlf({"LINE", "two       #"}), "'two' is not a valid integer value\rFile " + path + ", line 13"},
+      // A binary file: its control bytes quoted as escapes, never cutting the message short.
+      {std::string("\x7f" "ELF\x02\x01\x01\n\0\0\x03\x1b[1\n", 15),
+       "'\\x00\\x00\\x03\\x1B[1' is not a valid integer value\rFile " + path + ", line 2"},
+      {Crlf({"x", "1", "\t2"}), "'\\x092' is not a valid integer value\rFile " + path + ", line 3"},
+      {Crlf({"x", "1", "1", "A", "\x01\x02       1"}),
+       "Column A" + std::string(19, ' ') + "    Row 1 >\\x01\\x02       1<\rFile " + path + ", line 5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

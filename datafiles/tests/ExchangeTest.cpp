@@ -100,13 +100,61 @@ TEST_F(ExchangeTest, RoundTripByOverflowFile) {
   EXPECT_FALSE(std::filesystem::exists(OverflowFilePath(root_)));
 }
 
-TEST_F(ExchangeTest, OtherClipboardTextIsNoRecordButIsCleared) {
+TEST_F(ExchangeTest, OtherClipboardTextIsNoRecordAndStays) {
   clipboard_.SetText("some other text");
   TDataMatrix grid(2, 2);
   grid.SetCell(1, 1, "kept");
   EXPECT_EQ(ReadExchange(root_, grid), "");
   EXPECT_EQ(grid.Cell(1, 1), "kept");
-  EXPECT_FALSE(clipboard_.HasText());
+  EXPECT_EQ(clipboard_.Text(), "some other text");
+  EXPECT_FALSE(ExchangePending(root_));
+}
+
+// What the user had on the clipboard (a block from a spreadsheet, a picture, both or nothing)
+// is there again once the record that replaced it is read or dropped, by either form, and an
+// earlier record written over keeps it.
+TEST_F(ExchangeTest, TheUsersClipboardComesBackAfterTheRecord) {
+  const ClipboardPicture picture{2, 1, {1, 2, 3, 4, 5, 6}};
+  const std::string block = "a\tb\r\n1,5\t2\r\n";
+  enum class Content { Text, Picture, Both, Nothing };
+  enum class End { Read, Discard, ReadAfterSecondWrite, OverflowRead };
+  for (Content content : {Content::Text, Content::Picture, Content::Both, Content::Nothing})
+    for (End end : {End::Read, End::Discard, End::ReadAfterSecondWrite, End::OverflowRead}) {
+      SCOPED_TRACE(static_cast<int>(content) * 10 + static_cast<int>(end));
+      switch (content) {
+        case Content::Text: clipboard_.SetText(block); break;
+        case Content::Picture: clipboard_.SetPicture(picture); break;
+        case Content::Both: clipboard_.SetTextAndPicture(block, picture); break;
+        case Content::Nothing: clipboard_.Clear(); break;
+      }
+      const bool big = end == End::OverflowRead;
+      ASSERT_TRUE(WriteExchange(root_, "n", big ? Matrix(100, 500) : Matrix(3, 3)));
+      EXPECT_TRUE(ExchangePending(root_));
+      TDataMatrix grid;
+      if (end == End::ReadAfterSecondWrite) {
+        ASSERT_TRUE(WriteExchange(root_, "m", Matrix(4, 4)));
+      }
+      if (end == End::Discard) {
+        DiscardExchange(root_);
+      } else {
+        EXPECT_EQ(ReadExchange(root_, grid), end == End::ReadAfterSecondWrite ? "m" : "n");
+      }
+      EXPECT_FALSE(ExchangePending(root_));
+      const bool text = content == Content::Text || content == Content::Both;
+      const bool pic = content == Content::Picture || content == Content::Both;
+      EXPECT_EQ(clipboard_.HasText(), text);
+      EXPECT_EQ(clipboard_.Text(), text ? block : std::string());
+      EXPECT_EQ(clipboard_.Picture(), pic ? picture : ClipboardPicture{});
+      EXPECT_FALSE(std::filesystem::exists(root_ + "Data/" + kReplacedClipboardFileName));
+    }
+
+  // Copied since the record was written: the new content stays.
+  clipboard_.SetText(block);
+  ASSERT_TRUE(WriteExchange(root_, "n", Matrix(3, 3)));
+  clipboard_.SetText("copied later");
+  TDataMatrix grid;
+  EXPECT_EQ(ReadExchange(root_, grid), "");
+  EXPECT_EQ(clipboard_.Text(), "copied later");
 }
 
 TEST_F(ExchangeTest, ShortTextGivesEmptyCellsAndNoStaleOnes) {

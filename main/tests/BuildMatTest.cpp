@@ -1,5 +1,6 @@
 // "BuildMat" from the main window: the matrix builder's window with scripted dialogs, its saved
 // matrix back as the main window's current matrix.
+#include <QAction>
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "MainFixture.h"
 #include "dataeditui/TNVytMat.h"
 #include "datafiles/DataFile.h"
+#include "datafiles/Exchange.h"
 #include "datafiles/TextHelpers.h"
 #include "platform/Clipboard.h"
 #include "platform/ScriptedMessages.h"
@@ -112,6 +114,41 @@ TEST(BuildMat, SavedMatrixBecomesTheCurrentMatrix) {
   EXPECT_EQ(StripBlanks(columns.Cell(1, 0)), "A1");
   EXPECT_EQ(StripBlanks(columns.Cell(2, 0)), "T");
   EXPECT_EQ(columns.Cell(2, 3), "35");
+}
+
+// The builder closed without building: neither an earlier record nor no record at all
+// touches the main window's matrix, file name or caption.
+TEST(BuildMat, ClosedWithoutBuildingLeavesTheMatrix) {
+  for (const bool staleRecord : {true, false}) {
+    SCOPED_TRACE(staleRecord ? "an earlier record waits" : "no record");
+    BuildFixture f(staleRecord ? "buildmat-stale" : "buildmat-none");
+    const std::string file = f.Root() + "Data/opened.dat";
+    ASSERT_TRUE(WriteDataFile(file, test::MatrixOf({{"Zuba", "A"}, {"s1", "0.5"}})));
+    TCMain w(f.options);
+    f.messages.FileNext(file);
+    w.RunData(DataEntry::OpenFile);
+    ASSERT_EQ(w.state().CurrentFileName, file);
+    if (staleRecord)
+      WriteExchange(f.Root(), "stale.dat", test::MatrixOf({{"Zuba", "B", "C"}, {"t", "9", "8"}}));
+    else
+      DiscardExchange(f.Root());
+    const QString caption = w.windowTitle();
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* b = qobject_cast<TNVytMat*>(QApplication::activeModalWidget());
+      if (!b) return;
+      ran = true;
+      b->BitBtn1->click();  // Close
+    });
+    w.RunTool(LauncherId::BuildMat);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(w.state().CurrentFileName, file);
+    EXPECT_EQ(w.windowTitle(), caption);
+    EXPECT_EQ(w.Grid().ColCount(), 2);
+    EXPECT_EQ(w.Grid().Cell(1, 1), "0.5");
+    EXPECT_TRUE(w.action(QStringLiteral("Data"), QStringLiteral("Save to File"))->isEnabled());
+    EXPECT_TRUE(f.messages.boxes().empty());
+  }
 }
 
 }  // namespace

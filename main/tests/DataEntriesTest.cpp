@@ -7,6 +7,7 @@
 #include "datafiles/Exchange.h"
 #include "maincore/DataMenu.h"
 #include "platform/Clipboard.h"
+#include "platform/Errors.h"
 #include "datafiles/TextHelpers.h"
 #include "platform/ScriptedMessages.h"
 #include "testsupport/Matrices.h"
@@ -89,18 +90,42 @@ TEST_F(DataEntriesTest, OpenFileReadsTheMatrixAndLeavesTheRecord) {
   EXPECT_EQ(window_.grid.Cell(1, 1), "7.25");
 }
 
+// A file that cannot be read leaves the current matrix, its file name, the caption and the
+// matrix entries as they were, whichever entry picked it.
 TEST_F(DataEntriesTest, OpenFileRefusesMolfilesAndDamagedFiles) {
-  window_.data = true;
-  script_.FileNext(Path("benzene.mol"));
-  Run(DataEntry::OpenFile);
-  EXPECT_EQ(script_.boxes().back().text, "This is .mol format. You must use modul Visualizations");
-  EXPECT_FALSE(window_.data);
-
   ASSERT_TRUE(WriteWholeFile(Path("bad.dat"), "x\r\n1\r\n1\r\nA\r\nno terminator\r\n"));
-  window_.data = true;
-  script_.FileNext(Path("bad.dat"));
-  Run(DataEntry::OpenFile);
-  EXPECT_FALSE(window_.data);
+  ASSERT_TRUE(WriteWholeFile(Path("binary.dat"), std::string("\x7f" "ELF\x02\x01\r\n\0\x01\x02", 11)));
+  const struct {
+    const char* file;
+    DataEntry entry;
+    std::string message;
+  } cases[] = {
+      {"benzene.mol", DataEntry::OpenFile, "This is .mol format. You must use modul Visualizations"},
+      {"bad.dat", DataEntry::OpenFile, ""},
+      {"binary.dat", DataEntry::OpenFile,
+       "'\\x00\\x01\\x02' is not a valid integer value\rFile " + Path("binary.dat") + ", line 2"},
+      {"binary.dat", DataEntry::OpenFileEdit,
+       "'\\x00\\x01\\x02' is not a valid integer value\rFile " + Path("binary.dat") + ", line 2"},
+  };
+  exports_.EditaceDat = &FakeEditor;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    script_.clear();
+    window_.data = true;
+    window_.caption = "Zelvix, File: " + Path("x.dat");
+    state_.CurrentFileName = Path("x.dat");
+    script_.FileNext(Path(c.file));
+    RunGuarded([&] { Run(c.entry); });  // as the main window runs its entries
+    ASSERT_FALSE(script_.boxes().empty());
+    if (!c.message.empty()) {
+      EXPECT_EQ(script_.boxes().back().text, c.message);
+    }
+    EXPECT_TRUE(window_.data);
+    EXPECT_EQ(state_.CurrentFileName, Path("x.dat"));
+    EXPECT_EQ(window_.caption, "Zelvix, File: " + Path("x.dat"));
+    EXPECT_EQ(window_.grid.ColCount(), 3);
+    EXPECT_EQ(window_.grid.Cell(1, 1), "7.25");
+  }
 
   // A folder named like a molfile does not stop a data file.
   std::filesystem::create_directories(Path("set.mol"));
@@ -158,7 +183,9 @@ TEST_F(DataEntriesTest, DeleteFileAsksAndForgetsTheName) {
   EXPECT_EQ(script_.boxes().back().text, "Delete " + Path("old.dat") + "?");
   EXPECT_TRUE(std::filesystem::exists(Path("old.dat")));
 
+  // The record of the matrix goes; what the user had on the clipboard before it comes back.
   clipboard_.SetText("something");
+  WriteExchange(root_, Path("old.dat"), Small());
   window_.data = true;
   script_.FileNext(Path("old.dat"));
   script_.AnswerNext(MsgAnswer::Yes);
@@ -167,7 +194,8 @@ TEST_F(DataEntriesTest, DeleteFileAsksAndForgetsTheName) {
   EXPECT_EQ(state_.CurrentFileName, "*.*");
   EXPECT_EQ(window_.caption, "Zelvix, File: ");
   EXPECT_FALSE(window_.data);
-  EXPECT_FALSE(clipboard_.HasText());
+  EXPECT_FALSE(ExchangePending(root_));
+  EXPECT_EQ(clipboard_.Text(), "something");
   EXPECT_EQ(window_.grid.Cell(1, 1), "7.25");  // the matrix stays
 }
 
@@ -275,6 +303,47 @@ TEST_F(DataEntriesTest, EditorEntriesNeedTheEditor) {
   EXPECT_EQ(window_.grid.Cell(1, 0), "1" + std::string(19, ' '));
   EXPECT_EQ(window_.grid.Cell(1, 1), "42");
   EXPECT_EQ(state_.CurrentFileName, Path("new.dat"));
+}
+
+// A data editor that changes cell (1,1) in its first run only.
+int gEditorRuns = 0;
+void EditorChangingOnce(ShortString& help, ShortString& root, ShortString& results,
+                        ShortString& presentation, std::int32_t& row, std::int32_t& col,
+                        std::uint8_t print, std::uint8_t& changed) {
+  if (++gEditorRuns == 1) {
+    FakeEditor(help, root, results, presentation, row, col, print, changed);
+    return;
+  }
+  TDataMatrix m;
+  WriteExchange(root.str(), ReadExchange(root.str(), m), m);
+  changed = 0;
+}
+
+// The save offer after a changed matrix cancelled: the editor opens again on the edited
+// matrix; left without a further change, the matrix stays the current one, editable and
+// savable.
+TEST_F(DataEntriesTest, CancelledSaveOfferReopensTheEditorAndKeepsTheMatrix) {
+  exports_.EditaceDat = &EditorChangingOnce;
+  for (DataEntry entry : {DataEntry::NewData, DataEntry::Edit}) {
+    SCOPED_TRACE(static_cast<int>(entry));
+    gEditorRuns = 0;
+    script_.clear();
+    window_.data = entry == DataEntry::Edit;
+    state_.CurrentFileName = Path("x.dat");
+    Run(entry);  // the save dialog is cancelled
+    EXPECT_EQ(gEditorRuns, 2);
+    ASSERT_EQ(script_.dialogs().size(), 1u);
+    EXPECT_EQ(script_.dialogs()[0].title, "File Save As");
+    EXPECT_EQ(window_.grid.Cell(1, 1), "42");
+    EXPECT_TRUE(window_.data);
+    EXPECT_EQ(state_.CurrentFileName, entry == DataEntry::NewData ? "New" : Path("x.dat"));
+  }
+  script_.FileNext(Path("kept.dat"));
+  Run(DataEntry::SaveToFileAs);
+  TDataMatrix back, lines;
+  int c = 0, r = 0;
+  ASSERT_TRUE(ReadDataFile(Path("kept.dat"), c, r, back, lines));
+  EXPECT_EQ(back.Cell(1, 1), "42");
 }
 
 TEST_F(DataEntriesTest, SaveOfferAfterTheSpreadsheet) {

@@ -20,6 +20,7 @@
 #include "MainFixture.h"
 #include "datafiles/DataFile.h"
 #include "datafiles/Exchange.h"
+#include "datafiles/NumberText.h"
 #include "listora/Listora.h"
 #include "mainui/TCRidVec.h"
 #include "platform/Clipboard.h"
@@ -208,10 +209,36 @@ TEST_F(ImportMenuWindow, AFailedImportLeavesTheMatrixAndItsFile) {
     EXPECT_TRUE(w.timerRunning());
   }
 
+  // A chromatogram of the same sample name whose data area holds text: one warning, and the
+  // matrix, caption, current file and the earlier import's plot file stay.
+  const std::string first = Sample(f, "RoreRuru/caffeine_std.csv");
+  script_.clear();
+  script_.FileNext(first);
+  Trigger(w, "Data", "Chromatogram CSV");
+  const std::string plot = f.Root() + "Data/RoreRuru/caffeine_std_Chrom.plt";
+  const std::string plotText = ReadWholeFile(plot);
+  ASSERT_FALSE(plotText.empty());
+  const std::string chromFile = w.state().CurrentFileName;
+  const QString chromTitle = w.windowTitle();
+  const std::string text = f.Root() + "Data/RoreRuru/text.csv";
+  ASSERT_TRUE(WriteWholeFile(text, "Data File: X\r\nSample Name, caffeine_std.D\r\nTime,Signal\r\n"
+                                   "0.00,n.d.\r\n0.02,high\r\n"));
+  script_.clear();
+  script_.FileNext(text);
+  Trigger(w, "Data", "Chromatogram CSV");
+  EXPECT_EQ(script_.texts(), std::vector<std::string>{kTextInDataArea});
+  EXPECT_EQ(w.Grid().RowCount(), 302);
+  EXPECT_EQ(w.Grid().Cell(1, 2), "0.02");
+  EXPECT_EQ(w.state().CurrentFileName, chromFile);
+  EXPECT_EQ(w.windowTitle(), chromTitle);
+  EXPECT_EQ(ReadWholeFile(plot), plotText);
+  TDataMatrix record;
+  EXPECT_EQ(ReadExchange(f.Root(), record), first);  // the record is the earlier import's
+
   // Cancelled: nothing changes.
   Trigger(w, "Data", "ElectroChem txt");
-  EXPECT_EQ(w.state().CurrentFileName, current);
-  EXPECT_EQ(w.Grid().Cell(2, 11), "100");
+  EXPECT_EQ(w.state().CurrentFileName, chromFile);
+  EXPECT_EQ(w.Grid().Cell(1, 2), "0.02");
 }
 
 TEST_F(ImportMenuWindow, DriveVectorForTheTitrationBuiltSavedReopenedAndPrinted) {
@@ -227,7 +254,7 @@ TEST_F(ImportMenuWindow, DriveVectorForTheTitrationBuiltSavedReopenedAndPrinted)
   const QString mainCaption = w.windowTitle();
 
   // New: the titration's columns from NewData, every column a wavelength by a double click,
-  // then h for the pH column; z is refused.
+  // then h for the pH column; z is refused and leaves the wavelength of its row.
   script_.FileNext(data);
   const std::string riv = f.Root() + "Data/Ridvec/Indicator titration.riv";
   script_.FileNext(riv);
@@ -244,9 +271,13 @@ TEST_F(ImportMenuWindow, DriveVectorForTheTitrationBuiltSavedReopenedAndPrinted)
     grid->setCurrentCell(0, 1);
     QTest::keyClick(grid, 'h');
     EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(editor.Roles().Cell(1, 2), "w");
     QTest::keyClick(grid, 'z');
     EXPECT_EQ(grid->currentRow(), 1);
-    EXPECT_EQ(editor.Roles().Cell(1, 2), "");
+    EXPECT_EQ(editor.Roles().Cell(1, 2), "w");
+    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("w"));
+    QTest::keyClick(grid, 'x');
+    EXPECT_EQ(editor.Roles().Cell(1, 2), "w");
     QTest::keyClick(grid, 'w');
     EXPECT_EQ(grid->currentRow(), 2);
     QTest::keyClick(grid, Qt::Key_Return);

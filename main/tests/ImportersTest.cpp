@@ -75,9 +75,21 @@ TEST(ChromatogramReader, CaseTable) {
 TEST(ChromatogramReader, TextWarnsAndBadNumbersStop) {
   ScriptedMessages script;
   TDataMatrix m;
-  ReadChromatogramText(kHead + "1,n.d.\r\n2,3\r\n", m);
+  bool text = false;
+  ReadChromatogramText(kHead + "1,n.d.\r\n2,3\r\n", m, &text);
   EXPECT_EQ(script.texts(), std::vector<std::string>{kTextInDataArea});
   EXPECT_EQ(m.Cell(2, 1), "n.d.");
+  EXPECT_TRUE(text);
+  ReadChromatogramText(kHead + "1,2\r\n", m, &text);
+  EXPECT_FALSE(text);
+
+  // The file reader refuses a data area with text.
+  const std::string file = std::string(ZX_TEST_TMP) + "/chrom-text.csv";
+  ASSERT_TRUE(WriteWholeFile(file, kHead + "1,n.d.\r\n"));
+  std::string name = file;
+  int cols = 0, rows = 0;
+  TDataMatrix second;
+  EXPECT_FALSE(ReadChromatogramCsv(name, cols, rows, m, second));
 
   try {
     ReadChromatogramText(kHead + "1,1.2.3\r\n", m);

@@ -17,8 +17,10 @@
 
 #include "MainFixture.h"
 #include "datafiles/DataFile.h"
+#include "datafiles/Exchange.h"
 #include "mainui/QtServices.h"
 #include "mainui/TCharTab.h"
+#include "platform/Clipboard.h"
 #include "platform/Help.h"
 #include "platform/ScriptedMessages.h"
 #include "platform/qt/QtPlatform.h"
@@ -93,6 +95,24 @@ TEST(MainWindow, AMissingElementTableStopsTheStart) {
   EXPECT_EQ(w.startupStop(), StartupStop::PeriodicTable);
   ASSERT_EQ(messages.texts(),
             std::vector<std::string>{"File ...\\Zuba\\PeriodicTable.txt was not found"});
+}
+
+// The start keeps what the user has on the clipboard; a record an earlier session left there
+// gives way to what it replaced.
+TEST(MainWindow, TheStartKeepsTheUsersClipboard) {
+  MainFixture f("start-clipboard");
+  MemoryClipboard clipboard;
+  SetClipboard(&clipboard);
+  clipboard.SetText("a\tb\r\n");
+  { TCMain w(f.options); }
+  EXPECT_EQ(clipboard.Text(), "a\tb\r\n");
+  TDataMatrix m(2, 2);
+  m.SetCell(1, 1, "1");
+  WriteExchange(f.Root(), "old.dat", m);
+  { TCMain w(f.options); }
+  EXPECT_FALSE(ExchangePending(f.Root()));
+  EXPECT_EQ(clipboard.Text(), "a\tb\r\n");
+  SetClipboard(nullptr);
 }
 
 TEST(MainWindow, HelpEntryAndF1OpenTheMainPage) {

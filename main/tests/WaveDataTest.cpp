@@ -101,6 +101,34 @@ TEST(WaveImport, LibrariesGiveTheirColumnsAndCells) {
   EXPECT_EQ(m.Cell(0, 2), "cuvette 1           ");
 }
 
+// HP files written with comma decimals, and blank lines among the points: the values are
+// read whole, and a blank line is no point (a line "," is one without a value).
+TEST(WaveImport, CommaDecimalsAndBlankLinesOfHpFiles) {
+  const struct {
+    const char* what;
+    std::vector<std::string> points;  // each line as the file holds it, without its line end
+    std::vector<std::string> cells;   // columns 400, 401, ...
+  } cases[] = {
+      {"comma decimals", {"0,123,", "1,5", "-0,002,x"}, {"0.12300", "1.50000", "-0.00200"}},
+      {"point decimals keep the comma as separator", {"0.123,1", "1,5", "2"}, {"0.12300", "1.00000", "2.00000"}},
+      {"blank lines are no points", {"0.1,", "", "   ", "0.2,", "", "0.3,", ""}, {"0.10000", "0.20000", "0.30000"}},
+      {"comma decimals across blank lines", {"0,1", "", "0,2", ",", "0,4"}, {"0.10000", "0.20000", "", "0.40000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = "HP 8453\r\n1 nm\r\n\r\n\r\nsample,x\r\n\r\n\r\n400,nm\r\n";
+    for (const std::string& p : c.points) text += p + "\r\n";
+    TDataMatrix m;
+    std::string message;
+    ASSERT_TRUE(ImportWaveLibrary(Library("hp-comma", {{"s.wav", text}}), m, message)) << message;
+    ASSERT_EQ(m.ColCount(), static_cast<int>(c.cells.size()) + 1);
+    for (std::size_t j = 0; j < c.cells.size(); ++j) {
+      EXPECT_EQ(m.Cell(static_cast<int>(j) + 1, 1), std::to_string(400 + j));
+      EXPECT_EQ(m.Cell(static_cast<int>(j) + 1, 2), c.cells[j]) << j;
+    }
+  }
+}
+
 TEST(WaveImport, DamagedFilesStopTheImportAndKeepTheMatrix) {
   const std::string dxOk = Dx("ok", {{"500", "0.8"}, {"501", "0.6"}}, {"0.1", "0.1"});
   std::string noPoints = dxOk;

@@ -20,6 +20,7 @@
 #include <tuple>
 
 #include "datafiles/DataFile.h"
+#include "datafiles/Exchange.h"
 #include "datafiles/TextHelpers.h"
 #include "maincore/SheetCsv.h"
 #include "mainui/TCRidVec.h"
@@ -27,7 +28,6 @@
 #include "mainui/TNWave.h"
 #include "mainui/TOpeningScreen.h"
 #include "platform/BusyCursor.h"
-#include "platform/Clipboard.h"
 #include "platform/Errors.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
@@ -123,12 +123,13 @@ void TCMain::FormCreate() {
 
   timer_.stop();
   meter_.ResetSlotIndex();
-  Clipboard().Clear();
   SetMatrixEntries(false, false);
 
   stop_ = PrepareMainState(state_, *options_.settings, options_.currentDir,
                            options_.printerInstalled);
   if (stop_ != StartupStop::None) return;
+  // A record an earlier session left is dropped; what the user has on the clipboard stays.
+  DiscardExchange(state_.DataRoot);
   if (QAction* printList = action(QStringLiteral("Results"), QStringLiteral("PrintList")))
     printList->setEnabled(state_.PrintEnabled);
 

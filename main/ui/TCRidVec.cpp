@@ -1,5 +1,6 @@
 #include "mainui/TCRidVec.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -173,21 +174,21 @@ bool TCRidVec::eventFilter(QObject* watched, QEvent* event) {
     const QString text = key->text();
     const bool backspace = key->key() == Qt::Key_Backspace;
     if (!backspace && (text.size() != 1 || !text[0].isPrint())) return false;
-    std::string role = roles_.Cell(1, row).substr(0, 1);
     const char ch = backspace ? '\b' : static_cast<char>(text[0].toLatin1());
     accepted_ = backspace || (ch != 0 && kWritableRoles.find(ch) != std::string_view::npos);
     badKey_ = !accepted_;
-    if (accepted_) role = backspace ? std::string() : std::string(1, ch);
-    SetRole(row, role);
+    // A refused key leaves the cell as it was.
+    if (accepted_) SetRole(row, backspace ? std::string() : std::string(1, ch));
+    else QApplication::beep();
     return true;
   }
   if (watched == grid_ && event->type() == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (IsArrow(key->key()) || key->isAutoRepeat()) return false;
-    changed_ = true;
+    // Every key but the arrows and a refused one counts as a change.
+    if (!badKey_) changed_ = true;
     const int row = grid_->currentRow() + 1;
-    if (badKey_) SetRole(row, "");
-    else if (accepted_ && row < roles_.RowCount() - 1) grid_->setCurrentCell(row, 1);
+    if (accepted_ && row < roles_.RowCount() - 1) grid_->setCurrentCell(row, 1);
     accepted_ = badKey_ = false;
     return true;
   }

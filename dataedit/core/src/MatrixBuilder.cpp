@@ -36,9 +36,11 @@ void CopyRowCells(const TDataMatrix& from, int fr, TDataMatrix& to, int tr, int 
 }
 }  // namespace
 
-ClientSize BuilderClientSize(int screenWidth) {
+ClientSize BuilderClientSize(int screenWidth, int roomHeight) {
   const double share = screenWidth == 800 ? 0.6875 : 0.7;
-  return {screenWidth, static_cast<int>(std::lround(screenWidth * share))};
+  int height = static_cast<int>(std::lround(screenWidth * share));
+  if (roomHeight > 0) height = std::min(height, roomHeight);
+  return {screenWidth, height};
 }
 
 void ReconstructTarget(TDataMatrix& target) {

@@ -60,6 +60,10 @@ TEST(BuilderClientSize, ScreenWidths) {
   EXPECT_EQ(BuilderClientSize(800).height, 550);
   EXPECT_EQ(BuilderClientSize(800).width, 800);
   EXPECT_EQ(BuilderClientSize(1024).height, 717);
+  EXPECT_EQ(BuilderClientSize(1024, 740).height, 717);
+  // A wide, low screen: the height is what the screen leaves, the width stays.
+  EXPECT_EQ(BuilderClientSize(1600, 970).height, 970);
+  EXPECT_EQ(BuilderClientSize(1600, 970).width, 1600);
 }
 
 class BuilderTest : public ::testing::Test {

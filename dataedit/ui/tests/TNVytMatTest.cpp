@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+
 #include "dataeditui/TNVytMat.h"
 #include "platform/Clipboard.h"
 #include "platform/ScriptedMessages.h"
@@ -13,25 +14,33 @@
 namespace zx {
 namespace {
 
-// The window's size by the screen width, the reconstruction switch only in "Reconstruction",
-// and a close without a save leaves no record.
+// The window's size by the screen width, fitted to the screen's height; the reconstruction
+// switch only in "Reconstruction", and a close without a save leaves no record.
 TEST(TNVytMat, SizeModesAndCloseWithoutSave) {
   MemoryClipboard clip;
   SetClipboard(&clip);
   ScriptedMessages messages;
   struct Case {
-    int screenWidth, width, height;
+    int screenWidth, screenHeight, width, height;
   };
-  for (const Case& c : {Case{800, 800, 550}, Case{1024, 1024, 717}}) {
+  for (const Case& c : {Case{800, 600, 800, 550}, Case{1024, 768, 1024, 717},
+                        Case{1600, 1000, 1600, 1000}}) {
     TNVytMatArgs args;
     args.screenWidth = c.screenWidth;
-    args.screenHeight = 600;
+    args.screenHeight = c.screenHeight;
     bool checked = false;
     QTimer::singleShot(0, [&] {
       auto* w = qobject_cast<TNVytMat*>(QApplication::activeModalWidget());
       if (!w) return;
-      EXPECT_EQ(w->width(), c.width);
-      EXPECT_EQ(w->height(), c.height);
+      // The window fits the screen: at its proportion where the screen has room, else the
+      // whole screen.
+      const bool low = c.height >= c.screenHeight;
+      EXPECT_EQ(w->isMaximized(), low);
+      if (!low) {
+        EXPECT_EQ(w->width(), c.width);
+        EXPECT_EQ(w->height(), c.height);
+      }
+      EXPECT_LE(w->frameGeometry().height(), c.screenHeight);
       EXPECT_TRUE(w->RadioButton1->isChecked());
       EXPECT_FALSE(w->GroupBox2->isVisible());
       EXPECT_FALSE(w->BitBtn2->isEnabled());

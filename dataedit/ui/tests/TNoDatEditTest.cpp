@@ -315,6 +315,49 @@ TEST_F(EditorTest, EveryBlockToolButCopyMarksTheMatrixChanged) {
   }
 }
 
+// A block copied in another program before New Data: the record goes and comes by the
+// clipboard, and the block is there for Paste in the editor and after it. Nothing to paste
+// says so and changes nothing.
+TEST_F(EditorTest, ABlockCopiedBeforeTheEditorOpenedIsPasted) {
+  const std::string block = "x\ty\r\n1,5\t2\r\n";
+  const struct {
+    const char* name;
+    bool withBlock;
+  } cases[] = {{"block from another program", true}, {"empty clipboard", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages_.clear();
+    if (c.withBlock) clip_.SetText(block);
+    else clip_.Clear();
+    // New Data: a 2 x 2 matrix as the record.
+    TDataMatrix fresh(2, 2);
+    fresh.SetCell(0, 1, "1");
+    fresh.SetCell(1, 0, "1");
+    WriteExchange(root_, "New", fresh);
+    Run([&](TNoDatEdit& w) {
+      w.ToggleMode();
+      w.Block = {1, 1, 1, 1};
+      w.SelectBlock(w.Block);
+      QTest::mouseClick(w.BitBtn5, Qt::LeftButton);
+    });
+    TDataMatrix back;
+    EXPECT_EQ(ReadExchange(root_, back), "New");
+    if (c.withBlock) {
+      EXPECT_TRUE(messages_.boxes().empty());
+      EXPECT_EQ(changed_, 1);
+      EXPECT_EQ(back.Cell(1, 1), "x");
+      EXPECT_EQ(back.Cell(2, 2), "2");
+      EXPECT_EQ(back.Cell(1, 2), "1.5");
+      EXPECT_EQ(clip_.Text(), block);
+    } else {
+      EXPECT_EQ(messages_.texts(), std::vector<std::string>{"No data in Clipboard"});
+      EXPECT_EQ(changed_, 0);
+      EXPECT_EQ(back.ColCount(), 2);
+      EXPECT_FALSE(clip_.HasText());
+    }
+  }
+}
+
 TEST_F(EditorTest, HeaderClickInEModeSelectsTheColumnAndDeleteLeavesItCurrent) {
   WriteExchange(root_, "m.dat", MatrixOf({{"Zuba", "a", "b", "c", "d", "e", "f"},
                                           {"1", "1", "2", "3", "4", "5", "6"}}));

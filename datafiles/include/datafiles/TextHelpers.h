@@ -21,6 +21,16 @@ std::vector<std::string> SplitTextLines(std::string_view text);
 // The same lines as views into the text.
 std::vector<std::string_view> SplitTextLineViews(std::string_view text);
 
+// A text as an error message quotes it: control bytes (below 32, and 127) as "\xNN", at most
+// `limit` characters of the text followed by "..." when it is longer. Other bytes (cp1250
+// letters) stay.
+std::string PrintableText(std::string_view text, std::size_t limit = 40);
+
+// The fields of a record between separators, each cut to `maxLength` characters; a record
+// without a separator is one field.
+std::vector<std::string> SplitFields(std::string_view record, char separator,
+                                     std::size_t maxLength = std::string_view::npos);
+
 // Error box of the data readers, kinds 1..6:
 // 1 "Column <name>    Row <number> ><content><", 2 "Row <number>   ><content><",
 // 3 "Data is not type of DBase III+", 4 "First column in data is not name of object",

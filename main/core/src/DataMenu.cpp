@@ -220,33 +220,49 @@ void SaveByName(const TMainState& state, const TDataMatrix& grid, bool withSim =
 }
 
 // "Save to File as ...": the proposal without the extension, then the writers of the name.
-void SaveAs(TMainState& state, DataDialogState& d, IMainWindowHooks& window) {
+// False when the user cancelled.
+bool SaveAs(TMainState& state, DataDialogState& d, IMainWindowHooks& window) {
   FileDialogRequest r = Propose(state.CurrentFileName, d, "File Save As");
   r.fileName = SplitPath(CutExtension(state.CurrentFileName)).name;
-  if (auto path = Messages().SaveFileName(r)) {
+  const std::optional<std::string> path = Messages().SaveFileName(r);
+  if (path) {
     Chosen(*path, d, state);
     SaveByName(state, window.Grid());
     WriteExchange(state.DataRoot, state.CurrentFileName, window.Grid());
     EnableMatrixEntries(state, window);
   }
   window.SetCaption(Caption(state));
+  return path.has_value();
 }
 
-bool ReadChosenFile(TMainState& state, IMainWindowHooks& window, bool refuseMol) {
+// Reads the picked file (CurrentFileName) into the window's grids only when the whole read
+// succeeds: a file that cannot be read leaves the matrix, the line grid, the current file name
+// and the matrix entries as they were (its error box has been shown).
+bool ReadChosenFile(TMainState& state, IMainWindowHooks& window, bool refuseMol,
+                    const std::string& previousFile) {
   const std::string upper = Upper(SplitPath(state.CurrentFileName).name);
-  if (refuseMol && upper.find(".MOL") != std::string::npos) {
-    ShowError("This is .mol format. You must use modul Visualizations");
-    return false;
-  }
+  bool ok = false;
+  TDataMatrix grid, lines = window.LineGrid();
   try {
-    if (upper.find(".CSV") != std::string::npos)
-      return ReadCsvDataFile(state.CurrentFileName, window.Grid());
-    int cols = 0, rows = 0;
-    return ReadDataFile(state.CurrentFileName, cols, rows, window.Grid(), window.LineGrid());
+    if (refuseMol && upper.find(".MOL") != std::string::npos) {
+      ShowError("This is .mol format. You must use modul Visualizations");
+    } else if (upper.find(".CSV") != std::string::npos) {
+      ok = ReadCsvDataFile(state.CurrentFileName, grid);
+    } else {
+      int cols = 0, rows = 0;
+      ok = ReadDataFile(state.CurrentFileName, cols, rows, grid, lines);
+    }
   } catch (...) {
-    DisableMatrixEntries(window);
+    state.CurrentFileName = previousFile;
     throw;
   }
+  if (!ok) {
+    state.CurrentFileName = previousFile;
+    return false;
+  }
+  window.Grid() = std::move(grid);
+  window.LineGrid() = std::move(lines);
+  return true;
 }
 
 std::optional<std::string> AskOpen(TMainState& state, DataDialogState& d, const char* title) {
@@ -267,6 +283,19 @@ bool RunDataEditor(TMainState& state, const ToolExports& exports, IMainWindowHoo
   return changed != 0;
 }
 
+// The editor on the record, then the save offer whenever the user changed the matrix. The
+// offer comes as the editor closes, so cancelling it takes back the close: the editor opens
+// again on the edited matrix, and a close without a further change leaves it unsaved (still
+// the current matrix). `offer` returns false when the user cancelled.
+template <typename Offer>
+void EditWithSaveOffer(TMainState& state, const ToolExports& exports, IMainWindowHooks& window,
+                       Offer&& offer) {
+  while (RunDataEditor(state, exports, window)) {
+    if (offer()) return;
+    WriteExchange(state.DataRoot, state.CurrentFileName, window.Grid());
+  }
+}
+
 void NewData(TMainState& state, DataDialogState& d, const ToolExports& exports,
              IMainWindowHooks& window) {
   TDataMatrix& grid = window.Grid();
@@ -279,16 +308,18 @@ void NewData(TMainState& state, DataDialogState& d, const ToolExports& exports,
   state.CurrentFileName = "New";
   window.SetCaption(Caption(state));
   WriteExchange(state.DataRoot, state.CurrentFileName, grid);
-  if (RunDataEditor(state, exports, window)) {
+  EditWithSaveOffer(state, exports, window, [&] {
     FileDialogRequest r = Propose(state.DataRoot + "Data/*.dat", d, "File Save As");
     r.filterIndex = 1;
-    if (auto path = Messages().SaveFileName(r)) {
-      Chosen(*path, d, state);
-      SaveByName(state, grid, false);
-      WriteExchange(state.DataRoot, state.CurrentFileName, grid);
-      EnableMatrixEntries(state, window);
-    }
-  }
+    const std::optional<std::string> path = Messages().SaveFileName(r);
+    if (!path) return false;
+    Chosen(*path, d, state);
+    SaveByName(state, grid, false);
+    WriteExchange(state.DataRoot, state.CurrentFileName, grid);
+    return true;
+  });
+  // The editor's matrix is the current one, saved or not: it stays editable and savable.
+  if (grid.Cell(0, 0) == kFamilyWord) EnableMatrixEntries(state, window);
   window.SetCaption(Caption(state));
 }
 
@@ -296,22 +327,20 @@ void OpenFileEdit(TMainState& state, DataDialogState& d, const ToolExports& expo
                   IMainWindowHooks& window) {
   auto path = AskOpen(state, d, "Open File");
   if (!path) return;
+  const std::string previous = state.CurrentFileName;
   Chosen(*path, d, state);
-  if (!ReadChosenFile(state, window, false)) {
-    DisableMatrixEntries(window);
-    return;
-  }
+  if (!ReadChosenFile(state, window, false, previous)) return;
   window.Repaint();
   EnableMatrixEntries(state, window);
   WriteExchange(state.DataRoot, state.CurrentFileName, window.Grid());
   window.SetCaption("Kravox, File: " + state.CurrentFileName);
-  const bool changed = RunDataEditor(state, exports, window);
-  window.SetCaption("Kravox, File: " + state.CurrentFileName);
-  if (!changed) return;
-  FileDialogRequest r = Propose(state.CurrentFileName, d, "File Save As");
-  r.filterIndex = 1;
-  r.defaultExt = "*.dat";
-  if (auto chosen = Messages().SaveFileName(r)) {
+  EditWithSaveOffer(state, exports, window, [&] {
+    window.SetCaption("Kravox, File: " + state.CurrentFileName);
+    FileDialogRequest r = Propose(state.CurrentFileName, d, "File Save As");
+    r.filterIndex = 1;
+    r.defaultExt = "*.dat";
+    const std::optional<std::string> chosen = Messages().SaveFileName(r);
+    if (!chosen) return false;
     Chosen(*chosen, d, state);
     const std::string upper = Upper(SplitPath(state.CurrentFileName).name);
     if (upper.find(".CSV") != std::string::npos) {
@@ -322,7 +351,9 @@ void OpenFileEdit(TMainState& state, DataDialogState& d, const ToolExports& expo
       if (!WriteDataFile(state.CurrentFileName, window.Grid()))
         ShowError("Cannot write file " + state.CurrentFileName);
     }
-  }
+    return true;
+  });
+  window.SetCaption("Kravox, File: " + state.CurrentFileName);
 }
 
 void CopyFromClipboard(TMainState& state, DataDialogState& d, IMainWindowHooks& window) {
@@ -382,13 +413,12 @@ void RunDataEntry(DataEntry entry, TMainState& state, DataDialogState& d,
     case DataEntry::NewData: NewData(state, d, exports, window); break;
     case DataEntry::OpenFile:
       if (auto path = AskOpen(state, d, "Open File")) {
+        const std::string previous = state.CurrentFileName;
         Chosen(*path, d, state);
-        if (ReadChosenFile(state, window, true)) {
+        if (ReadChosenFile(state, window, true, previous)) {
           window.SetCaption(Caption(state));
           EnableMatrixEntries(state, window);
           WriteExchange(state.DataRoot, state.CurrentFileName, window.Grid());
-        } else {
-          DisableMatrixEntries(window);
         }
       }
       break;
@@ -409,7 +439,7 @@ void RunDataEntry(DataEntry entry, TMainState& state, DataDialogState& d,
           std::error_code ec;
           if (!std::filesystem::remove(*path, ec)) ShowError("Cannot delete file " + *path);
           state.CurrentFileName = "*.*";
-          Clipboard().Clear();
+          DiscardExchange(state.DataRoot);
           window.SetCaption("Zelvix, File: ");
         }
       }
@@ -418,7 +448,7 @@ void RunDataEntry(DataEntry entry, TMainState& state, DataDialogState& d,
     case DataEntry::Edit:
       WriteExchange(state.DataRoot, state.CurrentFileName, window.Grid());
       window.SetCaption(Caption(state));
-      if (RunDataEditor(state, exports, window)) SaveAs(state, d, window);
+      EditWithSaveOffer(state, exports, window, [&] { return SaveAs(state, d, window); });
       window.SetCaption(Caption(state));
       break;
     case DataEntry::Print:

@@ -24,17 +24,7 @@ constexpr std::size_t kFieldLength = 255;
 
 // The fields of a record, each cut to 255 characters.
 std::vector<std::string> Fields(std::string_view record, char separator) {
-  std::vector<std::string> fields;
-  std::size_t pos = 0;
-  while (true) {
-    const std::size_t end = record.find(separator, pos);
-    const std::string_view f =
-        record.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    fields.emplace_back(f.substr(0, kFieldLength));
-    if (end == std::string_view::npos) break;
-    pos = end + 1;
-  }
-  return fields;
+  return SplitFields(record, separator, kFieldLength);
 }
 
 // Refuses a grid that no matrix of the system could hold.
@@ -70,27 +60,10 @@ std::string Exponent10(double v) {
 
 bool BelowZeroLimit(double v) { return std::fabs(v) < 1e-30; }
 
-// Three columns: the corner, the x column and the signal column.
-std::string ReadXySignal(std::string_view text, const char* xName, TDataMatrix& data) {
-  const std::vector<std::string> lines = SplitTextLines(text);
-  const std::string name = lines.size() > 1 ? SampleNameOfHeader(lines[1]) : std::string();
-  const std::size_t records = lines.size() > 3 ? lines.size() - 3 : 0;
-  CheckCounts(3, records + 1);
-  data.ClearCells();
-  data.SetSize(3, static_cast<int>(records) + 1);
-  data.ReserveCells();
-  data.SetCell(0, 0, kFamilyWord);
-  data.SetCell(1, 0, xName);
-  data.SetCell(2, 0, "Signal");
-  for (std::size_t k = 0; k < records; ++k) {
-    std::vector<std::string> f = Fields(lines[k + 3], ',');
-    const int r = static_cast<int>(k) + 1;
-    data.SetCell(0, r, f[0]);
-    data.SetCell(1, r, std::move(f[0]));
-    if (f.size() > 1) data.SetCell(2, r, std::move(f[1]));
-  }
-  if (NormalizeCsvCells(data)) ShowWarning(kTextInDataArea);
-  return name;
+// The one warning of a data area that holds text, and the caller told.
+void WarnOfText(bool found, bool* textFound) {
+  if (found) ShowWarning(kTextInDataArea);
+  if (textFound) *textFound = found;
 }
 
 // The cell text of an IR field (row 1 the wavenumber, row 2 the transmittance); none when the
@@ -103,22 +76,15 @@ std::optional<std::string> IrCell(const std::string& field, int row) {
   return row == 1 ? RoundedText(v) : NormalizeCellNumber(FormatGeneral(v, 15));
 }
 
+// Reads the file's text with `read`; false when its data area holds text (after the warning).
 template <typename Reader>
 bool ReadFileWith(const std::string& fileName, Reader&& read) {
-  read(ReadWholeFile(fileName));
-  return true;
+  bool text = false;
+  read(ReadWholeFile(fileName), &text);
+  return !text;
 }
 
 }  // namespace
-
-std::string SampleNameOfHeader(std::string_view line) {
-  line = line.substr(0, 255);
-  const std::size_t comma = line.find(',');
-  const std::size_t start = comma == std::string_view::npos ? 1 : comma + 2;
-  const std::size_t dot = line.find('.');
-  if (dot == std::string_view::npos || dot <= start) return {};
-  return std::string(line.substr(start, dot - start));
-}
 
 std::string SafeFileNamePart(std::string_view name) {
   std::string out(name);
@@ -130,15 +96,15 @@ std::string SafeFileNamePart(std::string_view name) {
   return out;
 }
 
-std::string ReadChromatogramText(std::string_view text, TDataMatrix& data) {
-  return ReadXySignal(text, "Time", data);
+std::string ReadChromatogramText(std::string_view text, TDataMatrix& data, bool* textFound) {
+  return ReadSignalCsvText(text, "Time", data, SignalCells::Importer, textFound);
 }
 
-std::string ReadMassSpectrumText(std::string_view text, TDataMatrix& data) {
-  return ReadXySignal(text, "m/z", data);
+std::string ReadMassSpectrumText(std::string_view text, TDataMatrix& data, bool* textFound) {
+  return ReadSignalCsvText(text, "m/z", data, SignalCells::Importer, textFound);
 }
 
-void ReadElectroChemTextData(std::string_view text, TDataMatrix& data) {
+void ReadElectroChemTextData(std::string_view text, TDataMatrix& data, bool* textFound) {
   const std::vector<std::string> lines = SplitTextLines(text);
   CheckCounts(3, lines.size() + 1);
   data.ClearCells();
@@ -167,10 +133,11 @@ void ReadElectroChemTextData(std::string_view text, TDataMatrix& data) {
   }
   for (int r = 1; r < data.RowCount(); ++r)
     for (int c = 1; c <= 2; ++c) ReplaceAll(data.CellRef(c, r), ',', '.');
-  if (NormalizeCsvCells(data)) ShowWarning(kTextInDataArea);
+  WarnOfText(NormalizeCsvCells(data), textFound);
 }
 
-void ReadIrSpectrumText(std::string_view text, TDataMatrix& data, TDataMatrix& raw) {
+void ReadIrSpectrumText(std::string_view text, TDataMatrix& data, TDataMatrix& raw,
+                        bool* textFound) {
   const std::vector<std::string> lines = SplitTextLines(text);
   const std::size_t n = lines.size();
   std::vector<std::vector<std::string>> records;
@@ -198,23 +165,23 @@ void ReadIrSpectrumText(std::string_view text, TDataMatrix& data, TDataMatrix& r
   data.SetCell(0, 0, kFamilyWord);
   data.SetCell(0, 1, "cm-1");
   data.SetCell(0, 2, "%T");
-  bool textFound = false;
+  bool found = false;
   for (std::size_t s = 1; s <= n; ++s) {
     const int col = static_cast<int>(s), source = static_cast<int>(n + 1 - s);
     for (int row = 1; row <= 2; ++row) {
       const std::optional<std::string> cell = IrCell(raw.Cell(source, row), row);
       if (!cell) {
-        textFound = true;
+        found = true;
         continue;
       }
       data.SetCell(col, row, *cell);
       data.SetCell(col, 0, data.Cell(col, 1));
     }
   }
-  if (textFound) ShowWarning(kTextInDataArea);
+  WarnOfText(found, textFound);
 }
 
-void ReadHpIrAscText(std::string_view text, TDataMatrix& data) {
+void ReadHpIrAscText(std::string_view text, TDataMatrix& data, bool* textFound) {
   const std::vector<std::string> lines = SplitTextLines(text);
   std::size_t i = 0;
   while (i < lines.size() && StripBlanks(lines[i]) != "#DATA") ++i;
@@ -228,7 +195,7 @@ void ReadHpIrAscText(std::string_view text, TDataMatrix& data) {
   data.SetCell(0, 0, kFamilyWord);
   data.SetCell(0, 1, "cm-1");
   data.SetCell(0, 2, "%T");
-  bool textFound = false;
+  bool found = false;
   for (std::size_t k = 0; k < points.size(); ++k) {
     const std::string_view line = *points[k];
     const int col = static_cast<int>(k) + 1;
@@ -240,56 +207,45 @@ void ReadHpIrAscText(std::string_view text, TDataMatrix& data) {
     t = RemoveBlanks(t);
     if (t.empty()) continue;
     if (!IsNumericCellText(t)) {
-      textFound = true;
+      found = true;
       data.SetCell(col, 2, std::move(t));
       continue;
     }
     const double v = TextToFloat(t);
     data.SetCell(col, 2, BelowZeroLimit(v) ? "0" : FormatCellNumber(v));
   }
-  if (textFound) ShowWarning(kTextInDataArea);
+  WarnOfText(found, textFound);
 }
 
 bool ReadChromatogramCsv(std::string& fileName, int&, int&, TDataMatrix& data, TDataMatrix&) {
   const std::string file = fileName;
-  return ReadFileWith(file, [&](const std::string& t) { fileName = ReadChromatogramText(t, data); });
+  return ReadFileWith(file, [&](const std::string& t, bool* text) {
+    fileName = ReadChromatogramText(t, data, text);
+  });
 }
 
 bool ReadMassSpectrumCsv(std::string& fileName, int&, int&, TDataMatrix& data, TDataMatrix&) {
   const std::string file = fileName;
-  return ReadFileWith(file, [&](const std::string& t) { fileName = ReadMassSpectrumText(t, data); });
+  return ReadFileWith(file, [&](const std::string& t, bool* text) {
+    fileName = ReadMassSpectrumText(t, data, text);
+  });
 }
 
 bool ReadElectroChemText(std::string& fileName, int&, int&, TDataMatrix& data, TDataMatrix&) {
-  return ReadFileWith(fileName, [&](const std::string& t) { ReadElectroChemTextData(t, data); });
+  return ReadFileWith(fileName,
+                      [&](const std::string& t, bool* text) { ReadElectroChemTextData(t, data, text); });
 }
 
 bool ReadIrSpectrumCsv(std::string& fileName, int&, int&, TDataMatrix& data,
                        TDataMatrix& second) {
-  return ReadFileWith(fileName, [&](const std::string& t) { ReadIrSpectrumText(t, data, second); });
+  return ReadFileWith(fileName, [&](const std::string& t, bool* text) {
+    ReadIrSpectrumText(t, data, second, text);
+  });
 }
 
 bool ReadHpIrAsc(std::string& fileName, int&, int&, TDataMatrix& data, TDataMatrix&) {
-  return ReadFileWith(fileName, [&](const std::string& t) { ReadHpIrAscText(t, data); });
-}
-
-bool ScaleToPercent(TDataMatrix& data) {
-  double maximum = 0;
-  for (int r = 1; r < data.RowCount(); ++r) {
-    const std::string& cell = data.Cell(2, r);
-    if (StripBlanks(cell).empty()) continue;
-    maximum = std::max(maximum, TextToFloat(cell));
-  }
-  if (maximum <= 0) {
-    ShowWarning("No signal above zero, not scaled");
-    return false;
-  }
-  for (int r = 1; r < data.RowCount(); ++r) {
-    const std::string& cell = data.Cell(2, r);
-    if (StripBlanks(cell).empty()) continue;
-    data.SetCell(2, r, FormatCellNumber(TextToFloat(cell) * 100 / maximum));
-  }
-  return true;
+  return ReadFileWith(fileName,
+                      [&](const std::string& t, bool* text) { ReadHpIrAscText(t, data, text); });
 }
 
 namespace {
@@ -353,7 +309,8 @@ void RunImportEntry(ImportEntry entry, TMainState& state, DataDialogState& d,
     std::string name = *picked;
     int cols = 0, rows = 0;
     TDataMatrix data, raw;
-    form.reader(name, cols, rows, data, raw);
+    // A data area with text stops the import after its warning: nothing is replaced or written.
+    if (!form.reader(name, cols, rows, data, raw)) return;
     if (entry == ImportEntry::MassSpectrum) ScaleToPercent(data);
 
     // Read completely: the import replaces the window's matrix and names.

@@ -141,10 +141,15 @@ void RunLauncher(LauncherId id, TMainState& s, const ToolExports& x, IMainWindow
       break;
     }
     case LauncherId::BuildMat: {
+      // Only a record the builder saved is read back: an earlier one is dropped first, and a
+      // builder closed without building leaves the matrix, its name and the caption.
+      DiscardExchange(s.DataRoot);
       x.StaveniMatic(a.help, a.dataRoot);
-      s.CurrentFileName = ReadExchange(s.DataRoot, w.Grid());
-      w.SetCaption("Zelvix, File: " + s.CurrentFileName);
-      w.SetMatrixEntries(true, s.PrintEnabled);
+      if (ExchangePending(s.DataRoot)) {
+        s.CurrentFileName = ReadExchange(s.DataRoot, w.Grid());
+        w.SetCaption("Zelvix, File: " + s.CurrentFileName);
+        w.SetMatrixEntries(true, s.PrintEnabled);
+      }
       break;
     }
     case LauncherId::DeduRozViewer:

@@ -73,6 +73,8 @@ bool IsBlankText(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Fixed notation with `decimals` decimals (to_chars: correctly rounded, no locale).
 std::string FixedDecimals(double value, int decimals) {
   char buf[400];
@@ -239,10 +241,36 @@ WaveSpectrum ReadWavSpectrum(std::string_view text, const std::string& fileName)
   const std::string_view startLine = LineAt(lines, 7);
   s.start = static_cast<int>(TextToInt(startLine.substr(0, startLine.find(','))));
   if (s.start < 1 || s.start > kMaxWaveColumn) throw FileError(fileName, kOutOfRange);
-  for (std::size_t i = 8; i < lines.size(); ++i) {
-    std::string_view v = lines[i];
-    v = v.substr(0, v.find(','));
-    const int col = s.start + static_cast<int>(i - 8);
+  // The points from line 9 on, one a line; a blank line is no point. A line "," is a point
+  // without a value.
+  std::vector<std::string_view> points;
+  for (std::size_t i = 8; i < lines.size(); ++i)
+    if (!IsBlankText(lines[i])) points.push_back(lines[i]);
+  // Comma decimals: no point holds a '.', and some point has digits on both sides of its first
+  // ','. The value then runs to the second ',', the first read as the decimal point.
+  bool commaDecimals = false;
+  for (const std::string_view v : points) {
+    if (v.find('.') != std::string_view::npos) {
+      commaDecimals = false;
+      break;
+    }
+    const std::size_t p = v.find(',');
+    if (p != std::string_view::npos && p > 0 && p + 1 < v.size() && IsAsciiDigit(v[p - 1]) &&
+        IsAsciiDigit(v[p + 1]))
+      commaDecimals = true;
+  }
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const std::string_view line = points[k];
+    std::string v(line.substr(0, line.find(',')));
+    if (commaDecimals && v.size() < line.size()) {
+      const std::string_view rest = line.substr(v.size() + 1);
+      const std::string_view decimals = rest.substr(0, rest.find(','));
+      if (!IsBlankText(decimals)) {
+        v += '.';
+        v += decimals;
+      }
+    }
+    const int col = s.start + static_cast<int>(k);
     s.cells.emplace_back(col, IsBlankText(v) ? std::string() : Fixed5(TextToFloat(v)));
   }
   return s;

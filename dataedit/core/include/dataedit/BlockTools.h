@@ -19,6 +19,8 @@ struct BlockRect {
 };
 
 inline constexpr const char* kNoNameCol = "NoName Col";
+// Paste found neither a buffer nor clipboard text to paste.
+inline constexpr const char* kNoDataInClipboard = "No data in Clipboard";
 inline constexpr const char* kNoNameRow = "NoName Row";
 
 // The buffer of Cut and Copy (and of the clipboard paste): a block of RowCount() rows and

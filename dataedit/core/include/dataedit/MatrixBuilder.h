@@ -28,11 +28,12 @@ inline constexpr const char* kBuilderOpenFilter =
     "Zuba Matrix of similarity (*.sim)|*.sim|All (*.*)|*.*";
 
 // The window's client size on a screen this wide: the whole width, and 0.6875 of it on an
-// 800-pixel screen, 0.7 of it on any other.
+// 800-pixel screen, 0.7 of it on any other; never higher than `roomHeight` when that is above 0
+// (the screen's height less the window frame), so the window fits a wide, low screen.
 struct ClientSize {
   int width = 0, height = 0;
 };
-ClientSize BuilderClientSize(int screenWidth);
+ClientSize BuilderClientSize(int screenWidth, int roomHeight = 0);
 
 // The reconstruction of a target whose last row is the tag row ("D" or "C" per column): one
 // block of rows per "C" column, named column (9) + "_" + row name (9), its values in the

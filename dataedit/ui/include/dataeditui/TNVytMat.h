@@ -18,7 +18,8 @@ namespace zx {
 
 struct TNVytMatArgs {
   std::string helpFile, dataRoot;
-  int screenWidth = 0, screenHeight = 0;  // the screen the window is sized for; 0: the primary
+  // The screen the window is sized for and fits into; 0: the primary screen (its free room).
+  int screenWidth = 0, screenHeight = 0;
 };
 
 class TNVytMat : public QDialog {
@@ -52,6 +53,7 @@ class TNVytMat : public QDialog {
 
   TMatrixBuilder builder_;
   int screenWidth_ = 0;
+  int screenRoom_ = 0;  // the height the window and its frame may take; 0: no limit
   bool activated_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "datafiles/DataMatrix.h"
+#include "datafiles/SignalCsv.h"
 #include "maincore/DataMenu.h"
 #include "maincore/Launcher.h"
 #include "maincore/MainState.h"
@@ -21,7 +22,8 @@ inline constexpr const char* kIrDataSuffix = "_Ired.dat";
 // The readers share the argument list of ReadDataFile. Each fills `data` afresh (and, for the
 // IR CSV, `second` with the raw fields), leaves the two counts as they are and returns true.
 // Records end at CR LF, LF or CR. A numeric-looking field that is no number throws
-// ConversionError; a text in the data area shows one "Text in data area" warning.
+// ConversionError; a text in the data area shows one "Text in data area" warning, and the
+// reader then returns false.
 //
 // Chromatogram and mass spectrum: line 2 names the sample (returned in fileName), lines 4..
 // hold "x,signal[,...]"; the matrix is Zuba / Time or m/z / Signal.
@@ -41,24 +43,20 @@ bool ReadHpIrAsc(std::string& fileName, int& cols, int& rows, TDataMatrix& data,
                  TDataMatrix& second);
 
 // The same readers on a file's text; the name of line 2 (chromatogram and mass spectrum only)
-// is returned.
-std::string ReadChromatogramText(std::string_view text, TDataMatrix& data);
-std::string ReadMassSpectrumText(std::string_view text, TDataMatrix& data);
-void ReadElectroChemTextData(std::string_view text, TDataMatrix& data);
-void ReadIrSpectrumText(std::string_view text, TDataMatrix& data, TDataMatrix& raw);
-void ReadHpIrAscText(std::string_view text, TDataMatrix& data);
+// is returned. `textFound`, when given, tells whether the data area held text.
+std::string ReadChromatogramText(std::string_view text, TDataMatrix& data,
+                                 bool* textFound = nullptr);
+std::string ReadMassSpectrumText(std::string_view text, TDataMatrix& data,
+                                 bool* textFound = nullptr);
+void ReadElectroChemTextData(std::string_view text, TDataMatrix& data, bool* textFound = nullptr);
+void ReadIrSpectrumText(std::string_view text, TDataMatrix& data, TDataMatrix& raw,
+                        bool* textFound = nullptr);
+void ReadHpIrAscText(std::string_view text, TDataMatrix& data, bool* textFound = nullptr);
 
-// The sample name of a chromatogram's second line: from two characters after the first ','
-// to before the first '.' (first 255 characters); empty when the '.' is missing or earlier.
-std::string SampleNameOfHeader(std::string_view line);
 // A sample name as a file name in the picked file's folder: '/', ".." and control characters
 // become '_'.
 std::string SafeFileNamePart(std::string_view name);
 
-// The mass spectrum in percent of its largest signal (column 2). False, with the values kept
-// and "No signal above zero, not scaled" shown, when no signal is above zero. Blank cells stay;
-// a cell that is no number throws ConversionError.
-bool ScaleToPercent(TDataMatrix& data);
 
 enum class ImportEntry { Chromatogram, MassSpectrum, ElectroChem, IrCsv, HpIrAsc };
 
@@ -75,7 +73,8 @@ struct ImportTools {
 };
 
 // Runs one importer inside HideForTool ... ShowAfterTool: the open dialog, the reader, then
-// (only when the file was read completely) the matrix, caption, current file name, matrix
+// (only when the file was read completely and its data area holds no text) the matrix,
+// caption, current file name, matrix
 // entries, exchange record and the written plot or data file. A failed read shows its error
 // and leaves the window's matrix and file name as they were. The tool of the import comes
 // next; the ".asc" import then reads the exchange record back, as the manager may have

@@ -165,47 +165,26 @@ void SceneRenderer::Unalign(const Alignment& a) {
 }
 
 void SceneRenderer::DeleteSceneLists() {
-  for (const Run& r : runs_)
-    if (r.list) glDeleteLists(r.list, 1);
-  runs_.clear();
+  if (sceneList_) glDeleteLists(sceneList_, 1);
+  sceneList_ = 0;
   listed_.clear();
-  listValid_ = false;
 }
 
 void SceneRenderer::DrawRecorded() {
-  const bool same = listValid_ && recorded_.size() == listed_.size() &&
-                    (recorded_.empty() || std::memcmp(recorded_.data(), listed_.data(),
-                                                      recorded_.size() * sizeof(Command)) == 0);
-  if (!same) {
-    DeleteSceneLists();
-    listed_.swap(recorded_);
-    bool inside = false;  // between begin and end
-    for (std::size_t i = 0; i < listed_.size(); ++i) {
-      const std::int32_t op = listed_[i].op;
-      const bool direct = inside || op == kBegin || op == kCone;
-      if (op == kBegin) inside = true;
-      if (op == kEnd) inside = false;
-      if (runs_.empty() || (runs_.back().list == 0) != direct) {
-        runs_.push_back({i, i, 0});
-        if (!direct) runs_.back().list = glGenLists(1);
-      }
-      runs_.back().end = i + 1;
-    }
-    for (const Run& r : runs_) {
-      if (!r.list) continue;
-      glNewList(r.list, GL_COMPILE);
-      for (std::size_t i = r.begin; i < r.end; ++i) Execute(listed_[i]);
-      glEndList();
-    }
-    listValid_ = true;
-    ++sceneListBuilds_;
+  if (sceneList_ && recorded_.size() == listed_.size() &&
+      (recorded_.empty() ||
+       std::memcmp(recorded_.data(), listed_.data(), recorded_.size() * sizeof(Command)) == 0)) {
+    glCallList(sceneList_);
+    return;
   }
-  for (const Run& r : runs_) {
-    if (r.list)
-      glCallList(r.list);
-    else
-      for (std::size_t i = r.begin; i < r.end; ++i) Execute(listed_[i]);
-  }
+  // A new list is drawn as it is compiled.
+  DeleteSceneLists();
+  listed_.swap(recorded_);
+  sceneList_ = glGenLists(1);
+  glNewList(sceneList_, GL_COMPILE_AND_EXECUTE);
+  for (const Command& c : listed_) Execute(c);
+  glEndList();
+  ++sceneListBuilds_;
 }
 
 int SceneRenderer::quadricCount() const {
@@ -316,9 +295,8 @@ void SceneRenderer::InitGLContext(const TViewState& view, int width, int height)
       *q = nullptr;
     }
   lists_ = 0;
-  runs_.clear();
+  sceneList_ = 0;
   listed_.clear();
-  listValid_ = false;
   sceneListBuilds_ = 0;
   textures_.clear();
   labelGeneration_ = -1;

@@ -223,15 +223,8 @@ class SceneRenderer {
   bool directDrawing_ = false;
   bool cullBackFaces_ = false;
   bool recording_ = false;
-  std::vector<Command> recorded_, listed_;
-  // The listed calls in runs: compiled ones, and vertices between begin and end (and the
-  // cones) issued directly, which a list would not draw to the same pixels.
-  struct Run {
-    std::size_t begin = 0, end = 0;
-    unsigned list = 0;  // 0 for a direct run
-  };
-  std::vector<Run> runs_;
-  bool listValid_ = false;
+  std::vector<Command> recorded_, listed_;  // this frame's calls, those of the scene list
+  unsigned sceneList_ = 0;
   int sceneListBuilds_ = 0;
 };
 

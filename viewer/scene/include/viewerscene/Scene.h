@@ -140,10 +140,9 @@ class SceneRenderer {
   // change of model, sizes, colours, labels, mode or an atom's level of detail). Direct
   // drawing issues every call in every frame; both give the same pixels.
   void SetDirectDrawing(bool direct) { directDrawing_ = direct; }
-  // Listed frames cull the back faces of the atom spheres. Not the same pixels: where the
-  // front and the back face of a sphere meet at its outline, a pixel of equal depth took the
-  // colour of the face drawn first, a back face for some; culled, the front face gives it, a
-  // level or two of one channel away.
+  // Listed frames cull the back faces of the atom spheres. Not the same pixels, so off unless
+  // asked for: a few pixels at the spheres' outlines change (where a front and a back face
+  // meet at equal depth, the face drawn first kept the pixel, for some a back face).
   void SetCullBackFaces(bool cull) { cullBackFaces_ = cull; }
   // Compilations of the scene list since the context was set up, for tests.
   int sceneListBuilds() const { return sceneListBuilds_; }

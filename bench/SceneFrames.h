@@ -8,8 +8,14 @@
 
 namespace zx::bench {
 
-inline void RenderFrames(benchmark::State& state, SceneInput in, int width, int height) {
+// How the renderer draws: from the scene list, from it with culled back faces, or call by call.
+enum class Drawing { Listed, Culled, Direct };
+
+inline void RenderFrames(benchmark::State& state, SceneInput in, int width, int height,
+                         Drawing drawing = Drawing::Listed) {
   SceneRenderer renderer;
+  renderer.SetDirectDrawing(drawing == Drawing::Direct);
+  renderer.SetCullBackFaces(drawing == Drawing::Culled);
   renderer.InitGLContext(in.view, width, height);
   for (auto _ : state) {
     renderer.RenderScene(in, true);
@@ -18,6 +24,9 @@ inline void RenderFrames(benchmark::State& state, SceneInput in, int width, int 
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                              benchmark::Counter::kIsRate);
+  if (drawing != Drawing::Direct)
+    state.counters["builds"] = benchmark::Counter(renderer.sceneListBuilds(),
+                                                  benchmark::Counter::kAvgIterations);
   renderer.ReleaseGL();
 }
 

@@ -1,6 +1,7 @@
 """matplotlib (Agg) drawing what composer_bench redraws: three curves of 100000 points, a
-1000-point smooth curve, 50 shapes, 200 markers and 20 texts, into a 2244 x 2244 PNG."""
-import io
+1000-point smooth curve, 50 shapes, 200 markers and 20 texts on a 2244 x 2244 canvas. Timed is
+the drawing alone, into the canvas's pixels, as the redraw draws into its picture: no PNG
+encoding."""
 import math
 import time
 
@@ -36,19 +37,21 @@ def draw():
     ax.scatter(i * 0.05, 5 + 4 * np.sin(i * 0.1), s=64, marker="o")
     for n in range(1, 21):
         ax.text(1 + (n % 5) * 2, 1 + (n // 5) * 2, "Absorbance", rotation=30 * (n % 8))
-    buf = io.BytesIO()
-    fig.savefig(buf, format="png")
+    fig.canvas.draw()
+    size = fig.canvas.get_width_height()
     plt.close(fig)
+    return size
 
 
 def main():
-    draw()
+    size = draw()
+    assert size == (2244, 2244), size
     times = []
     for _ in range(5):
         start = time.perf_counter()
         draw()
         times.append(time.perf_counter() - start)
-    print(f"matplotlib Agg 2244 px: best {min(times) * 1000:.1f} ms, "
+    print(f"matplotlib Agg 2244 px, drawing only: best {min(times) * 1000:.1f} ms, "
           f"mean {sum(times) / len(times) * 1000:.1f} ms")
 
 

@@ -1,6 +1,7 @@
-"""matplotlib (Agg) drawing what page_bench renders: an A4 page at 300 dpi with a 190 mm
-square picture and 20 texts of 80 characters, into a PNG in memory."""
-import io
+"""matplotlib (Agg) drawing what page_bench renders: the page editor's page at 300 dpi
+(2244 x 3272 pixels, 190 x 277 mm) with a 190 mm square picture and 20 texts of 80 characters.
+Timed is the drawing alone, into the canvas's pixels, as RenderPage draws into its bitmap: no
+PNG encoding. Best of 5."""
 import time
 
 import matplotlib
@@ -10,25 +11,33 @@ import matplotlib.patches as patches  # noqa: E402
 import matplotlib.pyplot as plt  # noqa: E402
 
 
+WIDTH, HEIGHT = 2244, 3272  # pixels of page_bench's page
+MM = 300 / 25.4  # pixels per mm
+
+
 def draw():
-    fig = plt.figure(figsize=(210 / 25.4, 297 / 25.4), dpi=300)
+    fig = plt.figure(figsize=(WIDTH / 300, HEIGHT / 300), dpi=300)
     ax = fig.add_axes([0, 0, 1, 1])
-    ax.set_xlim(0, 210)
-    ax.set_ylim(297, 0)
+    ax.set_xlim(0, WIDTH / MM)
+    ax.set_ylim(HEIGHT / MM, 0)
     ax.axis("off")
-    ax.add_patch(patches.Rectangle((10, 54), 190, 190, color=(200 / 255, 220 / 255, 1)))
+    ax.add_patch(patches.Rectangle((0, 44), 190, 190, color=(200 / 255, 220 / 255, 1)))
     for r in range(1, 21):
         line = ("Text %d: " % r + "abcdefghij" * 8)[:80]
-        y = 14 + r * 4 if r < 10 else 250 + (r - 10) * 4
-        ax.text(10, y, line, fontsize=12, family="sans-serif", va="baseline")
-    buf = io.BytesIO()
-    fig.savefig(buf, format="png", dpi=300)
+        y = 4 + r * 4 if r < 10 else 240 + (r - 10) * 4
+        ax.text(0, y, line, fontsize=12, family="sans-serif", va="baseline")
+    fig.canvas.draw()
+    size = fig.canvas.get_width_height()
     plt.close(fig)
+    return size
 
 
-draw()
-runs = 5
-start = time.perf_counter()
-for _ in range(runs):
+size = draw()
+assert size == (WIDTH, HEIGHT), size
+times = []
+for _ in range(5):
+    start = time.perf_counter()
     draw()
-print("matplotlib A4 page at 300 dpi: %.1f ms" % ((time.perf_counter() - start) / runs * 1000))
+    times.append(time.perf_counter() - start)
+print("matplotlib Agg page %d x %d, drawing only: best of 5 %.1f ms"
+      % (size[0], size[1], min(times) * 1000))

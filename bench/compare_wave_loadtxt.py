@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Times numpy.loadtxt, one call per file, on the 200 ".txt" spectra that wave_bench leaves in
-$TMPDIR/zx_wave_bench/ (run the benchmark first)."""
+$TMPDIR/zx_wave_bench/ (run the benchmark first). Its like is wave_bench's BM_ImportTxtLibrary,
+the import alone; the display copy and the drawing (BM_DisplayCopy, BM_CurveDrawing, and all
+together in BM_ImportAndDrawTxtLibrary) have no part in loadtxt and are reported apart."""
 import glob
 import os
 import time

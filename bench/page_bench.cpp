@@ -1,6 +1,6 @@
 // The page editor's RenderPage at 300 bpi (2244 x 3272 pixels) with the picture and 20 texts
-// of 80 characters; it runs at every keystroke. compare_page.py draws the same A4 page with
-// matplotlib (Agg) at 300 dpi.
+// of 80 characters; it runs at every keystroke. compare_page.py draws the same page at the same
+// pixel size with matplotlib (Agg), the drawing alone.
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 // Marching cubes at 128 cells a side on the isosurface field of a 100-atom molecule, the field
 // itself at 128 and 256 nodes a side, and caffeine's orbital field. The 128 field is written to
-// $TMPDIR/zx_surface_128.f32 (raw little-endian floats, x outermost) for compare_marching.py.
+// $TMPDIR/zx_surface_128.f32 (raw little-endian floats, x outermost) and its node spacing in Å
+// to $TMPDIR/zx_surface_128.step (text) for compare_marching.py.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -73,6 +74,10 @@ int main() {
       std::fclose(f);
     }
     const float step = static_cast<float>(2 * grid.HalfExtent / n);
+    if (std::FILE* f = std::fopen((path.substr(0, path.size() - 4) + ".step").c_str(), "w")) {
+      std::fprintf(f, "%.9g\n", static_cast<double>(step));
+      std::fclose(f);
+    }
     double best = 1e9;
     std::vector<float> tri;
     for (int r = 0; r < 5; ++r) {
@@ -86,7 +91,7 @@ int main() {
       const double bx = tri[t + 6] - tri[t], by = tri[t + 7] - tri[t + 1], bz = tri[t + 8] - tri[t + 2];
       area += std::hypot(ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx) / 2;
     }
-    std::printf("marching cubes 128: %.4f s, %zu triangles, area %.4f (step %.6f) -> %s\n", best,
+    std::printf("marching cubes 128: %.4f s, %zu triangles, area %.4f A^2 (step %.6f A) -> %s\n", best,
                 tri.size() / 9, area, step, path.c_str());
   }
   Built caffeine(kit::MoleculeText::FromText(kit::ReadWholeFile(ZX_CAFFEINE)), table);

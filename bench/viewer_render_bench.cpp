@@ -1,6 +1,8 @@
-// Frames per second of RenderScene for a 999-atom molecule, off screen on the GL driver of the
-// display (run under xvfb-run for Mesa's software renderer), and beside it the atom and bond
-// picks that the hover runs at every mouse move over the same molecule.
+// Frames per second of RenderScene for molecules of 100, 300 and 999 atoms, off screen on the
+// GL driver of the display (run under xvfb-run for Mesa's software renderer): drawn call by
+// call (Direct), from the scene list (Listed) and from it with the spheres' back faces culled
+// (Culled); then the atom and bond picks that the hover runs at every mouse move over the
+// 999-atom molecule.
 #include <QGuiApplication>
 
 #include <GL/gl.h>
@@ -23,7 +25,7 @@
 
 namespace {
 
-void BM_RenderScene999(benchmark::State& state) {
+void RenderMolecule(benchmark::State& state, zx::bench::Drawing drawing) {
   int argc = 1;
   char name[] = "viewer_render_bench";
   char* argv[] = {name, nullptr};
@@ -35,7 +37,7 @@ void BM_RenderScene999(benchmark::State& state) {
     state.SkipWithError("no OpenGL context");
     return;
   }
-  zx::kit::MoleculeText text = zx::bench::BigMolecule();
+  zx::kit::MoleculeText text = zx::bench::BigMolecule(static_cast<int>(state.range(0)));
   zx::kit::CenterMolecule(text, text.AtomCount());
   const zx::kit::ElementTable table =
       zx::kit::ElementTable::Load(ZX_ELEMENT_TABLE, zx::kit::TableForm::Viewer);
@@ -57,10 +59,25 @@ void BM_RenderScene999(benchmark::State& state) {
   in.viewportWidth = kWidth;
   in.viewportHeight = kHeight;
 
-  zx::bench::RenderFrames(state, in, kWidth, kHeight);
+  zx::bench::RenderFrames(state, in, kWidth, kHeight, drawing);
   target.DoneCurrent();
 }
-BENCHMARK(BM_RenderScene999)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+void BM_RenderSceneDirect(benchmark::State& state) {
+  RenderMolecule(state, zx::bench::Drawing::Direct);
+}
+void BM_RenderSceneListed(benchmark::State& state) {
+  RenderMolecule(state, zx::bench::Drawing::Listed);
+}
+void BM_RenderSceneCulled(benchmark::State& state) {
+  RenderMolecule(state, zx::bench::Drawing::Culled);
+}
+BENCHMARK(BM_RenderSceneDirect)->Arg(100)->Arg(300)->Arg(999)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK(BM_RenderSceneListed)->Arg(100)->Arg(300)->Arg(999)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK(BM_RenderSceneCulled)->Arg(100)->Arg(300)->Arg(999)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 
 // The view of the frames above, without a context.
 zx::TViewState PickView(const zx::kit::MoleculeText& text) {

@@ -1,5 +1,6 @@
 // Importing and drawing a library of 200 ".txt" spectra of 2000 points each, as the wave data
-// manager does. compare_wave_loadtxt.py times numpy.loadtxt on the same files.
+// manager does. compare_wave_loadtxt.py times numpy.loadtxt on the same files: the like of
+// BM_ImportTxtLibrary, the import alone; the drawing stages are timed apart.
 #include <benchmark/benchmark.h>
 
 #include <QImage>

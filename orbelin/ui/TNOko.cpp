@@ -1455,6 +1455,13 @@ void TNOko::ReportSceneError(const std::string& message) {
 
 QImage TNOko::GrabScene() { return glView_->grabFramebuffer(); }
 
+void TNOko::SetSceneDrawing(bool direct, bool cullBackFaces) {
+  directDrawing_ = direct;
+  cullBackFaces_ = cullBackFaces;
+  renderer_.SetDirectDrawing(direct);
+  renderer_.SetCullBackFaces(cullBackFaces);
+}
+
 QImage TNOko::RenderPicture(int width, int height, int pictureTarget) {
   if (!kit::PixelFormatUsable(kit::MakePixelFormatRequest(WinVersionCode, false, false, false)))
     return {};
@@ -1463,6 +1470,8 @@ QImage TNOko::RenderPicture(int width, int height, int pictureTarget) {
   QImage image;
   {
     SceneRenderer renderer;
+    renderer.SetDirectDrawing(directDrawing_);
+    renderer.SetCullBackFaces(cullBackFaces_);
     renderer.InitGLContext(View, width, height);
     SceneInput in = MakeSceneInput(width, height);
     if (pictureTarget != 0) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/Errors.h"
@@ -16,10 +17,44 @@ namespace {
 constexpr double kAlignTolerance = 1e-5;
 constexpr double kDeg = 180.0 / std::numbers::pi;
 
-void Colour(const std::array<int, 3>& c) {
-  glColor3b(static_cast<GLbyte>(c[0]), static_cast<GLbyte>(c[1]), static_cast<GLbyte>(c[2]));
+// The calls a frame records for the scene list.
+enum Op : std::int32_t {
+  kColour3b, kColour4f, kColour4b, kTranslate, kRotate, kScale, kPush, kPop, kCallList,
+  kEnable, kDisable, kBindTexture, kDepthMask, kBlendFunc, kPolygonMode, kLineWidth, kNormal,
+  kVertex, kBegin, kEnd, kCone, kCullOn, kCullOff
+};
+
+// The rotations that turn the local z axis onto a direction.
+struct AlignAngles {
+  bool flipZ = false, flipX = false;
+  double yaw = 0, pitch = 0;
+};
+
+AlignAngles AlignmentOf(double dx, double dy, double dz) {
+  const double e = kAlignTolerance;
+  AlignAngles a;
+  if (dz < -e) {
+    dy = -dy;
+    dz = -dz;
+    a.flipZ = true;
+  }
+  if (dx < -e) {
+    dy = -dy;
+    dx = -dx;
+    a.flipX = true;
+  }
+  if (std::fabs(dz) > e)
+    a.yaw = std::atan(std::fabs(dx / dz)) * kDeg;
+  else
+    a.yaw = std::fabs(dx) >= e ? 90 : 0;
+  const double b = std::sqrt(dx * dx + dz * dz);
+  if (std::fabs(b) > e)
+    a.pitch = std::atan(std::fabs(dy / b)) * kDeg;
+  else
+    a.pitch = std::fabs(dy) >= e ? 90 : 0;
+  if (!(dy < -e)) a.pitch = -a.pitch;
+  return a;
 }
-void Colour(int r, int g, int b) { Colour(std::array<int, 3>{r, g, b}); }
 
 void Light(GLenum light, const GLfloat (&ambient)[4], const GLfloat (&diffuse)[4],
            const GLfloat (&specular)[4], const GLfloat (&position)[4]) {
@@ -29,29 +64,6 @@ void Light(GLenum light, const GLfloat (&ambient)[4], const GLfloat (&diffuse)[4
   glLightfv(light, GL_POSITION, position);
 }
 
-// Translucent drawing: blended over what is drawn, without writing depth.
-void BeginTranslucent() {
-  glDepthMask(GL_FALSE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-}
-void EndTranslucent() {
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-}
-
-// The opaque or translucent colour of one bond half.
-struct HalfColour {
-  std::array<int, 3> rgb{};
-  bool translucent = false;
-  float alpha = 1;
-  void Apply() const {
-    if (translucent)
-      glColor4f(rgb[0] / 100.0f, rgb[1] / 100.0f, rgb[2] / 100.0f, alpha);
-    else
-      Colour(rgb);
-  }
-};
 
 }  // namespace
 
@@ -70,30 +82,14 @@ std::vector<SceneAtom> SceneAtomsFromText(const kit::MoleculeText& text,
 }
 
 AlignZ::AlignZ(double dx, double dy, double dz) {
-  const double e = kAlignTolerance;
-  if (dz < -e) {
-    glRotated(180, 1, 0, 0);
-    dy = -dy;
-    dz = -dz;
-    flipZ_ = true;
-  }
-  if (dx < -e) {
-    glRotated(-180, 0, 0, 1);
-    dy = -dy;
-    dx = -dx;
-    flipX_ = true;
-  }
-  if (std::fabs(dz) > e)
-    yaw_ = std::atan(std::fabs(dx / dz)) * kDeg;
-  else
-    yaw_ = std::fabs(dx) >= e ? 90 : 0;
+  const AlignAngles a = AlignmentOf(dx, dy, dz);
+  flipZ_ = a.flipZ;
+  flipX_ = a.flipX;
+  yaw_ = a.yaw;
+  pitch_ = a.pitch;
+  if (flipZ_) glRotated(180, 1, 0, 0);
+  if (flipX_) glRotated(-180, 0, 0, 1);
   glRotated(yaw_, 0, 1, 0);
-  const double b = std::sqrt(dx * dx + dz * dz);
-  if (std::fabs(b) > e)
-    pitch_ = std::atan(std::fabs(dy / b)) * kDeg;
-  else
-    pitch_ = std::fabs(dy) >= e ? 90 : 0;
-  if (!(dy < -e)) pitch_ = -pitch_;
   glRotated(pitch_, 1, 0, 0);
 }
 
@@ -105,6 +101,91 @@ AlignZ::~AlignZ() {
 }
 
 SceneRenderer::~SceneRenderer() { ReleaseGL(); }
+
+void SceneRenderer::Emit(std::int32_t op, double a, double b, double c, double d,
+                         std::uint32_t n) {
+  if ((op == kCullOn || op == kCullOff) && !(recording_ && cullBackFaces_)) return;
+  const Command command{op, n, a, b, c, d};
+  if (recording_)
+    recorded_.push_back(command);
+  else
+    Execute(command);
+}
+
+void SceneRenderer::Execute(const Command& c) const {
+  const auto f = [](double x) { return static_cast<GLfloat>(x); };
+  const auto e = [](double x) { return static_cast<GLenum>(x); };
+  switch (c.op) {
+    case kColour3b:
+      glColor3b(static_cast<GLbyte>(c.a), static_cast<GLbyte>(c.b), static_cast<GLbyte>(c.c));
+      break;
+    case kColour4f: glColor4f(f(c.a), f(c.b), f(c.c), f(c.d)); break;
+    case kColour4b:
+      glColor4b(static_cast<GLbyte>(c.a), static_cast<GLbyte>(c.b), static_cast<GLbyte>(c.c),
+                static_cast<GLbyte>(c.d));
+      break;
+    case kTranslate: glTranslated(c.a, c.b, c.c); break;
+    case kRotate: glRotated(c.a, c.b, c.c, c.d); break;
+    case kScale: glScaled(c.a, c.b, c.c); break;
+    case kPush: glPushMatrix(); break;
+    case kPop: glPopMatrix(); break;
+    case kCallList: glCallList(c.n); break;
+    case kEnable: glEnable(c.n); break;
+    case kDisable: glDisable(c.n); break;
+    case kBindTexture: glBindTexture(GL_TEXTURE_2D, c.n); break;
+    case kDepthMask: glDepthMask(c.n ? GL_TRUE : GL_FALSE); break;
+    case kBlendFunc: glBlendFunc(e(c.a), e(c.b)); break;
+    case kPolygonMode: glPolygonMode(e(c.a), e(c.b)); break;
+    case kLineWidth: glLineWidth(f(c.a)); break;
+    case kNormal: glNormal3d(c.a, c.b, c.c); break;
+    case kVertex: glVertex3d(c.a, c.b, c.c); break;
+    case kBegin: glBegin(c.n); break;
+    case kEnd: glEnd(); break;
+    case kCone: gluCylinder(solid_, c.a, c.b, c.c, 40, 10); break;
+    case kCullOn: glEnable(GL_CULL_FACE); break;
+    case kCullOff: glDisable(GL_CULL_FACE); break;
+    default: break;
+  }
+}
+
+SceneRenderer::Alignment SceneRenderer::Align(double dx, double dy, double dz) {
+  const AlignAngles a = AlignmentOf(dx, dy, dz);
+  if (a.flipZ) Emit(kRotate, 180, 1, 0, 0);
+  if (a.flipX) Emit(kRotate, -180, 0, 0, 1);
+  Emit(kRotate, a.yaw, 0, 1, 0);
+  Emit(kRotate, a.pitch, 1, 0, 0);
+  return {a.flipZ, a.flipX, a.yaw, a.pitch};
+}
+
+void SceneRenderer::Unalign(const Alignment& a) {
+  Emit(kRotate, -a.pitch, 1, 0, 0);
+  Emit(kRotate, -a.yaw, 0, 1, 0);
+  if (a.flipX) Emit(kRotate, 180, 0, 0, 1);
+  if (a.flipZ) Emit(kRotate, -180, 1, 0, 0);
+}
+
+void SceneRenderer::DeleteSceneLists() {
+  if (sceneList_) glDeleteLists(sceneList_, 1);
+  sceneList_ = 0;
+  listed_.clear();
+}
+
+void SceneRenderer::DrawRecorded() {
+  if (sceneList_ && recorded_.size() == listed_.size() &&
+      (recorded_.empty() ||
+       std::memcmp(recorded_.data(), listed_.data(), recorded_.size() * sizeof(Command)) == 0)) {
+    glCallList(sceneList_);
+    return;
+  }
+  // A new list is drawn as it is compiled.
+  DeleteSceneLists();
+  listed_.swap(recorded_);
+  sceneList_ = glGenLists(1);
+  glNewList(sceneList_, GL_COMPILE_AND_EXECUTE);
+  for (const Command& c : listed_) Execute(c);
+  glEndList();
+  ++sceneListBuilds_;
+}
 
 int SceneRenderer::quadricCount() const {
   return (solid_ ? 1 : 0) + (textured_ ? 1 : 0) + (disk_ ? 1 : 0);
@@ -124,6 +205,7 @@ void SceneRenderer::ReleaseGL() {
     glDeleteLists(lists_, kShapeCount * kLevels);
     lists_ = 0;
   }
+  DeleteSceneLists();
   labelGeneration_ = -1;
   labelSource_ = nullptr;
 }
@@ -139,25 +221,29 @@ double SceneRenderer::EyeDepth(const std::array<double, 3>& p) const {
   return -(m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]);
 }
 
-void SceneRenderer::Sphere(Shape shape, double radius) const {
-  glPushMatrix();
-  glScaled(radius, radius, radius);
-  glCallList(lists_ + shape * kLevels + Level(radius));
-  glPopMatrix();
+void SceneRenderer::Sphere(Shape shape, double radius) {
+  // Closed and opaque: culled, its back faces are left out (a negative size would turn them).
+  const bool cull = radius > 0;
+  if (cull) Emit(kCullOn);
+  Emit(kPush);
+  Emit(kScale, radius, radius, radius);
+  Emit(kCallList, 0, 0, 0, 0, lists_ + shape * kLevels + Level(radius));
+  Emit(kPop);
+  if (cull) Emit(kCullOff);
 }
 
-void SceneRenderer::Cylinder(double radius, double length) const {
-  glPushMatrix();
-  glScaled(radius, radius, length);
-  glCallList(lists_ + kCylinder * kLevels + Level(radius));
-  glPopMatrix();
+void SceneRenderer::Cylinder(double radius, double length) {
+  Emit(kPush);
+  Emit(kScale, radius, radius, length);
+  Emit(kCallList, 0, 0, 0, 0, lists_ + kCylinder * kLevels + Level(radius));
+  Emit(kPop);
 }
 
-void SceneRenderer::Disk(double radius) const {
-  glPushMatrix();
-  glScaled(radius, radius, 1);
-  glCallList(lists_ + kDisk * kLevels + Level(radius));
-  glPopMatrix();
+void SceneRenderer::Disk(double radius) {
+  Emit(kPush);
+  Emit(kScale, radius, radius, 1);
+  Emit(kCallList, 0, 0, 0, 0, lists_ + kDisk * kLevels + Level(radius));
+  Emit(kPop);
 }
 
 void SceneRenderer::EnsureObjects() {
@@ -209,6 +295,9 @@ void SceneRenderer::InitGLContext(const TViewState& view, int width, int height)
       *q = nullptr;
     }
   lists_ = 0;
+  sceneList_ = 0;
+  listed_.clear();
+  sceneListBuilds_ = 0;
   textures_.clear();
   labelGeneration_ = -1;
   labelSource_ = nullptr;
@@ -267,6 +356,9 @@ void SceneRenderer::InitGLContext(const TViewState& view, int width, int height)
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
   glDisable(GL_POINT_SMOOTH);
   glDisable(GL_POLYGON_SMOOTH);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -345,6 +437,8 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   }
 
   std::string error;
+  recorded_.clear();
+  recording_ = !directDrawing_;
   try {
     const int n = (in.text && in.atoms) ? std::min<int>(in.atomCount, static_cast<int>(in.atoms->size()) - 1) : 0;
     std::vector<std::array<double, 3>> pos(static_cast<std::size_t>(std::max(n, 0)) + 1);
@@ -366,7 +460,19 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   } catch (const kit::MoleculeTextError& e) {
     error = e.what();
   }
+  if (recording_) {
+    recording_ = false;
+    if (error.empty()) {
+      DrawRecorded();
+    } else {
+      // A frame cut short is drawn as far as it came and is not kept.
+      for (const Command& c : recorded_) Execute(c);
+      DeleteSceneLists();
+    }
+    recorded_.clear();
+  }
   // Whatever ended the frame, the state of a full frame is left behind.
+  glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_TEXTURE_2D);
@@ -402,26 +508,26 @@ void SceneRenderer::DrawAtoms(const SceneInput& in, const std::vector<std::array
     Colour(colour);
     const auto& p = pos[static_cast<std::size_t>(i)];
     depth_ = EyeDepth(p);
-    glTranslated(p[0], p[1], p[2]);
+    Emit(kTranslate, p[0], p[1], p[2]);
     if (a.radius > 0 && (a.atomicNumber != 1 || sw.showHydrogens)) {
       const float r = std::max(atomScale * a.radius, v.BondRadius);
       const int picture = in.labels ? in.labels->PictureOf(i) : -1;
       const auto label = static_cast<std::size_t>(picture);
       if (sw.atomLabels && picture >= 0 && label < textures_.size()) {
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-        glBindTexture(GL_TEXTURE_2D, textures_[label]);
-        glEnable(GL_COLOR_MATERIAL);
+        Emit(kEnable, 0, 0, 0, 0, GL_TEXTURE_2D);
+        Emit(kEnable, 0, 0, 0, 0, GL_TEXTURE_GEN_S);
+        Emit(kEnable, 0, 0, 0, 0, GL_TEXTURE_GEN_T);
+        Emit(kBindTexture, 0, 0, 0, 0, textures_[label]);
+        Emit(kEnable, 0, 0, 0, 0, GL_COLOR_MATERIAL);
         Sphere(kLabelSphere, r);
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-        glDisable(GL_TEXTURE_2D);
+        Emit(kDisable, 0, 0, 0, 0, GL_TEXTURE_GEN_S);
+        Emit(kDisable, 0, 0, 0, 0, GL_TEXTURE_GEN_T);
+        Emit(kDisable, 0, 0, 0, 0, GL_TEXTURE_2D);
       } else {
         Sphere(kSphere80, r);
       }
     }
-    glTranslated(-p[0], -p[1], -p[2]);
+    Emit(kTranslate, -p[0], -p[1], -p[2]);
   }
 }
 
@@ -431,13 +537,13 @@ void SceneRenderer::DrawRingTorus(float ringRadius, float tubeRadius,
   const double bigR = ringRadius * v.Scale, r = tubeRadius * v.Scale;
   const auto c = ScenePoint(v, centre[0], centre[1], centre[2]);
   const auto q = ScenePoint(v, axisPoint[0], axisPoint[1], axisPoint[2]);
-  glTranslated(c[0], c[1], c[2]);
+  Emit(kTranslate, c[0], c[1], c[2]);
   {
-    AlignZ align(q[0] - c[0], q[1] - c[1], q[2] - c[2]);
-    glRotated(90, 1, 0, 0);
+    const Alignment align = Align(q[0] - c[0], q[1] - c[1], q[2] - c[2]);
+    Emit(kRotate, 90, 1, 0, 0);
     Colour(65, 65, 65);
     constexpr int kRings = 40, kSides = 40;
-    glBegin(GL_TRIANGLE_STRIP);
+    Emit(kBegin, 0, 0, 0, 0, GL_TRIANGLE_STRIP);
     for (int i = 0; i < kRings; ++i)
       for (int j = 0; j <= kSides; ++j) {
         const double s = static_cast<double>((j - 1) % kSides) / kSides;
@@ -445,30 +551,31 @@ void SceneRenderer::DrawRingTorus(float ringRadius, float tubeRadius,
         const double rho = bigR + r * std::cos(phi);
         for (int k = 0; k < 2; ++k) {
           const double theta = (i + k + s) * 2 * std::numbers::pi / kRings;
-          glNormal3d(std::sin(theta) * std::cos(phi), std::sin(phi),
-                     std::cos(theta) * std::cos(phi));
-          glVertex3d(rho * std::sin(theta), r * std::sin(phi), rho * std::cos(theta));
+          Emit(kNormal, std::sin(theta) * std::cos(phi), std::sin(phi),
+               std::cos(theta) * std::cos(phi));
+          Emit(kVertex, rho * std::sin(theta), r * std::sin(phi), rho * std::cos(theta));
         }
       }
-    glEnd();
-    glRotated(-90, 1, 0, 0);
+    Emit(kEnd);
+    Emit(kRotate, -90, 1, 0, 0);
+    Unalign(align);
   }
-  glTranslated(-c[0], -c[1], -c[2]);
+  Emit(kTranslate, -c[0], -c[1], -c[2]);
 }
 
 void SceneRenderer::DrawFaces(const SceneInput& in, const std::vector<std::array<double, 3>>& pos) {
   if (!in.switches.crystalFaces || !in.crystalMode || !in.faces) return;
   const int position = in.switches.blendingPosition;
-  glColor4b(55, 90, 0, static_cast<GLbyte>(position));
+  Emit(kColour4b, 55, 90, 0, static_cast<GLbyte>(position));
   const bool translucent = position < 99;
   if (translucent) {
-    glDisable(GL_LIGHT0);
-    glEnable(GL_LIGHT3);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    Emit(kDisable, 0, 0, 0, 0, GL_LIGHT0);
+    Emit(kEnable, 0, 0, 0, 0, GL_LIGHT3);
+    Emit(kPolygonMode, GL_FRONT_AND_BACK, GL_FILL);
     BeginTranslucent();
   } else {
-    glEnable(GL_LIGHT0);
-    glDisable(GL_LIGHT3);
+    Emit(kEnable, 0, 0, 0, 0, GL_LIGHT0);
+    Emit(kDisable, 0, 0, 0, 0, GL_LIGHT3);
   }
   for (const SceneFace& f : *in.faces) {
     const std::size_t count = f.corners.size();
@@ -476,41 +583,59 @@ void SceneRenderer::DrawFaces(const SceneInput& in, const std::vector<std::array
     const bool inRange = std::all_of(f.corners.begin(), f.corners.end(),
                                      [&](int a) { return a >= 1 && a <= in.atomCount; });
     if (!inRange) continue;
-    glNormal3d(f.normalX, f.normalY, f.normalZ);
-    glBegin(count == 3 ? GL_TRIANGLES : GL_POLYGON);
+    Emit(kNormal, f.normalX, f.normalY, f.normalZ);
+    Emit(kBegin, 0, 0, 0, 0, count == 3 ? GL_TRIANGLES : GL_POLYGON);
     for (int a : f.corners) {
       const auto& p = pos[static_cast<std::size_t>(a)];
-      glVertex3d(p[0], p[1], p[2]);
+      Emit(kVertex, p[0], p[1], p[2]);
     }
-    glEnd();
+    Emit(kEnd);
   }
   EndTranslucent();
-  glEnable(GL_LIGHT0);
-  glDisable(GL_LIGHT3);
+  Emit(kEnable, 0, 0, 0, 0, GL_LIGHT0);
+  Emit(kDisable, 0, 0, 0, 0, GL_LIGHT3);
 }
 
-namespace {
-
-void Cone(GLUquadric* body, double r0, double r1, double z0, double z1) {
-  glPushMatrix();
-  glTranslated(0, 0, z0);
-  gluCylinder(body, r0, r1, z1 - z0, 40, 10);
-  glPopMatrix();
+void SceneRenderer::Cone(double r0, double r1, double z0, double z1) {
+  Emit(kPush);
+  Emit(kTranslate, 0, 0, z0);
+  Emit(kCone, r0, r1, z1 - z0);
+  Emit(kPop);
 }
 
-}  // namespace
-
-void SceneRenderer::Collar(double radius, double z0, double z1) const {
-  glPushMatrix();
-  glTranslated(0, 0, z0);
+void SceneRenderer::Collar(double radius, double z0, double z1) {
+  Emit(kPush);
+  Emit(kTranslate, 0, 0, z0);
   Cylinder(radius, z1 - z0);
-  glPushMatrix();
-  glRotated(180, 1, 0, 0);
+  Emit(kPush);
+  Emit(kRotate, 180, 1, 0, 0);
   Disk(radius);
-  glPopMatrix();
-  glTranslated(0, 0, z1 - z0);
+  Emit(kPop);
+  Emit(kTranslate, 0, 0, z1 - z0);
   Disk(radius);
-  glPopMatrix();
+  Emit(kPop);
+}
+
+void SceneRenderer::Colour(const std::array<int, 3>& c) { Emit(kColour3b, c[0], c[1], c[2]); }
+
+void SceneRenderer::Colour(int r, int g, int b) { Emit(kColour3b, r, g, b); }
+
+void SceneRenderer::BeginTranslucent() {
+  Emit(kDepthMask, 0, 0, 0, 0, GL_FALSE);
+  Emit(kEnable, 0, 0, 0, 0, GL_BLEND);
+  Emit(kBlendFunc, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void SceneRenderer::EndTranslucent() {
+  Emit(kDepthMask, 0, 0, 0, 0, GL_TRUE);
+  Emit(kDisable, 0, 0, 0, 0, GL_BLEND);
+}
+
+void SceneRenderer::ApplyHalf(const HalfColour& h) {
+  if (h.translucent)
+    Emit(kColour4f, h.rgb[0] / 100.0f, h.rgb[1] / 100.0f, h.rgb[2] / 100.0f, h.alpha);
+  else
+    Colour(h.rgb);
 }
 
 void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array<double, 3>>& pos) {
@@ -534,11 +659,11 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
     const int code = bond.code;
     if (code == kit::kCrystalEdge) {
       Colour(0, 0, 0);
-      glLineWidth(1);
-      glBegin(GL_LINES);
-      glVertex3d(p1[0], p1[1], p1[2]);
-      glVertex3d(p2[0], p2[1], p2[2]);
-      glEnd();
+      Emit(kLineWidth, 1);
+      Emit(kBegin, 0, 0, 0, 0, GL_LINES);
+      Emit(kVertex, p1[0], p1[1], p1[2]);
+      Emit(kVertex, p2[0], p2[1], p2[2]);
+      Emit(kEnd);
       continue;
     }
     if ((a1.atomicNumber == 1 || a2.atomicNumber == 1) && !sw.showHydrogens) continue;
@@ -566,44 +691,44 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
     }
 
     depth_ = EyeDepth(p1);
-    glTranslated(p1[0], p1[1], p1[2]);
+    Emit(kTranslate, p1[0], p1[1], p1[2]);
     {
-      AlignZ align(dx, dy, dz);
+      const Alignment align = Align(dx, dy, dz);
       const int base = blended ? code - 10 : code;
       if (stick || blended) {
         const int passes = code == kit::kSingleBlend ? 2 : 1;
         for (int pass = 0; pass < passes; ++pass) {
           if (blended) BeginTranslucent();
-          h1.Apply();
+          ApplyHalf(h1);
           Cylinder(bigR, l1);
-          glTranslated(0, 0, l1);
-          h2.Apply();
+          Emit(kTranslate, 0, 0, l1);
+          ApplyHalf(h2);
           Cylinder(bigR, l2);
-          glTranslated(0, 0, -l1);
+          Emit(kTranslate, 0, 0, -l1);
           if (blended) EndTranslucent();
         }
         if (sw.multiplicity && base >= 2 && base <= 4) {
           if (blended) BeginTranslucent();
           const double cr = 1.4 * bigR;
           if (base == 2 || base == 3) {
-            h1.Apply();
+            ApplyHalf(h1);
             Collar(cr, 0.7 * l1, 0.8 * l1);
-            h2.Apply();
+            ApplyHalf(h2);
             Collar(cr, l1 + 0.2 * l2, l1 + 0.3 * l2);
           }
           if (base == 3) {
-            h1.Apply();
+            ApplyHalf(h1);
             Collar(cr, 0.95 * l1, l1);
-            h2.Apply();
+            ApplyHalf(h2);
             Collar(cr, l1, l1 + 0.05 * l2);
           }
           if (base == 4) {
-            h1.Apply();
-            Cone(solid_, bigR, 1.5 * bigR, l1 / 2, 3 * l1 / 4);
-            Cone(solid_, 1.5 * bigR, 1.5 * bigR, 3 * l1 / 4, l1);
-            h2.Apply();
-            Cone(solid_, 1.5 * bigR, 1.5 * bigR, l1, l1 + l2 / 4);
-            Cone(solid_, 1.5 * bigR, bigR, l1 + l2 / 4, l1 + l2 / 2);
+            ApplyHalf(h1);
+            Cone(bigR, 1.5 * bigR, l1 / 2, 3 * l1 / 4);
+            Cone(1.5 * bigR, 1.5 * bigR, 3 * l1 / 4, l1);
+            ApplyHalf(h2);
+            Cone(1.5 * bigR, 1.5 * bigR, l1, l1 + l2 / 4);
+            Cone(1.5 * bigR, bigR, l1 + l2 / 4, l1 + l2 / 2);
           }
           if (blended) EndTranslucent();
         }
@@ -613,26 +738,27 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
         const double r2 = std::max<double>(atomScale * a2.radius, bigR);
         const double g = d - r1 - r2;
         for (double f : {0.25, 0.5, 0.75}) {
-          glPushMatrix();
-          glTranslated(0, 0, r1 + g * f);
+          Emit(kPush);
+          Emit(kTranslate, 0, 0, r1 + g * f);
           Sphere(kSphere60, 2 * bigR / 3);
-          glPopMatrix();
+          Emit(kPop);
         }
       } else if (code == kit::kRings && bigR > 0) {
         Colour(10, 73, 64);
         double covered = 0;
-        glPushMatrix();
+        Emit(kPush);
         while (true) {
-          glTranslated(0, 0, bigR / 2);
+          Emit(kTranslate, 0, 0, bigR / 2);
           Cylinder(bigR, bigR / 2);
-          glTranslated(0, 0, bigR / 2);
+          Emit(kTranslate, 0, 0, bigR / 2);
           covered += bigR;
           if (covered > d) break;
         }
-        glPopMatrix();
+        Emit(kPop);
       }
+      Unalign(align);
     }
-    glTranslated(-p1[0], -p1[1], -p1[2]);
+    Emit(kTranslate, -p1[0], -p1[1], -p1[2]);
   }
 }
 

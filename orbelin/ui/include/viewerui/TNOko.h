@@ -211,6 +211,9 @@ class TNOko : public QDialog {
   int framesDrawn() const { return frames_; }
   bool contextReady() const { return glReady_; }
   const SceneRenderer& renderer() const { return renderer_; }
+  // The view's frames and the pictures drawn call by call instead of from the scene list, or
+  // from it with culled back faces (tests compare them).
+  void SetSceneDrawing(bool direct, bool cullBackFaces = false);
   // Panels of the window.
   QWidget* Panel1 = nullptr;  // left panel
   QWidget* Panel2 = nullptr;  // tool-bar panel
@@ -400,6 +403,7 @@ class TNOko : public QDialog {
   TGLView* glView_ = nullptr;
   QTimer Timer1;
   SceneRenderer renderer_;
+  bool directDrawing_ = false, cullBackFaces_ = false;
   double scale_ = 1.0;
   int screenHeight_ = kDesignHeight;
   int screenWidth_ = 800;

@@ -135,6 +135,18 @@ class SceneRenderer {
   int shapeListCount() const { return lists_ ? static_cast<int>(kShapeCount * kLevels) : 0; }
   int textureCount() const { return static_cast<int>(textures_.size()); }
 
+  // By default a frame records the calls of its atoms, rings, faces and bonds and draws them
+  // from the scene list, compiled again only when the calls differ from the listed ones (a
+  // change of model, sizes, colours, labels, mode or an atom's level of detail). Direct
+  // drawing issues every call in every frame; both give the same pixels.
+  void SetDirectDrawing(bool direct) { directDrawing_ = direct; }
+  // Listed frames cull the back faces of the atom spheres. Not the same pixels, so off unless
+  // asked for: a few pixels at the spheres' outlines change (where a front and a back face
+  // meet at equal depth, the face drawn first kept the pixel, for some a back face).
+  void SetCullBackFaces(bool cull) { cullBackFaces_ = cull; }
+  // Compilations of the scene list since the context was set up, for tests.
+  int sceneListBuilds() const { return sceneListBuilds_; }
+
   void DrawRingTorus(float ringRadius, float tubeRadius, const std::array<double, 3>& axisPoint,
                      const std::array<double, 3>& centre, const TViewState& view);
 
@@ -154,9 +166,9 @@ class SceneRenderer {
   static constexpr unsigned kLevels = 4;
   // The level for a shape of the given radius at the current model-view position.
   unsigned Level(double radius) const;
-  void Sphere(Shape shape, double radius) const;
-  void Cylinder(double radius, double length) const;
-  void Disk(double radius) const;
+  void Sphere(Shape shape, double radius);
+  void Cylinder(double radius, double length);
+  void Disk(double radius);
   // Pixels per scene unit at unit eye distance, for the levels of detail.
   double pixelsPerUnit_ = 0;
   // Eye distance of the shape being drawn, and the frame's model-view matrix.
@@ -164,7 +176,21 @@ class SceneRenderer {
   std::array<double, 16> modelView_{};
   double EyeDepth(const std::array<double, 3>& scenePoint) const;
   // A cylinder from z0 to z1 closed by disks at both ends.
-  void Collar(double radius, double z0, double z1) const;
+  void Collar(double radius, double z0, double z1);
+  // A cone from radius r0 at z0 to r1 at z1, open at both ends.
+  void Cone(double r0, double r1, double z0, double z1);
+  void Colour(const std::array<int, 3>& rgb);
+  void Colour(int r, int g, int b);
+  // Blended over what is drawn, without writing depth.
+  void BeginTranslucent();
+  void EndTranslucent();
+  // The opaque or translucent colour of one bond half.
+  struct HalfColour {
+    std::array<int, 3> rgb{};
+    bool translucent = false;
+    float alpha = 1;
+  };
+  void ApplyHalf(const HalfColour& half);
   unsigned lists_ = 0;
   GLUquadric* solid_ = nullptr;     // spheres and cylinders
   GLUquadric* textured_ = nullptr;  // label spheres
@@ -172,6 +198,33 @@ class SceneRenderer {
   std::vector<unsigned> textures_;
   int labelGeneration_ = -1;
   const void* labelSource_ = nullptr;
+
+  // One GL call of the scene's geometry: what (op), an integer and up to four numbers.
+  struct Command {
+    std::int32_t op = 0;
+    std::uint32_t n = 0;
+    double a = 0, b = 0, c = 0, d = 0;
+  };
+  // Issues the call now (direct drawing) or records it for the scene list.
+  void Emit(std::int32_t op, double a = 0, double b = 0, double c = 0, double d = 0,
+            std::uint32_t n = 0);
+  void Execute(const Command& c) const;
+  // Turns the local z axis onto (dx, dy, dz) as AlignZ does; Unalign undoes it.
+  struct Alignment {
+    bool flipZ = false, flipX = false;
+    double yaw = 0, pitch = 0;
+  };
+  Alignment Align(double dx, double dy, double dz);
+  void Unalign(const Alignment& a);
+  // Draws the recorded frame from the scene list, compiling it when the calls changed.
+  void DrawRecorded();
+  void DeleteSceneLists();
+  bool directDrawing_ = false;
+  bool cullBackFaces_ = false;
+  bool recording_ = false;
+  std::vector<Command> recorded_, listed_;  // this frame's calls, those of the scene list
+  unsigned sceneList_ = 0;
+  int sceneListBuilds_ = 0;
 };
 
 }  // namespace zx

@@ -1,0 +1,118 @@
+// The frames drawn from the scene list against the same frames drawn call by call: not one
+// pixel may differ, for the test molecules in every display mode and at several turns of the
+// view.
+#include <QImage>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ViewerTestUtil.h"
+
+namespace zx {
+namespace {
+
+using namespace test;
+
+struct DisplayMode {
+  const char* name;
+  std::vector<int> presses;  // tool buttons, pressed again in reverse order afterwards
+  int atomSize = 30, bondSize = 16, blending = 50;
+};
+
+long DifferingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.format() != b.format()) return -1;
+  long n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x)
+      if ((p[x] & 0xFFFFFF) != (q[x] & 0xFFFFFF)) ++n;
+  }
+  return n;
+}
+
+// A frame takes over a little of the GL state that the one before left (whichever way it
+// was drawn), so each frame compared follows one of its own kind.
+QImage Frame(Viewer& v, bool direct) {
+  v.w.SetSceneDrawing(direct);
+  (void)v.w.GrabScene();
+  QImage frame = v.w.GrabScene().convertToFormat(QImage::Format_RGB32);
+  v.w.SetSceneDrawing(false);
+  return frame;
+}
+
+TEST(ViewerSceneList, FramesEqualTheDirectDrawingInEveryMode) {
+  const std::string samples = ZX_SOURCE_ROOT "/viewer/kit/tests/data/samples/mol/";
+  const std::vector<std::string> files = {
+      Data("benzene.mol"),       Data("benzene_aromatic.mol"), Data("bondcodes.mol"),
+      Data("nacl_cell.mol"),     samples + "caffeine.mol",     samples + "cubane.mol",
+      samples + "sulfur_hexafluoride.mol", samples + "ethyne.mol"};
+  const std::vector<DisplayMode> modes = {
+      {"ball and stick", {}},
+      {"space filling", {}, 100},
+      {"thin sticks", {}, 2, 100},
+      {"large molecule", {}, 60, 40},
+      {"black background, hydrogens hidden", {57, 30}},
+      {"fog", {39}},
+      {"symbols", {27}},
+      {"numbers", {35}},
+      {"single lines", {61}},
+      {"bond types", {63}},
+      {"translucent crystal faces", {60}, 30, 16, 40},
+      {"opaque crystal faces", {60}, 30, 16, 100},
+  };
+  const int turns[][2] = {{0, 0}, {20, 30}, {80, -60}};
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    Viewer v;
+    v.w.resize(800, 500);
+    ASSERT_TRUE(v.w.OpenMoleculeFile(file));
+    ASSERT_GT(v.w.AtomCount, 0);
+    for (const DisplayMode& mode : modes) {
+      SCOPED_TRACE(mode.name);
+      for (int b : mode.presses)
+        if (v.w.ToolButton(b)->isEnabled()) v.Press(b);
+      v.w.ScrollBar(1)->setValue(mode.atomSize);
+      v.w.ScrollBar(3)->setValue(mode.bondSize);
+      v.w.ScrollBar(7)->setValue(mode.blending);
+      for (const auto& turn : turns) {
+        SCOPED_TRACE(::testing::Message() << "turn " << turn[0] << ", " << turn[1]);
+        v.w.View.AngleX = turn[0];
+        v.w.View.AngleY = turn[1];
+        const QImage listed = Frame(v, false);
+        // The same frame again comes from the list as it is.
+        const int builds = v.w.renderer().sceneListBuilds();
+        const QImage again = v.w.GrabScene().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(v.w.renderer().sceneListBuilds(), builds);
+        EXPECT_EQ(DifferingPixels(listed, again), 0);
+        const QImage direct = Frame(v, true);
+        ASSERT_FALSE(direct.isNull());
+        EXPECT_GT(CountNot(direct, direct.pixel(2, 2)), 20) << "blank picture";
+        EXPECT_EQ(DifferingPixels(listed, direct), 0);
+      }
+      for (auto b = mode.presses.rbegin(); b != mode.presses.rend(); ++b)
+        if (v.w.ToolButton(*b)->isEnabled()) v.Press(*b);
+    }
+  }
+}
+
+// The pictures drawn off screen, by a renderer of their own, are those of direct drawing.
+TEST(ViewerSceneList, OffscreenPictureEqualsTheDirectDrawing) {
+  Viewer v;
+  ASSERT_TRUE(v.w.OpenMoleculeFile(Data("bondcodes.mol")));
+  v.w.View.AngleX = 25;
+  v.w.View.AngleY = 40;
+  const QImage listed = v.w.RenderPicture(500, 400).convertToFormat(QImage::Format_RGB32);
+  v.w.SetSceneDrawing(true);
+  const QImage direct = v.w.RenderPicture(500, 400).convertToFormat(QImage::Format_RGB32);
+  v.w.SetSceneDrawing(false);
+  ASSERT_FALSE(listed.isNull());
+  EXPECT_EQ(DifferingPixels(listed, direct), 0);
+}
+
+}  // namespace
+}  // namespace zx

@@ -65,6 +65,8 @@ class AviDecoder {
   ~AviDecoder();
   AviDecoder(const AviDecoder&) = delete;
   AviDecoder& operator=(const AviDecoder&) = delete;
+  AviDecoder(AviDecoder&&) noexcept = default;
+  AviDecoder& operator=(AviDecoder&&) noexcept = default;
 
   // Decodes the whole file; on failure the decoder keeps what it held and error names the file.
   bool Open(const std::string& path, std::string& error);

@@ -152,6 +152,7 @@ class Writer {
     c->time_base = {1, rate_};
     c->framerate = {rate_, 1};
     c->max_b_frames = 0;  // AVI keeps no presentation times
+    c->thread_count = 0;  // as many as the encoder takes
     if (choice_.keyFrameEvery > 0) c->gop_size = choice_.keyFrameEvery;
     const int quality = std::clamp(choice_.quality, 0, 100);
     const bool x264 = std::strcmp(entry_->encoder, "libx264") == 0;

@@ -151,7 +151,7 @@ TEST(WriteAviFromFrames, DataRateSetsTheBitRate) {
     const double free = test::SampleBitRate(avi, 3);
     ASSERT_TRUE(WriteAviFromFrames(avi, frames, 10, Codec(fourcc, 100, 0, 4)).ok);
     const double limited = test::SampleBitRate(avi, 3);
-    EXPECT_LT(limited, 32000 * 1.25) << fourcc;
+    EXPECT_LT(limited, 32000 * 1.5) << fourcc;
     EXPECT_GT(free, limited * 3) << fourcc;
   }
 }

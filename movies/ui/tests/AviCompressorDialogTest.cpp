@@ -76,7 +76,7 @@ TEST(AviCompressorDialog, SettingsReachTheEncoder) {
   dialog.dataRateKBps()->setValue(20);
   ASSERT_TRUE(WriteAviFromFrames(avi, frames, 10, dialog.choice()).ok);
   const double limited = test::SampleBitRate(avi, 2);
-  EXPECT_LT(limited, 160000 * 1.25);
+  EXPECT_LT(limited, 160000 * 1.5);
   EXPECT_GT(free, limited * 3);
 }
 

@@ -116,6 +116,14 @@ void TNAviExec::showEvent(QShowEvent* event) {
 }
 
 void TNAviExec::FormActivate() {
+  Layout();
+  SpinEdit1->setValue(10);
+  SpinEdit1->setFocus();
+  if (autoCreate_) CreateAvi();
+}
+
+// The activation's layout; it follows the window when the window manager maximises it late.
+void TNAviExec::Layout() {
   displaySide_ = height();
   width43_ = PrimaryScreenHeight() * 4 / 3;
   const int panel1Width = std::max(width43_ - displaySide_, 200);
@@ -129,9 +137,12 @@ void TNAviExec::FormActivate() {
   Panel2->setGeometry(panel1Width, 0, displaySide_, displaySide_);
   display_->setGeometry(0, 0, displaySide_, displaySide_);
   MediaPlayer1->move((panel1Width - MediaPlayer1->width()) / 2 - 1, MediaPlayer1->height());
-  SpinEdit1->setValue(10);
-  SpinEdit1->setFocus();
-  if (autoCreate_) CreateAvi();
+  if (current_ >= 0) ShowFrame(current_);
+}
+
+void TNAviExec::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (activated_) Layout();
 }
 
 void TNAviExec::CreateAvi() {

@@ -66,11 +66,13 @@ class TNAviExec : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormActivate();
+  void Layout();
   void ClosePlayer();
   bool OpenPlayer(const std::string& path);
   void ShowFrame(int i);

@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "datafiles/DriveVector.h"
 #include "maincore/DriveVector.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "datafiles/DataMatrix.h"
+#include "datafiles/DriveVector.h"
 #include "maincore/DataMenu.h"
 #include "maincore/Launcher.h"
 #include "maincore/MainState.h"
@@ -17,15 +18,8 @@ inline constexpr const char* kDriveVectorFilter = "Zuba Drive vector (*.riv)|*.r
 inline constexpr const char* kDriveVectorListingName = "TempRiv.txt";
 // The roles the editor offers and the writer accepts.
 inline constexpr std::string_view kWritableRoles = "wmlvh-";
-// The roles of the family's programs that the reader accepts besides them.
-inline constexpr std::string_view kReadableRoles = "xy-1obcpwmlvh";
 
-// Reads a ".riv" file into the grid (cleared first): line 2 the count, then one line a column
-// with the role in character 1 and the name in characters 3-42. False (after one bad-symbol box
-// per line) when a role is not accepted, and false without a box when the count is no number,
-// too large or beyond the lines of the file.
-bool ReadDriveVector(const std::string& fileName, TDataMatrix& grid);
-bool ReadDriveVectorText(std::string_view text, TDataMatrix& grid);
+// The reader (ReadDriveVector, ReadDriveVectorText, kReadableRoles) is datafiles/DriveVector.h.
 
 enum class DriveVectorWrite { Ok, BadRole, CannotWrite };
 // The ".riv" text of the grid: the file name, the count, then per row the role (a blank when

@@ -59,6 +59,7 @@ class TNOko : public QDialog {
  public:
   static constexpr const char* kCaption = "3R-Adododer Viewer";
   static constexpr int kDesignHeight = 600;
+  static constexpr const char* kNoMoleculeToSave = "There is no molecule to save";
 
   explicit TNOko(const TNOkoArgs& args, QWidget* parent = nullptr);
   ~TNOko() override;
@@ -115,6 +116,8 @@ class TNOko : public QDialog {
   void FormCreate();
   void FormActivate();
   void FormPaint();
+  // The save offer of a changed molecule before the window closes; false keeps it open.
+  bool FormCloseQuery();
   void FormClose();
   bool SetupPixelFormat(int versionCode, bool doubleBuffer, bool colourIndex, bool forWindow);
   void InitGLContext();
@@ -124,8 +127,9 @@ class TNOko : public QDialog {
   void HideEditPanels();
   void PaintSliderIcons(std::uint32_t colour);
   void ApplyViewScale();
-  // Empties the viewer, reads the file by its extension and builds the model (the open of the
-  // tool bar without its dialog); false when nothing was built.
+  // Reads the file by its extension into the emptied viewer and builds the model (the open of
+  // the tool bar without its dialog); false when nothing was built, the molecule shown before
+  // then staying.
   bool OpenMoleculeFile(const std::string& path);
   void SaveMolFile();
   // Rebuilds the model arrays from the molecule text; false when the text was refused.
@@ -230,7 +234,9 @@ class TNOko : public QDialog {
   QLineEdit* Edit1 = nullptr;
   QLabel* BondTypeLabel = nullptr;
   QComboBox* ComboBox1 = nullptr;
-  QSpinBox* SpinEdit14 = nullptr;
+  QSpinBox* SpinEdit14 = nullptr;  // the blending of the bond, or the spx parameter of the atom
+  QSpinBox* SpinEdit15 = nullptr;  // the p parameter of the atom
+  QLabel* Label40 = nullptr;       // beside SpinEdit15
   QLabel* Label65 = nullptr;
   QListWidget* ListBox2 = nullptr;
   std::unique_ptr<analysis::TSymmetryPanel> Symmetry;  // the symmetry rows of Panel1
@@ -243,7 +249,7 @@ class TNOko : public QDialog {
   // the colour editor of the element table and the plane fit
   QToolBar* ToolBar2 = nullptr;
   QLabel* Label45 = nullptr;
-  QLabel* Label39 = nullptr;  // beside the blending box SpinEdit14
+  QLabel* Label39 = nullptr;  // beside SpinEdit14
   QWidget* UpDown1 = nullptr;
   QWidget* UpDown2 = nullptr;
   QLineEdit* LabeledEdit2 = nullptr;
@@ -262,6 +268,9 @@ class TNOko : public QDialog {
   void BitBtn1Click();
   void ToolButton31Click();
   void FormDblClick();
+  // The atom panel's orbital parameters (atom mode) and the picked bond's blending (bond modes).
+  void SpinEdit15Change();
+  void SpinEdit14Change();
 
  protected:
   bool event(QEvent* e) override;
@@ -301,12 +310,30 @@ class TNOko : public QDialog {
   void ResetSizeSliders();
   // The open's first steps: the buttons that need a molecule disabled, the viewer emptied.
   void ClearForOpen();
-  // The open after its dialog: the file read by its extension into the emptied viewer and the
-  // model built; false when nothing was built.
-  bool LoadChosenFile(const std::string& path);
+  // The open after its dialog: the file read by its extension, the viewer emptied and the
+  // model built (the label and surface buttons up first with labelsOff); false when nothing was
+  // built, and then the molecule shown before stays.
+  bool LoadChosenFile(const std::string& path, bool labelsOff);
   // Writes the molecule buffer as a .mol file; shows "Cannot write file" and returns false when
-  // it cannot be written.
+  // it cannot be written, and kNoMoleculeToSave when the viewer holds no molecule.
   bool WriteMoleculeFile(const std::string& path);
+  // The model build; source names the file the text was just read from in its refusals, quiet
+  // keeps its boxes back.
+  bool BuildModel(const std::string& source, bool quiet);
+  // The molecule that a new one replaces, put back when the new one cannot be built.
+  struct SavedMolecule {
+    kit::MoleculeText text;  // no lines for an empty viewer
+    std::string fileName;
+    QString caption;
+    bool convertedInput = false, changed = false;
+  };
+  SavedMolecule KeepMolecule() const;
+  void RestoreMolecule(const SavedMolecule& molecule);
+  // "Save changes?" before a changed molecule is replaced (another file, a search hit, a
+  // clipboard molecule); Yes writes the buffer to its file (a molecule without one asks for a
+  // name). False when the molecule must stay: the dialog cancelled or the file not written.
+  bool MayReplaceMolecule();
+  bool SaveBufferUnchanged();
   // The buffer with a new header line written to the chosen file, which becomes the molecule's;
   // a file that cannot be written leaves the buffer, the name and the changed flag as they were.
   bool SaveMoleculeAs(const std::string& name);
@@ -337,6 +364,10 @@ class TNOko : public QDialog {
   void ModeButtonEditing(int number);
   // After the molecule moved: changed flag, rings, scene and orbitals.
   void AfterGeometryChange();
+  // After an orbital parameter changed: the orbitals built again without the button test.
+  void RefreshAtomOrbitals();
+  // The atom mode's orbital boxes for a picked atom, while an orbital display is on.
+  void ShowOrbitalBoxes(int atom);
   // Client pixels of the view to its device pixels, and the view's size in those.
   int ViewPixels(int client) const;
   // Redraws the view after a change of the camera.

@@ -1,0 +1,297 @@
+#include "equilibria/Objective.h"
+
+#include <cmath>
+#include <limits>
+
+#include "Cells.h"
+
+namespace zx::equil {
+
+namespace {
+
+constexpr double kTiny = 1e-20;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+std::size_t At(int i) { return static_cast<std::size_t>(i); }
+
+double TenTo(double exponent) { return std::exp(exponent * std::log(10.0)); }
+
+// The species rows of one object.
+struct Rows {
+  SpeciesObjectTable& c;
+  std::size_t i;
+  double& operator[](int row) { return c[At(row)][i]; }
+};
+
+void Floor0(double& x) {
+  if (x < 0) x = 0;
+}
+void FloorTiny(double& x) {
+  if (x < kTiny) x = kTiny;
+}
+
+// Models 3 and 4: the protonated (or deprotonated) form from the free acid (or base) x; at
+// x = 0 the limit: none of it, all of the indicator free.
+void AcidBasePass(Rows r, double K, double cT, double total) {
+  Floor0(r[1]);
+  Floor0(r[3]);
+  const double x = r[3];
+  if (x == 0) {
+    r[2] = 0;
+    r[1] = cT;
+  } else {
+    r[2] = cT * x / (K + x);
+    r[1] = K * r[2] / x;
+  }
+  r[3] = total - r[2];
+}
+
+void ObjectPasses(int type, int passes, Rows r, const double* k, double cM, double cL, double cT,
+                  double h) {
+  switch (type) {
+    case 1:  // B, BH+, H+
+      r[2] = cT * h / (h + k[1]);
+      r[1] = k[1] * r[2] / h;
+      return;
+    case 2:  // HA, A-, H+
+      r[2] = cT * k[1] / (k[1] + h);
+      r[1] = r[2] * h / k[1];
+      return;
+    default: break;
+  }
+  for (int p = 0; p < passes; ++p) {
+    switch (type) {
+      case 3:
+      case 4: AcidBasePass(r, k[1], cT, h); break;
+      case 5:  // L, ML, M
+        Floor0(r[3]);
+        r[1] = cL / (1 + k[1] * r[3]);
+        r[2] = k[1] * r[3] * r[1];
+        r[3] = cM / (1 + k[1] * r[1]);
+        break;
+      case 6:  // L, ML2, ML, M; beta12, beta11
+        Floor0(r[4]);
+        r[1] = PositiveRoot(2 * k[1] * r[4], 1 + k[2] * r[4], cL, 0);
+        Floor0(r[1]);
+        r[2] = k[1] * r[1] * r[1] * r[4];
+        r[3] = k[2] * r[1] * r[4];
+        r[4] = cM / (1 + k[2] * r[1] + k[1] * r[1] * r[1]);
+        break;
+      case 7:  // L, M2L, ML, M; beta21, beta11
+        Floor0(r[1]);
+        r[4] = PositiveRoot(2 * k[1] * r[1], 1 + k[2] * r[1], cM, 0);
+        Floor0(r[4]);
+        r[2] = k[1] * r[4] * r[4] * r[1];
+        r[3] = k[2] * r[1] * r[4];
+        r[1] = cL / (1 + k[2] * r[4] + k[1] * r[4] * r[4]);
+        break;
+      case 10:  // L, ML2, M; beta12
+        Floor0(r[3]);
+        r[1] = PositiveRoot(2 * k[1] * r[3], 1, cL, 0);
+        Floor0(r[1]);
+        r[2] = k[1] * r[1] * r[1] * r[3];
+        r[3] = cM / (1 + k[1] * r[1] * r[1]);
+        break;
+      case 12:  // L, M2L, M; beta21
+        FloorTiny(r[1]);
+        r[3] = PositiveRoot(2 * k[1] * r[1], 1, cM, kTiny);
+        r[1] = cL / (1 + k[1] * r[3] * r[3]);
+        r[2] = k[1] * r[3] * r[3] * r[1];
+        break;
+      case 14: {  // L, ML2, M3L2, M; beta12, beta32
+        FloorTiny(r[4]);
+        const double m = r[4];
+        r[1] = PositiveRoot(2 * k[1] * m + 2 * k[2] * m * m * m, 1, cL, kTiny);
+        Floor0(r[1]);
+        r[4] = cM / (1 + k[1] * r[1] * r[1] + 3 * k[2] * m * m * r[1] * r[1]);
+        break;
+      }
+      default: return;
+    }
+  }
+  if (type == 14) {
+    FloorTiny(r[1]);
+    FloorTiny(r[4]);
+    r[2] = k[1] * r[1] * r[1] * r[4];
+    r[3] = k[2] * r[1] * r[1] * r[4] * r[4] * r[4];
+  }
+}
+
+// Models 8 and 13: every pass in two sweeps over the used objects.
+void SweptPasses(int type, int passes, const TComplexState& s, TFitTables& fit) {
+  const double* k = fit.Constants.data();
+  const int metalRow = type == 8 ? 5 : 4;
+  for (int p = 0; p < passes; ++p) {
+    for (int i = 1; i <= s.ObjectCount(); ++i) {
+      if (!s.ObjectUsed[At(i)]) continue;
+      Rows r{fit.WorkConc, At(i)};
+      FloorTiny(r[1]);
+      const double L = r[1];
+      r[metalRow] = type == 8 ? PositiveRoot(2 * k[1] * L, 1 + k[2] * L + k[3] * L * L,
+                                             s.TotalMetal[At(i)], kTiny)
+                              : PositiveRoot(2 * k[1] * L, 1 + k[2] * L * L, s.TotalMetal[At(i)], kTiny);
+    }
+    for (int i = 1; i <= s.ObjectCount(); ++i) {
+      if (!s.ObjectUsed[At(i)]) continue;
+      Rows r{fit.WorkConc, At(i)};
+      FloorTiny(r[metalRow]);
+      const double M = r[metalRow];
+      r[1] = type == 8 ? PositiveRoot(2 * k[3] * M, 1 + k[1] * M * M + k[2] * M, s.TotalLigand[At(i)], kTiny)
+                       : PositiveRoot(2 * k[2] * M, 1 + k[1] * M * M, s.TotalLigand[At(i)], kTiny);
+    }
+  }
+  for (int i = 1; i <= s.ObjectCount(); ++i) {
+    if (!s.ObjectUsed[At(i)]) continue;
+    Rows r{fit.WorkConc, At(i)};
+    FloorTiny(r[1]);
+    FloorTiny(r[metalRow]);
+    const double L = r[1], M = r[metalRow];
+    r[2] = k[1] * M * M * L;
+    if (type == 8) {
+      r[3] = k[2] * M * L;
+      r[4] = k[3] * L * L * M;
+    } else {
+      r[3] = k[2] * L * L * M;
+    }
+  }
+}
+
+void Evaluate(TComplexState& state, bool epsM, const TObjectiveSettings& settings,
+              std::span<const double> observed, std::span<double> params, double& sum,
+              std::span<double> predicted) {
+  const TEquilibriumModel* model = EquilibriumModel(state.ModelType);
+  if (!model) {
+    sum = kInf;
+    return;
+  }
+  ReadModelParameters(*model, epsM, settings.KeptWaveCount, params, state.Fit);
+  UpdateConcentrations(*model, state, state.Fit);
+  KeepComplexRising(*model, state, state.Fit);
+  sum = PredictAndSum(*model, state, state.Fit, settings.Relative, observed, predicted);
+}
+
+}  // namespace
+
+double PositiveRoot(double a, double b, double c, double otherwise) {
+  const double d = b * b + 4 * a * c;
+  if (a <= kTiny || d <= kTiny) return otherwise;
+  // (sqrt(d) - b) / 2a, written without the cancellation of the two terms
+  return 2 * c / (std::sqrt(d) + b);
+}
+
+void ReadModelParameters(const TEquilibriumModel& model, bool epsM, int keptWaves,
+                         std::span<double> params, TFitTables& fit) {
+  std::size_t next = 1;
+  auto block = [&](int row) {
+    for (int k = 1; k <= keptWaves && next < params.size(); ++k, ++next) {
+      if (params[next] <= model.Floor) params[next] = model.Floor;
+      fit.WorkEps[At(row)][At(k)] = params[next];
+    }
+  };
+  for (int b = 0; b < model.BlockCount; ++b) block(model.BlockRows[b]);
+  if (epsM && model.MetalIndex) block(model.MetalIndex);
+  for (int j = 1; j <= model.ConstantCount && next < params.size(); ++j, ++next)
+    fit.Constants[At(j)] = TenTo((model.AcidConstant() ? -1 : 1) * params[next] / 1000);
+  fit.MetalIndex = epsM ? 0 : model.MetalIndex;
+}
+
+void UpdateConcentrations(const TEquilibriumModel& model, const TComplexState& s, TFitTables& fit) {
+  const int type = model.ModelType;
+  if (type == 8 || type == 13) {
+    SweptPasses(type, model.Passes, s, fit);
+    return;
+  }
+  for (int i = 1; i <= s.ObjectCount(); ++i) {
+    const std::size_t k = At(i);
+    if (!s.ObjectUsed[k]) continue;
+    Rows r{fit.WorkConc, k};
+    const double cT = type <= 2 ? s.LigandStock[k] : s.TotalLigand[k];
+    const double h = type <= 2 ? r[3] : type == 3 ? s.TotalAcid[k] : s.TotalBase[k];
+    ObjectPasses(type, model.Passes, r, fit.Constants.data(), s.TotalMetal[k], s.TotalLigand[k], cT, h);
+  }
+}
+
+void KeepComplexRising(const TEquilibriumModel& model, const TComplexState& s, TFitTables& fit) {
+  if (!model.RisingRow) return;
+  ObjectTable& row = fit.WorkConc[At(model.RisingRow)];
+  for (int i = 2; i <= s.ObjectCount(); ++i)
+    if (s.ObjectUsed[At(i - 1)] && row[At(i)] < row[At(i - 1)]) row[At(i)] = row[At(i - 1)];
+}
+
+double PredictAndSum(const TEquilibriumModel& model, const TComplexState& s, const TFitTables& fit,
+                     bool relative, std::span<const double> observed, std::span<double> predicted) {
+  double sum = 0;
+  const std::size_t count = std::min(observed.size(), predicted.size());
+  const std::size_t rows = s.ResidualRow.size(), waves = s.ResidualWave.size(),
+                    cols = s.ResidualCol.size();
+  for (std::size_t n = 1; n < count && n < rows && n < waves && n < cols; ++n) {
+    const std::size_t i = At(s.ResidualRow[n]), k = At(s.ResidualWave[n]), c = At(s.ResidualCol[n]);
+    double p = 0;
+    for (int J = 1; J <= model.SpeciesCount; ++J) {
+      const double conc = fit.WorkConc[At(J)][i];
+      p += J == fit.MetalIndex ? s.MetalFitIntercept[c] + conc * s.MetalFitSlope[c]
+                               : conc * fit.WorkEps[At(J)][k];
+    }
+    predicted[n] = p;
+    const double d = p - observed[n];
+    if (relative)
+      sum += p == 0 ? kInf : (d / p) * (d / p);
+    else
+      sum += d * d;
+  }
+  return std::isfinite(sum) ? sum : kInf;
+}
+
+void EvaluateModel(TComplexState& state, const TObjectiveSettings& settings,
+                   std::span<const double> observed, std::span<double> params, double& sum,
+                   std::span<double> predicted) {
+  Evaluate(state, false, settings, observed, params, sum, predicted);
+}
+
+void EvaluateModelM(TComplexState& state, const TObjectiveSettings& settings,
+                    std::span<const double> observed, std::span<double> params, double& sum,
+                    std::span<double> predicted) {
+  Evaluate(state, true, settings, observed, params, sum, predicted);
+}
+
+void FitThroughOrigin(const TComplexState& s, int column, double& intercept, double& slope) {
+  double sxy = 0, sxx = 0;
+  for (int i = 1; i <= s.ObjectCount(); ++i) {
+    const std::string& cell = s.XYmat.Cell(column, i);
+    if (!s.MetalOnlyRow[At(i)] || !detail::IsFilled(cell)) continue;
+    const double x = s.MetalStock[At(i)];
+    sxy += x * detail::CellValue(cell);
+    sxx += x * x;
+  }
+  intercept = 0;
+  slope = sxy / sxx;
+}
+
+bool EstimateMetalEps(TComplexState& s) {
+  for (int c = 1; c <= s.DataColumnCount(); ++c) {
+    if (s.XYrid.Cell(1, c) != "w") continue;
+    double sum = 0;
+    int count = 0;
+    for (int i = 1; i <= s.ObjectCount(); ++i) {
+      const std::string& cell = s.XYmat.Cell(c, i);
+      if (!detail::IsFilled(cell)) continue;
+      s.StringGrid_E.SetCell(c, i, cell);
+      if (s.MetalOnlyRow[At(i)]) {
+        sum += detail::CellValue(cell) / s.MetalStock[At(i)];
+        ++count;
+      }
+    }
+    if (count == 0) continue;
+    const std::size_t k = At(c);
+    s.EpsMetal[k] = sum / count;
+    if (count <= 5) {
+      s.MetalFitIntercept[k] = 0;
+      s.MetalFitSlope[k] = s.EpsMetal[k];
+    } else {
+      FitThroughOrigin(s, c, s.MetalFitIntercept[k], s.MetalFitSlope[k]);
+    }
+  }
+  return true;
+}
+
+}  // namespace zx::equil

@@ -175,7 +175,7 @@ void TNAviExec::CreateAvi() {
   }
   info_ = *info;
   Panel2->hide();
-  Label4->setText("Creation of AVI file,\r      please wait");
+  Label4->setText("Creation of AVI file,\n      please wait");  // the line break of the caption
   Label4->adjustSize();
   Label4->move(Panel1->width() + (width43_ - Panel1->width() - Label4->width()) / 2, Label4->height());
   Label4->show();

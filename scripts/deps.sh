@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3-numpy
   xvfb xauth fonts-liberation poppler-utils openbox libxcb1-dev
   xdg-utils
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg  # AVI writer and player
   python3-pymatgen python3-skimage gnuplot-nox python3-rdkit
   libreoffice-calc-nogui  # Data > Editing by Excel, and bench/compare_calc.py
 )

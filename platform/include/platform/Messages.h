@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zx {
 
@@ -36,6 +37,21 @@ struct FontChoice {
   bool operator==(const FontChoice&) const = default;
 };
 
+// The AVI codec dialog's answer: the stream's four-character code and the encoder settings.
+struct AviCodecChoice {
+  std::string fourcc = "DIB ";  // "DIB " writes the frames uncompressed
+  int quality = 75;             // 0..100
+  int keyFrameEvery = 0;        // a key frame every N frames; 0: not checked
+  int dataRateKBps = 0;         // KB per second in place of the quality; 0: not checked
+  bool operator==(const AviCodecChoice&) const = default;
+};
+
+// One entry of the codec dialog's list.
+struct AviCodecOffer {
+  std::string fourcc;
+  std::string name;  // "Motion JPEG"
+};
+
 class IMessages {
  public:
   virtual ~IMessages() = default;
@@ -59,6 +75,14 @@ class IMessages {
       const FontChoice& start, const std::function<void(const FontChoice&)>& apply) {
     (void)apply;
     return ChooseFont(start);
+  }
+  // The AVI codec dialog over the offered codecs, starting from a choice; nothing when
+  // cancelled (the default).
+  virtual std::optional<AviCodecChoice> ChooseAviCodec(const AviCodecChoice& start,
+                                                       const std::vector<AviCodecOffer>& offers) {
+    (void)start;
+    (void)offers;
+    return std::nullopt;
   }
 };
 

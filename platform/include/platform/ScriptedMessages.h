@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "platform/Messages.h"
 
@@ -59,7 +60,26 @@ class ScriptedMessages : public IMessages {
   std::optional<FontChoice> ChooseFontWithApply(
       const FontChoice& start, const std::function<void(const FontChoice&)>& apply) override;
 
+  // The next AVI codec dialog's answer (nullopt cancels; none scripted cancels); each request
+  // is kept with the codecs it offered.
+  void AviCodecNext(std::optional<AviCodecChoice> choice) { aviCodecs_.push_back(std::move(choice)); }
+  struct AviCodecRequest {
+    AviCodecChoice start;
+    std::vector<AviCodecOffer> offers;
+  };
+  const std::vector<AviCodecRequest>& aviCodecRequests() const { return aviCodecRequests_; }
+  std::optional<AviCodecChoice> ChooseAviCodec(const AviCodecChoice& start,
+                                               const std::vector<AviCodecOffer>& offers) override {
+    aviCodecRequests_.push_back({start, offers});
+    if (aviCodecs_.empty()) return std::nullopt;
+    std::optional<AviCodecChoice> c = aviCodecs_.front();
+    aviCodecs_.pop_front();
+    return c;
+  }
+
  private:
+  std::deque<std::optional<AviCodecChoice>> aviCodecs_;
+  std::vector<AviCodecRequest> aviCodecRequests_;
   std::deque<std::optional<std::uint32_t>> colours_;
   std::vector<std::uint32_t> colourRequests_;
   std::optional<std::string> NextFile(const FileDialogRequest& request);

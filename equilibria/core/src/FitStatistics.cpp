@@ -51,6 +51,18 @@ std::string Now() {
 
 }  // namespace
 
+std::vector<double> NormalScores(const std::vector<double>& e) {
+  const int n = static_cast<int>(e.size()) - 1;
+  std::vector<double> u(e.size(), 0.0);
+  for (int k = 1; k <= n; ++k) {
+    int c = 0;
+    for (int j = 1; j <= n; ++j) c += e[At(j)] >= e[At(k)];
+    const int r = n - c + 1;
+    u[At(k)] = distrix::PyNormalCDFInv((3.0 * r - 1) / (3.0 * n + 1), 0.0, 1.0);
+  }
+  return u;
+}
+
 void TComplDialog::WriteParameterStatistics(std::string& out) {
   if (!S->ParamsArchived) return;
   const int m = ParamCount, n = ObsCount;
@@ -140,7 +152,7 @@ void TComplDialog::WriteParameterStatistics(std::string& out) {
 void TComplDialog::WriteResidualAnalysis(std::string& out) {
   const int m = ParamCount, n = ObsCount;
   // The residuals of the parameters reported, not of the last trial.
-  BestSum = Evaluate(Params, Predicted);
+    BestSum = Evaluate(Params, Predicted);
   const double s = n > m ? std::sqrt(BestSum / (n - m)) : std::numeric_limits<double>::infinity();
   std::vector<double> e(At(n + 1));
   for (int k = 1; k <= n; ++k) e[At(k)] = Observed[At(k)] - Predicted[At(k)];
@@ -160,14 +172,7 @@ void TComplDialog::WriteResidualAnalysis(std::string& out) {
     mn = std::min(mn, Predicted[At(k)]);
     mx = std::max(mx, Predicted[At(k)]);
   }
-  std::vector<double> u(At(n + 1));
-  for (int k = 1; k <= n; ++k) {
-    int c = 0;
-    for (int j = 1; j <= n; ++j) c += e[At(j)] >= e[At(k)];
-    const int r = n - c + 1;
-    const double position = (3.0 * r - 1) / (3.0 * n + 1);
-    u[At(k)] = distrix::PyNormalCDFInv(position, 0.0, 1.0);
-  }
+  const std::vector<double> u = NormalScores(e);
   std::string plot = Now() + kCrLf + "5" + kCrLf + std::to_string(n) + kCrLf;
   auto column = [&](const std::string& name, auto value) {
     plot += Pad20(name) + kCrLf;

@@ -124,3 +124,155 @@ TEST_F(SampleFit, ThreeLevMarRunsGiveTheConstantWithItsStatistics) {
 
 }  // namespace
 }  // namespace zx::equil
+
+namespace zx::equil {
+namespace {
+
+TEST(FitDialogResiduals, NormalScoresOfTiedRanks) {
+  const std::vector<double> u = NormalScores({0, 0.5, -0.1, 0.5, 0.2});
+  const double positions[] = {0, 8.0 / 13, 2.0 / 13, 8.0 / 13, 5.0 / 13};
+  // Quantiles of the plotting positions: a normal sample lies on a line.
+  const double quantiles[] = {0, 0.293381, -1.020076, 0.293381, -0.293381};
+  for (std::size_t k = 1; k <= 4; ++k) {
+    EXPECT_NEAR(u[k], quantiles[k], 1e-5) << k;
+    EXPECT_GT(positions[k], 0);
+  }
+}
+
+// The shipped 1:1 titration up to the dialog; the test drives the dialog itself.
+struct DialogOnSample : ::testing::Test {
+  std::string root = fx::ScratchRoot("dialog");
+  std::unique_ptr<TComplexState> s = fx::NewState(root, "Compl");
+  ScriptedMessages msgs;
+  std::string Work() const { return root + "Data/Results/"; }
+  void Open(TComplDialog& dialog) {
+    ASSERT_TRUE(LoadSourceMatrix(*s, kEquil + "Complexes/Metal-ligand 1-1.dat"));
+    ASSERT_TRUE(LoadDriveVector(*s, kEquil + "Complexes/Ridvec/Metal-ligand 1-1.riv"));
+    ChooseModel(*s, 5);
+    ASSERT_TRUE(RunThroughAnalysis(*s, dialog));
+  }
+};
+
+TEST_F(DialogOnSample, NoChangeOfTheSdKeepsTheBestSd) {
+  TComplDialog d;
+  d.Script = [](TComplDialog& g) {
+    g.LastSum = 0;
+    g.Edit10 = "0";
+    g.ShowRunResult();
+    EXPECT_EQ(g.Edit11, "9999");
+    EXPECT_EQ(g.Edit10, "0");
+  };
+  Open(d);
+}
+
+TEST_F(DialogOnSample, ArchiveAloneGivesTheStatisticsOfItsParameters) {
+  {
+    TComplDialog d;
+    d.Script = [](TComplDialog& g) {
+      g.Edit5 = "1";
+      g.Edit6 = "10";
+      g.Button3Click();
+    };
+    Open(d);
+  }
+  ASSERT_TRUE(std::filesystem::exists(Work() + "ZalPar.par"));
+  const std::string archive = ReadWholeFile(Work() + "ZalPar.par");
+  s = fx::NewState(root, "Compl");
+  s->CheckBox1 = true;
+  TComplDialog d;
+  d.Script = [](TComplDialog& g) { g.Button4Click(); };
+  Open(d);
+  EXPECT_TRUE(msgs.boxes().empty());
+  const std::string temp = ReadWholeFile(Work() + "Temp.txt");
+  const auto row = temp.find("  log Beta11");
+  ASSERT_NE(row, std::string::npos);
+  const std::string line = temp.substr(row, temp.find('\r', row) - row);
+  EXPECT_EQ(line.find("<1e-6"), std::string::npos) << line;
+  EXPECT_NE(line.find("E-03"), std::string::npos) << line;  // an SD of about 1e-3 log units
+  // The parameters of the archive are those reported (the concentrations settle further).
+  const std::string after = ReadWholeFile(Work() + "ZalPar.par");
+  const std::size_t params = archive.find(" 4.5");
+  ASSERT_NE(params, std::string::npos);
+  EXPECT_EQ(after.substr(0, params + 23), archive.substr(0, params + 23));
+}
+
+TEST_F(DialogOnSample, ResidualsAreThoseOfTheReportedParameters) {
+  TComplDialog d;
+  d.Seed = 3;
+  std::vector<double> expected;
+  d.Script = [&](TComplDialog& g) {
+    g.Edit1 = "0.01";
+    g.Edit2 = "50";
+    g.Button1Click();
+    ASSERT_TRUE(s->ParamsArchived);
+    g.FormClose();
+    std::vector<double> params = g.Params, predicted(g.Predicted.size());
+    g.Evaluate(params, predicted);
+    // The warm start moves the concentrations a little; a rejected trial moves them by the scale.
+    for (int k = 1; k <= g.ObsCount; ++k)
+      EXPECT_NEAR(g.Predicted[At(k)], predicted[At(k)], 1e-4 * std::abs(predicted[At(k)])) << k;
+  };
+  Open(d);
+}
+
+TEST_F(DialogOnSample, ArchiveReaderRefusesBadFiles) {
+  TComplDialog d;
+  d.Script = [&](TComplDialog& g) {
+    const std::string good = g.ArchiveText();
+    const std::vector<double> before = g.Params;
+    std::string other = good;
+    other.replace(other.find("\r\n") + 2, 1, "-");  // another model's values, the same count
+    struct Case {
+      const char* what;
+      std::string text;
+      bool accepted;
+    };
+    const int count = g.ParamCount + g.UsedObjectCount * g.ComponentCount;
+    const std::vector<Case> cases = {
+        {"wrong count", std::to_string(count + 1) + good.substr(good.find('\r')), false},
+        {"short file", good.substr(0, good.size() / 2), false},
+        {"no number", good.substr(0, good.find("\r\n") + 2) + "abc\r\n" +
+                          good.substr(good.find("\r\n", good.find("\r\n") + 2) + 2), false},
+        {"missing file", "", false},
+        {"same count", other, true},
+    };
+    for (const Case& c : cases) {
+      g.Params = before;
+      msgs.clear();
+      WriteWholeFile(g.ArchiveFile(), c.text);
+      g.Button4Click();
+      EXPECT_EQ(msgs.boxes().empty(), c.accepted) << c.what;
+      if (!c.accepted) {
+        EXPECT_EQ(g.Params, before) << c.what;
+        EXPECT_EQ(msgs.boxes().front().text, "Missing data of storaged parameters") << c.what;
+      }
+    }
+    // Written and read back unchanged.
+    WriteWholeFile(g.ArchiveFile(), good);
+    g.Params.assign(g.Params.size(), 0.0);
+    EXPECT_TRUE(g.ReadArchive(good));
+    EXPECT_EQ(g.ArchiveText(), good);
+  };
+  Open(d);
+}
+
+TEST_F(DialogOnSample, SmoothingUsesTheLastEvaluationOnTheRight) {
+  TComplDialog d;
+  d.Script = [](TComplDialog& g) {
+    const int K = g.KeptWaveCount;
+    ASSERT_GE(K, 3);
+    g.Params[1] = 1;
+    g.Params[2] = 4;
+    g.Params[3] = 1;
+    g.S->Fit.WorkEps[2][3] = 1;
+    g.S->Fit.WorkEps[2][4] = 7;  // the last evaluation's value, not the parameter's
+    g.SmoothEpsBlocks();
+    EXPECT_DOUBLE_EQ(g.Params[1], 1);
+    EXPECT_DOUBLE_EQ(g.Params[2], 2);
+    EXPECT_DOUBLE_EQ(g.Params[3], (2 + 1 + 7) / 3.0);
+  };
+  Open(d);
+}
+
+}  // namespace
+}  // namespace zx::equil

@@ -30,6 +30,10 @@ std::string ChangeText(double value);
 // digits, "E", the exponent's sign and four digits.
 std::string RealText(double value, int width);
 
+// The u(k) column of the residual plot: the normal quantile of each residual's plotting
+// position (3r - 1)/(3n + 1), r its rank from below with ties at the lowest rank ([1..n]).
+std::vector<double> NormalScores(const std::vector<double>& residuals);
+
 class TComplDialog : public IFitDialog {
  public:
   // What the user does between activation and closing; the dialog closes when it returns

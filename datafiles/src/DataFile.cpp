@@ -26,7 +26,7 @@ std::string Place(std::string_view source, long long line) {
 // The integer of a count text at `line`; its error quotes the text printably and says where.
 int IntAt(std::string_view source, long long line, std::string_view text) {
   if (const std::optional<int> v = TryTextToInt(text)) return *v;
-  throw ConversionError(IntConversionError(PrintableText(text)).what() + Place(source, line));
+  throw ConversionError(IntConversionError(text).what() + Place(source, line));
 }
 
 // Counts the errors of one file and shows the first two, with the place of each.

@@ -42,25 +42,6 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
 std::string PadRight10(std::string_view text) { return PadRight(text.substr(0, 80), 10); }
 std::string PadRight20(std::string_view text) { return PadRight(text.substr(0, 80), 20); }
 
-std::string PrintableText(std::string_view text, std::size_t limit) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  const std::string_view shown = text.substr(0, limit);
-  out.reserve(shown.size() + 8);
-  for (const char ch : shown) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 32 || c == 127) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  if (text.size() > limit) out += "...";
-  return out;
-}
-
 std::string ReadErrorText(int kind, std::string_view name, long long number,
                           std::string_view content) {
   const std::string n = std::to_string(number);

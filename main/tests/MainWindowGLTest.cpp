@@ -1,7 +1,11 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+
+#include <cstdio>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,59 @@ TEST(OpeningScreen, DrawsTheMoleculeBesideTheSidePanel) {
   EXPECT_EQ(TOpeningScreen::LiveContexts(), 1);
   w.close();
   EXPECT_EQ(TOpeningScreen::LiveContexts(), 0);
+}
+
+// Frames drawn and timer ticks over a while of idling.
+struct Idle {
+  int frames = 0, ticks = 0;
+  double cpuSeconds = 0;
+};
+Idle IdleFor(TCMain& w, int milliseconds) {
+  const int frames0 = w.openingScreen()->framesDrawn();
+  const int ticks0 = w.ticks();
+  const std::clock_t cpu0 = std::clock();
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return {w.openingScreen()->framesDrawn() - frames0, w.ticks() - ticks0,
+          static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC};
+}
+
+// The turning molecule is drawn once per animation tick at most, and not at all while the
+// window is minimised, hidden or stepped back behind a tool.
+TEST(OpeningScreen, DrawsAtTheTimersRateOnlyWhileItShows) {
+  ScriptedMessages messages;
+  MainFixture f("idle");
+  TCMain w(f.options);
+  w.show();
+  ASSERT_TRUE(WaitFor([&] { return w.openingScreen()->framesDrawn() >= 5; }));
+  const Idle shown = IdleFor(w, 1500);
+  std::printf("shown: %d frames, %d ticks in 1.5 s, %.2f CPU seconds\n", shown.frames,
+              shown.ticks, shown.cpuSeconds);
+  EXPECT_GT(shown.frames, 5);
+  EXPECT_LE(shown.frames, shown.ticks + 1);
+
+  w.showMinimized();
+  QApplication::processEvents();
+  const Idle minimised = IdleFor(w, 500);
+  EXPECT_EQ(minimised.frames, 0);
+  EXPECT_EQ(minimised.ticks, 0);
+  w.showNormal();
+  ASSERT_TRUE(WaitFor([&] { return IdleFor(w, 100).frames > 0; }));
+
+  w.HideForTool();
+  const Idle behindTool = IdleFor(w, 500);
+  EXPECT_EQ(behindTool.frames, 0);
+  w.ShowAfterTool();
+  ASSERT_TRUE(WaitFor([&] { return IdleFor(w, 100).frames > 0; }));
+
+  w.hide();
+  const Idle hidden = IdleFor(w, 500);
+  EXPECT_EQ(hidden.frames, 0);
+  EXPECT_EQ(hidden.ticks, 0);
+  w.show();
+  ASSERT_TRUE(WaitFor([&] { return IdleFor(w, 100).frames > 0; }));
+  w.close();
 }
 
 }  // namespace

@@ -358,7 +358,7 @@ void TCMain::HideForTool() {
 
 void TCMain::ShowAfterTool() {
   hiddenForTool_ = false;
-  if (!startupStopped()) timer_.start();
+  RestartAnimation();
 }
 
 void TCMain::RecreateGLContext() {
@@ -550,7 +550,10 @@ void TCMain::TimerTick() {
     sheet_.left = false;
     Handler([&] { SaveOfferAfterSheet(sheet_.matrixChanged, state_, dialogs_, *this); });
   }
-  if (!openingScreen_) return;
+  // Frames are drawn at the timer's rate, one per tick, and only while the molecule shows: not
+  // while the window is hidden, minimised or stepped back behind a tool.
+  if (!openingScreen_ || !AnimationShows()) return;
+  ++ticks_;
   if (animation_.Tick(meter_.frameFactor(), driftStart_, bondRadius_) && !panelGone_) {
     panelGone_ = true;
     sidePanel_->hide();
@@ -582,7 +585,7 @@ void TCMain::DrawSidePanel() {
 void TCMain::FormActivate() {
   if (startupStopped()) return;
   if (!panelGone_) DrawSidePanel();
-  if (!hiddenForTool_) timer_.start();
+  RestartAnimation();
   // A folder that cannot be made is reported once.
   if (!EnsureAviFolder(state_, !aviReported_)) aviReported_ = true;
   if (!state_.HelpFileName.empty()) SetApplicationHelpFile(state_.HelpFileName);
@@ -604,9 +607,26 @@ void TCMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+bool TCMain::AnimationShows() const { return isVisible() && !isMinimized() && !hiddenForTool_; }
+
+void TCMain::RestartAnimation() {
+  if (!hiddenForTool_ && !startupStopped() && !isMinimized()) timer_.start();
+}
+
 void TCMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (event->type() == QEvent::WindowStateChange) {
+    if (isMinimized())
+      timer_.stop();
+    else
+      RestartAnimation();
+  }
+}
+
+void TCMain::hideEvent(QHideEvent* event) {
+  QMainWindow::hideEvent(event);
+  timer_.stop();
 }
 
 void TCMain::showEvent(QShowEvent* event) {
@@ -615,6 +635,8 @@ void TCMain::showEvent(QShowEvent* event) {
   if (!activatedOnce_) {
     activatedOnce_ = true;
     FormActivate();
+  } else {
+    RestartAnimation();
   }
 }
 

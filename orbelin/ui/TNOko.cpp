@@ -507,7 +507,7 @@ bool TNOko::Down(int number) const {
 }
 
 void TNOko::FormCreate() {
-  Clipboard().Clear();
+  // The user's clipboard stays as it is: the window reads its changes only (ClipboardChanged).
   MoleculeChanged = false;
   PixelFormatFound = SetupPixelFormat(WinVersionCode, true, false, true);
   for (int n : {2, 3, 6, 7, 11, 12, 14, 15, 16, 17, 18, 63, 21, 22, 27, 28, 29, 30, 31, 32, 35, 40,
@@ -631,7 +631,6 @@ void TNOko::showEvent(QShowEvent* e) {
 
 void TNOko::FormActivate() {
   for (int n : {1, 2, 3}) scrollBars_[n]->setEnabled(false);
-  Clipboard().Clear();
   LayOut();
   PaintSliderIcons(kSliderColour3D);
   Symmetrize->LayOutControls(scrollBars_[3], Label13->y() + Label13->height());
@@ -899,11 +898,15 @@ void TNOko::SyncSceneFromModel() {
   }
 }
 
-bool TNOko::BuildMoleculeModel() {
+bool TNOko::BuildMoleculeModel() { return BuildModel({}, false); }
+
+bool TNOko::BuildModel(const std::string& source, bool quiet) {
   kit::ModelBuildContext context;
   context.fileName = CurrentFileName;
   context.convertedInput = ConvertedInput;
   context.viewScale = View.Scale;
+  context.source = source;
+  context.showMessages = !quiet;
   TNOkoModelWindow window(*this);
   const bool ok = kit::BuildMoleculeModel(Model, SynMemo2, SynMemo3, context, window);
   CurrentFileName = context.fileName.substr(0, 255);
@@ -933,27 +936,88 @@ void TNOko::ClearForOpen() {
   ConvertedInput = false;
 }
 
-bool TNOko::OpenMoleculeFile(const std::string& path) {
+bool TNOko::OpenMoleculeFile(const std::string& path) { return LoadChosenFile(path, false); }
+
+bool TNOko::LoadChosenFile(const std::string& path, bool labelsOff) {
+  openDialogFolder_ = SplitPath(path).folder;
+  // A file that cannot be read (its reader or the model build says why) leaves the molecule,
+  // its name, its caption and its changed flag as they were.
+  const kit::MoleculeLoad load = kit::LoadMoleculeFile(path, SynMemo3);
+  if (!load.loaded || !load.format) return false;
+  // A text that is no molecule is refused before anything of the viewer changes.
+  if (const std::string problem = kit::CheckMoleculeText(load.text); !problem.empty()) {
+    ShowError(kit::InSourceFile(path, problem));
+    return false;
+  }
+  const SavedMolecule before = KeepMolecule();
+  if (labelsOff)
+    for (int n : {27, 35, 43}) SetDown(n, false);
   ClearForOpen();
-  return LoadChosenFile(path);
+  openDialogExt_ = load.format->defaultExt;
+  ConvertedInput = load.format->convertedInput;
+  SynMemo2 = load.text;
+  CurrentFileName = load.fileName.substr(0, 255);
+  setWindowTitle(FromCp1250(load.caption));
+  if (BuildModel(path, false)) return true;
+  RestoreMolecule(before);
+  return false;
 }
 
-bool TNOko::LoadChosenFile(const std::string& path) {
-  CurrentFileName = path.substr(0, 255);
-  openDialogFolder_ = SplitPath(path).folder;
-  ShowCaption();
-  const kit::MoleculeLoad load = kit::LoadMoleculeFile(path, SynMemo3);
-  if (load.format) {
-    openDialogExt_ = load.format->defaultExt;
-    ConvertedInput = load.format->convertedInput;
+TNOko::SavedMolecule TNOko::KeepMolecule() const {
+  SavedMolecule m;
+  if (AtomCount > 0) m.text = SynMemo2;
+  m.fileName = CurrentFileName;
+  m.caption = windowTitle();
+  m.convertedInput = ConvertedInput;
+  m.changed = MoleculeChanged;
+  return m;
+}
+
+void TNOko::RestoreMolecule(const SavedMolecule& m) {
+  ResetViewer();
+  CurrentFileName = m.fileName;
+  if (!m.text.lines().empty()) {
+    SynMemo2 = m.text;
+    // Rebuilt as it was shown: no save offer, no messages it gave when it came, and the
+    // buffer as it stood (the build stamps a new header line).
+    ConvertedInput = false;
+    BuildModel({}, true);
+    SynMemo2 = m.text;
   }
-  SynMemo2 = load.text;
-  CurrentFileName = load.fileName;
-  setWindowTitle(FromCp1250(load.caption));
-  return load.loaded && BuildMoleculeModel();
+  CurrentFileName = m.fileName;
+  ConvertedInput = m.convertedInput;
+  MoleculeChanged = m.changed;
+  setWindowTitle(m.caption);
+}
+
+bool TNOko::SaveBufferUnchanged() {
+  LeftDrag = RightDrag = false;
+  std::string name = CurrentFileName;
+  // A molecule without a file (a clipboard import) asks for one.
+  if (name.empty()) {
+    const std::optional<std::string> chosen = Messages().SaveFileName(MolSaveRequest({}));
+    if (!chosen) return false;
+    name = chosen->substr(0, 255);
+  }
+  // A molecule that could not be saved stays.
+  if (!WriteMoleculeFile(name)) return false;
+  CurrentFileName = name;
+  ShowCaption();
+  MoleculeChanged = false;
+  return true;
+}
+
+bool TNOko::MayReplaceMolecule() {
+  if (!MoleculeChanged || AtomCount == 0) return true;
+  return OfferToSave(kit::kSaveChangesQuestion, [this] { return SaveBufferUnchanged(); });
 }
 
 bool TNOko::WriteMoleculeFile(const std::string& path) {
+  // An emptied viewer has no molecule to write: a file of the header line alone is none.
+  if (AtomCount == 0 || SynMemo2.lines().size() < 4) {
+    ShowError(kNoMoleculeToSave);
+    return false;
+  }
   BusyCursor busy;
   if (WriteWholeFile(path, kit::MolFileText(SynMemo2))) return true;
   ShowError(kit::CannotWriteText(path));
@@ -961,28 +1025,15 @@ bool TNOko::WriteMoleculeFile(const std::string& path) {
 }
 
 void TNOko::ToolButton1Click() {
-  if (MoleculeChanged && AskYesNo(kit::kSaveChangesQuestion)) {
-    LeftDrag = RightDrag = false;
-    std::string name = CurrentFileName;
-    // A molecule without a file (a clipboard import) asks for one.
-    if (name.empty()) {
-      const std::optional<std::string> chosen = Messages().SaveFileName(MolSaveRequest({}));
-      if (!chosen) return;
-      name = chosen->substr(0, 255);
-    }
-    // A molecule that could not be saved stays.
-    if (!WriteMoleculeFile(name)) return;
-    CurrentFileName = name;
-  }
-  for (int n : {27, 35, 43}) SetDown(n, false);
-  ClearForOpen();
+  // The molecule stays until another one is read: a cancelled dialog keeps it too.
+  if (!MayReplaceMolecule()) return;
   FileDialogRequest r;
   r.title = kit::kOpenMoleculeTitle;
   r.initialDir = openDialogFolder_;
   r.filter = kit::kOpenMoleculeFilter;
   r.defaultExt = openDialogExt_;
   const std::optional<std::string> name = Messages().OpenFileName(r);
-  if (name) LoadChosenFile(*name);
+  if (name) LoadChosenFile(*name, true);
 }
 
 void TNOko::SaveMolFile() {
@@ -1102,25 +1153,28 @@ void TNOko::Edit18KeyUp(int key) { PercentBoxEnter(key, Edit18, 1); }
 void TNOko::Edit19KeyUp(int key) { PercentBoxEnter(key, Edit19, 3); }
 
 void TNOko::ToolButton56Click() {
-  for (int n : {2, 3, 6, 7, 14, 15, 16, 17, 18, 63, 19, 27, 28, 29, 31, 32, 35, 43, 62}) EnableButton(n, false);
-  for (int n : {27, 35, 43}) SetDown(n, false);
-  ResetViewer();
+  // The molecule stays behind the search window: only a hit replaces it, after the question.
   ShortString result;
   StructureSearchDialog(&result, ShortString(HelpFile), ShortString(DataRoot), ShortString(InstallRoot),
                         ShortString(ResultsFolder), ShortString(PresentationFolder),
                         ShortString(MoleculeFolder), PrintAllowed ? 1 : 0, &SketchSlot, this);
   SketchSlot.Clear();  // a sketch does not outlive the return to the viewer
-  CurrentFileName = result.str();
-  ShowCaption();
-  std::string extension = SplitPath(CurrentFileName).extension;
+  AcceptClipboard = true;
+  const std::string hit = result.str();
+  std::string extension = SplitPath(hit).extension;
   for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (extension == ".MOL") {
-    repaint();
-    MoleculeChanged = false;
-    SynMemo2 = kit::MoleculeText::FromText(kit::ReadWholeFile(CurrentFileName));
-    SynMemo2.lines().emplace_back();
-    BuildMoleculeModel();
-  }
+  if (extension != ".MOL" || !MayReplaceMolecule()) return;
+  const kit::MoleculeText text = kit::MoleculeText::FromText(kit::ReadWholeFile(hit));
+  const SavedMolecule before = KeepMolecule();
+  for (int n : {27, 35, 43}) SetDown(n, false);
+  ClearForOpen();
+  CurrentFileName = hit.substr(0, 255);
+  ShowCaption();
+  repaint();
+  SynMemo2 = text;
+  SynMemo2.lines().emplace_back();
+  openDialogExt_ = "*.mol";
+  if (!BuildModel(hit, false)) RestoreMolecule(before);
 }
 
 void TNOko::ToolButton68Click() {
@@ -1306,19 +1360,26 @@ void TNOko::reject() {
 void TNOko::closeEvent(QCloseEvent* e) {
   if ((Symmetry && Symmetry->Running()) || (Stereo && Stereo->Running())) return e->ignore();
   if (!closing_) {
+    if (!FormCloseQuery()) return e->ignore();
     closing_ = true;
     FormClose();
   }
   QDialog::closeEvent(e);
 }
 
+bool TNOko::FormCloseQuery() {
+  if (!MoleculeChanged || AtomCount == 0) return true;
+  // Cancel in the save dialog, or a file that cannot be written, keeps the window open.
+  return OfferToSave(kit::kSaveChangesQuestion, [this] {
+    LeftDrag = RightDrag = false;
+    const std::optional<std::string> name =
+        Messages().SaveFileName(MolSaveRequest(CurrentFileName));
+    return name && SaveMoleculeAs(*name);
+  });
+}
+
 void TNOko::FormClose() {
   Timer1.stop();
-  if (MoleculeChanged && AskYesNo(kit::kSaveChangesQuestion))
-    if (const std::optional<std::string> name =
-            Messages().SaveFileName(MolSaveRequest(CurrentFileName)))
-      SaveMoleculeAs(*name);
-  Clipboard().Clear();
   ClosePictures();
   Atoms.clear();
   ResetViewer();
@@ -1473,7 +1534,6 @@ std::string ViewerPresentationText(const std::string& fileName, int side) {
 
 void TNOko::ToolButton7Click() {
   BusyCursor busy;
-  Clipboard().Clear();
   const bool reacts = AcceptClipboard;
   AcceptClipboard = false;
   const std::string folder = DataRoot + "Data/" + PresentationFolder + "/";

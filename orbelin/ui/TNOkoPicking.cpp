@@ -1,6 +1,7 @@
 // Right clicks and hover in the molecule view: atoms and bonds picked for the editing modes, the
 // panel rows with distance, angle and dihedral, the bond-type change and the Bird index.
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +48,12 @@ QString BondEntryOfCode(int code) {
 constexpr const char* kBondTypeList[] = {"Single bond", "Double bond", "Triple bond",
                                          "Resonance hybrid"};
 
+// Every role a picked atom's row can show.
+constexpr const char* kPickRoles[] = {
+    "Atom symbol",       "1st atom",          "2nd atom",          "3rd atom",
+    "2nd (central) atom ", "1st atom of plane", "2nd atom of plane", "3rd atom of plane",
+    "dihedral outplane atom", "outplane atom"};
+
 }  // namespace
 
 // ---------------------------------------------------------------- the panel
@@ -87,9 +94,24 @@ void TNOko::LayOutPickPanel() {
   const int left = pw * 3 / 100, width = pw - 2 * left;
   const int line = std::max(Edit1->sizeHint().height(), 16);
   int top = static_cast<int>(230 * scale_);
+  // The roles take the room of the longest one and a gap; the symbols (two letters) follow.
+  // Where the panel is too narrow for that, the roles' font gets smaller until it fits.
+  QFont font = Panel1->font();
+  const int symbolWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("Mm"));
+  auto roleRoom = [&](const QFont& f) {
+    const QFontMetrics m(f);
+    int room = 0;
+    for (const char* role : kPickRoles)
+      room = std::max(room, m.horizontalAdvance(QString::fromLatin1(role)));
+    return room + m.horizontalAdvance(QStringLiteral("  "));
+  };
+  while (roleRoom(font) > width - symbolWidth && font.pointSizeF() > 6)
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  const int roleWidth = std::min(roleRoom(font), width - symbolWidth);
   for (std::size_t r = 0; r < 4; ++r) {
-    RoleLabels[r]->setGeometry(left, top, width * 6 / 10, line);
-    SymbolLabels[r]->setGeometry(left + width * 6 / 10, top, width * 4 / 10, line);
+    RoleLabels[r]->setFont(font);
+    RoleLabels[r]->setGeometry(left, top, roleWidth, line);
+    SymbolLabels[r]->setGeometry(left + roleWidth, top, width - roleWidth, line);
     top += line;
   }
   LabeledEdit1->setGeometry(left, top, width, line);

@@ -511,7 +511,8 @@ void TNOko::ApplyClipboardView(const kit::ClipboardView& v) {
 }
 
 void TNOko::ClipboardChanged() {
-  // A cleared clipboard holds no text: the clear at every activation reads nothing.
+  // Only a change is read: what the clipboard held when the window opened is neither read nor
+  // cleared.
   if (!AcceptClipboard || closing_ || !Clipboard().HasText()) return;
   const std::string text = Clipboard().Text();
   if (text.empty()) {
@@ -532,8 +533,11 @@ void TNOko::ClipboardChanged() {
       read = true;
       viewError = e.what();
     }
+    // A changed molecule is not replaced without the question.
+    if (read && !MayReplaceMolecule()) read = false;
     if (read) {
       ResetViewer();
+      MoleculeChanged = false;
       CurrentFileName.clear();
       ConvertedInput = false;
       ShowCaption();
@@ -560,7 +564,6 @@ void TNOko::ClipboardChanged() {
 
 void TNOko::ToolButton33Click() {
   BusyCursor busy;
-  Clipboard().Clear();
   ChemSketch->SetCommand(
       QtSettingsStore().ReadString(kProgramKey, DrawingProgram::kSettingName).value_or(""));
   const std::string executable = ChemSketch->ExecutableName();

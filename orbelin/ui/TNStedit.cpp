@@ -49,8 +49,8 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The three tool cursors, 32 x 32 with the hot spot top left: the arrow's tip at (25, 5), the
-// pencil's at (0, 31), the eraser's corner at (0, 0).
+// The three tool cursors, 32 x 32, each with its hot spot where its tip is drawn: the arrow's
+// at (25, 5), the pencil's at (0, 31), the eraser's corner at (0, 0).
 QCursor ToolCursor(const char* name) {
   QPixmap pm(32, 32);
   pm.fill(Qt::transparent);
@@ -74,6 +74,9 @@ QCursor ToolCursor(const char* name) {
     p.setBrush(Qt::white);
     p.drawPolygon(QPolygonF({{0, 0}, {14, 0}, {7, 7}, {0, 14}}));
   }
+  p.end();
+  if (n == QLatin1String("Sipka")) return QCursor(pm, search::kArrowTip.x, search::kArrowTip.y);
+  if (n == QLatin1String("Tuzka")) return QCursor(pm, search::kPencilTip.x, search::kPencilTip.y);
   return QCursor(pm, 0, 0);
 }
 

@@ -49,6 +49,10 @@ bool AskYesNo(std::string_view text, MsgIcon icon) {
   return Messages().Show(icon, text, MsgButtons::YesNo, {}) == MsgAnswer::Yes;
 }
 
+bool OfferToSave(std::string_view question, const std::function<bool()>& save) {
+  return !AskYesNo(question) || save();
+}
+
 std::optional<FontChoice> ChooseFont(const FontChoice& start) {
   return Messages().ChooseFont(start);
 }

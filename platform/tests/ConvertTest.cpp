@@ -45,6 +45,13 @@ TEST(TextToInt, ParsesAndRejects) {
   }
 }
 
+// A conversion error quotes the text printably: a binary file's bytes never cut the message.
+TEST(ConversionError, QuotesTheTextPrintably) {
+  EXPECT_STREQ(IntConversionError(std::string("\0\x07\x1b", 3)).what(),
+               "'\\x00\\x07\\x1B' is not a valid integer value");
+  EXPECT_STREQ(FloatConversionError("1,5\r").what(), "'1,5\\x0D' is not a valid floating point value");
+}
+
 TEST(ShortString, KeepsAtMost255Characters) {
   ShortString s(std::string(300, 'x'));
   EXPECT_EQ(s.length, 255);

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Errors.h"  // PrintableText
+
 namespace zx {
 
 // The first 80 characters without any blank.
@@ -21,10 +23,6 @@ std::vector<std::string> SplitTextLines(std::string_view text);
 // The same lines as views into the text.
 std::vector<std::string_view> SplitTextLineViews(std::string_view text);
 
-// A text as an error message quotes it: control bytes (below 32, and 127) as "\xNN", at most
-// `limit` characters of the text followed by "..." when it is longer. Other bytes (cp1250
-// letters) stay.
-std::string PrintableText(std::string_view text, std::size_t limit = 40);
 
 // The fields of a record between separators, each cut to `maxLength` characters; a record
 // without a separator is one field.

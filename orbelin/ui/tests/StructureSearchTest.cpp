@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -125,6 +128,45 @@ TEST(TNStedit, DrawnBenzeneFindsTheAromaticMoleculesAndKeepsTheHitList) {
   TNStedit again(Args(root));
   again.show();
   EXPECT_EQ(again.HitList(), kAromatic);
+}
+
+// The tool cursors point with their tips: the hot spot is a pixel of the drawn tip, and the
+// draw tool puts its atom where the pointer is.
+TEST(TNStedit, ToolCursorsPointWhereTheirTipsAreDrawn) {
+  zx::ScriptedMessages messages;
+  const std::unique_ptr<TNStedit> window = Open(DataRoot("cursor"));
+  TNStedit& w = *window;
+  for (int tool : {23, 24}) {
+    SCOPED_TRACE(tool);
+    w.ToolButton(tool)->click();
+    const QCursor cursor = w.Image1->cursor();
+    const QImage picture = cursor.pixmap().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(qAlpha(picture.pixel(cursor.hotSpot())), 0) << cursor.hotSpot().x() << ","
+                                                          << cursor.hotSpot().y();
+  }
+  ASSERT_TRUE(w.ToolButton(24)->isChecked());
+  const QPoint at(200, 150);
+  Mouse(w.Image1, QEvent::MouseMove, at, Qt::NoButton);
+  Mouse(w.Image1, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  Mouse(w.Image1, QEvent::MouseButtonRelease, at, Qt::NoButton);
+  ASSERT_EQ(w.Editor.sketch.AtomCount(), 1);
+  EXPECT_EQ(w.Editor.sketch.Position(1), (SketchPoint{200, 150}));
+}
+
+// The six-ring template with resonance bonds finds the library's rings, which are written with
+// alternating bonds.
+TEST(TNStedit, AromaticTemplateFindsTheLibrarysRings) {
+  zx::ScriptedMessages messages;
+  const std::unique_ptr<TNStedit> window = Open(DataRoot("template"));
+  TNStedit& w = *window;
+  w.ToolButton(11)->click();
+  Click(w, {300, 250});
+  ASSERT_EQ(w.Editor.sketch.AtomCount(), 6);
+  for (int i = 1; i <= 6; ++i) ASSERT_EQ(w.Editor.sketch.Bond(i, i % 6 + 1), 4);
+  w.BitBtn1->click();
+  EXPECT_EQ(w.HitList(), kAromatic);
+  EXPECT_TRUE(messages.texts().empty());
 }
 
 TEST(TNStedit, DrawnCarbonylFindsCarbonylCompounds) {

@@ -81,12 +81,6 @@ double Differing(const QImage& a, const QImage& b) {
 
 const std::vector<int> kMoleculeButtons = {2, 19, 27, 28, 32, 35};
 
-void ExpectEmptyViewer(Viewer& v) {
-  EXPECT_EQ(v.w.AtomCount, 0);
-  for (int n : kMoleculeButtons) EXPECT_FALSE(v.w.ToolButton(n)->isEnabled()) << n;
-  EXPECT_EQ(CountNot(v.Shot("empty.png"), qRgb(255, 255, 255)), 0);
-}
-
 struct FormatCase {
   const char* source;  // in the kit's test data
   const char* copy;    // in the scratch folder
@@ -156,9 +150,18 @@ TEST(ViewerFiles, EachFormatOpensFromTheToolBar) {
   }
 }
 
-TEST(ViewerFiles, RefusedOpensLeaveAnEmptyViewer) {
+// A file that cannot be read is named with what is wrong (control bytes quoted printably), and
+// the molecule, its file name, its caption and its changes stay as they were.
+TEST(ViewerFiles, RefusedOpensLeaveTheMoleculeAsItWas) {
   const std::string sdf = Copy(KitData("samples/mol/benzene.mol"), "refused/benzene.sdf");
   const std::string damaged = Copy(KitData("damaged_coordinate.pdb"), "refused/damaged.pdb");
+  const std::string binary = Tmp("refused/picture.mol");
+  ASSERT_TRUE(WriteWholeFile(binary, std::string("GIF89a\n\x01\x02\n\n\x00\x07\x1b\x7f\xff\n", 17)));
+  // Read, but refused by the model build: the molecule shown before is built again.
+  std::string far = kit::ReadWholeFile(Data("benzene.mol"));
+  far.replace(far.find("    1.0721"), 10, " 9999.0000");
+  const std::string farOut = Tmp("refused/far.mol");
+  ASSERT_TRUE(WriteWholeFile(farOut, far));
   const struct {
     std::optional<std::string> file;
     std::string message;  // empty: no box
@@ -167,25 +170,40 @@ TEST(ViewerFiles, RefusedOpensLeaveAnEmptyViewer) {
       {sdf, "Not acceptable format"},
       {Tmp("refused/missing.mol2"), "Cannot open file " + Tmp("refused/missing.mol2")},
       {damaged, damaged},  // the reader's own message names the file
+      {binary, "File " + binary + ", line 4: '\\x00\\x07\\x1B' is not a valid integer value"},
+      {farOut, "File " + farOut + ", line 5: a coordinate outside -5000..5000"},
   };
   Viewer v;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.value_or("cancelled"));
+    v.w.MoleculeChanged = false;  // the source file is not written over
     v.messages.FileNext(Data("benzene.mol"));
     v.Press(1);
     ASSERT_EQ(v.w.AtomCount, 12);
+    v.w.MoleculeChanged = true;
+    const QString caption = v.w.windowTitle();
+    const std::vector<std::string> lines = v.w.SynMemo2.lines();
     v.messages.clear();
+    v.messages.AnswerNext(MsgAnswer::No);
     v.messages.FileNext(c.file);
     v.Press(1);
+    ASSERT_GE(v.messages.boxes().size(), 1u);
+    EXPECT_EQ(v.messages.boxes()[0].text, "Save changes?");
     if (c.message.empty()) {
-      EXPECT_TRUE(v.messages.boxes().empty());
+      EXPECT_EQ(v.messages.boxes().size(), 1u);
     } else {
-      ASSERT_EQ(v.messages.boxes().size(), 1u);
-      EXPECT_EQ(v.messages.boxes()[0].icon, MsgIcon::Error);
-      EXPECT_NE(v.messages.boxes()[0].text.find(c.message), std::string::npos)
-          << v.messages.boxes()[0].text;
+      ASSERT_EQ(v.messages.boxes().size(), 2u);
+      EXPECT_EQ(v.messages.boxes()[1].icon, MsgIcon::Error);
+      EXPECT_NE(v.messages.boxes()[1].text.find(c.message), std::string::npos)
+          << v.messages.boxes()[1].text;
     }
-    ExpectEmptyViewer(v);
+    EXPECT_EQ(v.w.AtomCount, 12);
+    EXPECT_EQ(v.w.SynMemo2.lines(), lines);
+    EXPECT_EQ(v.w.CurrentFileName, Data("benzene.mol"));
+    EXPECT_EQ(v.w.windowTitle(), caption);
+    EXPECT_TRUE(v.w.MoleculeChanged);
+    for (int n : kMoleculeButtons) EXPECT_TRUE(v.w.ToolButton(n)->isEnabled()) << n;
+    ExpectAtomsWhereProjected(v.w, v.Shot("kept.png"));
   }
 }
 
@@ -476,13 +494,14 @@ TEST(ViewerFiles, ChangedMoleculeIsSavedBeforeTheNextOpen) {
   EXPECT_EQ(w.windowTitle(), caption);
   EXPECT_EQ(w.CurrentFileName, blocked);
 
-  // No: nothing is written.
+  // No: nothing is written; the dialog cancelled, the changed molecule stays.
   w.MoleculeChanged = true;
   v.messages.clear();
   v.messages.AnswerNext(MsgAnswer::No);
   v.Press(1);
-  EXPECT_FALSE(w.MoleculeChanged);
-  ExpectEmptyViewer(v);
+  EXPECT_TRUE(w.MoleculeChanged);
+  EXPECT_EQ(w.AtomCount, 12);
+  EXPECT_EQ(kit::ReadWholeFile(source), kept);
 }
 
 // The results viewer hands a results file to the data editor as the exchange record and shows

@@ -2,6 +2,7 @@
 // pixel by pixel where the projection puts the atoms.
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QToolButton>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "ViewerTestUtil.h"
+#include "viewerkit/MoleculeText.h"
+#include "viewerkit/TextFields.h"
 
 namespace zx {
 namespace {
@@ -113,18 +116,22 @@ TEST(ViewerScene, DegenerateMolecules) {
   ExpectAtomsWhereProjected(v.w, shot);
 
   ASSERT_TRUE(v.w.OpenMoleculeFile(Data("one_point.mol")));
+  const int atoms = v.w.AtomCount;
   EXPECT_EQ(v.w.View.MoleculeRadius, 0);
   shot = v.Shot("one_point.png");
   EXPECT_GT(CountNot(shot, qRgb(255, 255, 255)), 20);
   EXPECT_TRUE(v.messages.boxes().empty());
 
-  // A bond to atom 7 of two is refused before anything is drawn.
+  // A bond to atom 7 of two is refused, and the molecule shown before stays.
   EXPECT_FALSE(v.w.OpenMoleculeFile(Data("bad_bond.mol")));
   ASSERT_EQ(v.messages.boxes().size(), 1u);
   EXPECT_EQ(v.messages.boxes()[0].icon, MsgIcon::Error);
-  EXPECT_EQ(v.w.AtomCount, 0);
+  EXPECT_EQ(v.messages.boxes()[0].text.rfind("File " + Data("bad_bond.mol") + ", line ", 0), 0u)
+      << v.messages.boxes()[0].text;
+  EXPECT_EQ(v.w.AtomCount, atoms);
+  EXPECT_EQ(v.w.CurrentFileName, Data("one_point.mol"));
   shot = v.Shot("bad_bond.png");
-  EXPECT_EQ(CountNot(shot, qRgb(255, 255, 255)), 0);
+  EXPECT_GT(CountNot(shot, qRgb(255, 255, 255)), 20);
 }
 
 TEST(ViewerScene, OffscreenPictureMatchesTheWindow) {
@@ -264,6 +271,44 @@ TEST(ViewerWindow, ClosingAsksAboutAChangedMolecule) {
   EXPECT_TRUE(std::filesystem::exists(saved));
   EXPECT_FALSE(w.MoleculeChanged);
   EXPECT_FALSE(w.contextReady());
+}
+
+// Esc, "Save changes?" Yes, Cancel in "File Save As": the window stays with its molecule and
+// asks again at the next close. A viewer without a molecule asks nothing.
+TEST(ViewerWindow, CancelInTheSaveDialogCancelsTheClose) {
+  ScriptedMessages messages;
+  TNOko w(Args());
+  w.show();
+  ASSERT_TRUE(WaitFor([&] { return w.contextReady(); }));
+  ASSERT_TRUE(w.OpenMoleculeFile(Data("benzene.mol")));
+  w.MoleculeChanged = true;
+  messages.AnswerNext(MsgAnswer::Yes);
+  messages.FileNext(std::nullopt);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&w, &esc);
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Save changes?"});
+  EXPECT_EQ(messages.dialogs().size(), 1u);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.contextReady());
+  EXPECT_EQ(w.AtomCount, 12);
+  EXPECT_TRUE(w.MoleculeChanged);
+
+  const std::string saved = ZX_TEST_TMP "/cancelled_close_saved.mol";
+  messages.clear();
+  messages.AnswerNext(MsgAnswer::Yes);
+  messages.FileNext(saved);
+  w.close();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(kit::MoleculeText::FromText(kit::ReadWholeFile(saved)).AtomCount(), 12);
+
+  TNOko empty(Args());
+  empty.show();
+  ASSERT_TRUE(WaitFor([&] { return empty.contextReady(); }));
+  empty.MoleculeChanged = true;
+  messages.clear();
+  empty.close();
+  EXPECT_TRUE(messages.boxes().empty());
+  EXPECT_FALSE(empty.isVisible());
 }
 
 // Symbols on, one molecule and then another: the second shows its own symbols on every atom,

@@ -1,5 +1,6 @@
 // Right clicks on atoms and bonds of the view in each editing mode, read back from the panel.
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -73,6 +74,15 @@ TEST_F(Picking, EachModeShowsItsMeasurement) {
               *(c.atoms.end() - 1) > 6 ? "H" : "C");
     for (int a : c.atoms) EXPECT_TRUE(w.Model.AtomMarks[static_cast<std::size_t>(a)]) << a;
     EXPECT_TRUE(v.messages.boxes().empty()) << v.messages.texts().front();
+    // Every role's text ends, and a gap of two blanks follows, before its atom's symbol.
+    for (std::size_t r = 0; r < c.atoms.size(); ++r) {
+      const QLabel* role = w.RoleLabels[r];
+      const QLabel* symbol = w.SymbolLabels[r];
+      const QFontMetrics m = role->fontMetrics();
+      EXPECT_LE(role->x() + m.horizontalAdvance(role->text() + QStringLiteral("  ")), symbol->x())
+          << role->text().toStdString();
+    }
+    EXPECT_TRUE(w.Panel1->grab().save(QStringLiteral(ZX_TEST_TMP "/pick_panel_%1.png").arg(c.button)));
     // A further click is not recorded.
     RightClick(w, AtomPixel(w, 12));
     EXPECT_EQ(w.PickCount, static_cast<int>(c.atoms.size()));

@@ -441,10 +441,60 @@ TEST(ViewerPictures, ClipboardTextsThatAreNoViewerMolecule) {
       EXPECT_EQ(w.ScrollBar(2)->value(), 100);
     }
   }
-  // The clear at activation is no empty text.
+  // A cleared clipboard holds no text: nothing is read.
   p.v->messages.clear();
   p.clipboard.Clear();
   EXPECT_TRUE(p.v->messages.boxes().empty());
+}
+
+// A block copied from another program before the viewer opens is still there after the viewer
+// was opened, activated and closed; the viewer reads the clipboard's later changes only.
+TEST(ViewerPictures, TheUsersClipboardStaysAsTheViewerFoundIt) {
+  MemoryClipboard clipboard;
+  SetClipboard(&clipboard);
+  std::string molecule = ReadAll(Data("benzene.mol"));
+  molecule.replace(molecule.find("RDKit"), 5, "Zelvix");
+  for (const std::string& before : {std::string("1.5\t2.5\r\n3\t4\r\n"), molecule}) {
+    clipboard.SetText(before);
+    {
+      Viewer v;
+      v.w.FormActivate();
+      EXPECT_EQ(clipboard.Text(), before);
+      EXPECT_EQ(v.w.AtomCount, 0);  // what was there is no change
+      EXPECT_TRUE(v.messages.boxes().empty());
+      v.w.close();
+      ASSERT_TRUE(clipboard.HasText());
+      EXPECT_EQ(clipboard.Text(), before);
+    }
+  }
+  SetClipboard(nullptr);
+}
+
+// A changed molecule is not replaced by a clipboard molecule without the question.
+TEST(ViewerPictures, ClipboardMoleculeAsksBeforeAChangedMoleculeGoes) {
+  PictureViewer p;
+  TNOko& w = p.w();
+  std::string molecule = ReadAll(Data("benzene.mol"));
+  molecule.replace(molecule.find("RDKit"), 5, "Zelvix");
+  const std::string kept = Tmp("clipboard_kept.mol");
+  fs::remove(kept);
+  // Yes and Cancel in the dialog of the unnamed molecule: it stays; then No: it goes.
+  ASSERT_TRUE(w.OpenMoleculeFile(Data("one_atom.mol")));
+  w.CurrentFileName.clear();
+  w.MoleculeChanged = true;
+  p.v->messages.clear();
+  p.v->messages.AnswerNext(MsgAnswer::Yes);
+  p.v->messages.FileNext(std::nullopt);
+  p.clipboard.SetText(molecule);
+  EXPECT_EQ(p.v->messages.texts(), std::vector<std::string>{"Save changes?"});
+  EXPECT_EQ(w.AtomCount, 1);
+  EXPECT_TRUE(w.MoleculeChanged);
+  p.v->messages.clear();
+  p.v->messages.AnswerNext(MsgAnswer::No);
+  p.clipboard.SetText(molecule + "\r\n");
+  EXPECT_EQ(p.v->messages.texts(), std::vector<std::string>{"Save changes?"});
+  EXPECT_EQ(w.AtomCount, 12);
+  EXPECT_FALSE(w.MoleculeChanged);
 }
 
 // A clipboard that the window watched but that was replaced before the window went: its later

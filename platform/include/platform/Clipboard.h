@@ -39,14 +39,20 @@ class IClipboard {
   // Called after every change of the content (also changes made by other programs, where the
   // implementation sees them); an empty function removes it.
   void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+  // Grows by one at every change of the content (the same changes the handler is told of): a
+  // window that must tell later changes from what was there remembers it, and leaves the
+  // user's clipboard as it found it.
+  std::uint64_t ChangeCount() const { return changes_; }
 
  protected:
   void NotifyChanged() {
+    ++changes_;
     if (changed_) changed_();
   }
 
  private:
   std::function<void()> changed_;
+  std::uint64_t changes_ = 0;
 };
 
 // Holds the content in memory; the default clipboard and the one tests use.

@@ -18,7 +18,12 @@ class IoError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// "'%s' is not a valid floating point value"
+// A text as an error message quotes it: control bytes (below 32, and 127) as "\xNN", at most
+// `limit` characters of the text followed by "..." when it is longer. Other bytes (cp1250
+// letters) stay.
+std::string PrintableText(std::string_view text, std::size_t limit = 40);
+
+// "'%s' is not a valid floating point value" (the text printable)
 ConversionError FloatConversionError(std::string_view text);
 // "'%s' is not a valid integer value"
 ConversionError IntConversionError(std::string_view text);

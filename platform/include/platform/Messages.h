@@ -75,6 +75,11 @@ void ShowInformation(std::string_view text);
 void ShowMessage(std::string_view text);
 // A Yes/No question; true for Yes.
 bool AskYesNo(std::string_view text, MsgIcon icon = MsgIcon::Question);
+// The offer to save before unsaved work is dropped (a close, another file, a new document):
+// asks the Yes/No question and on Yes runs save, which returns false when its file dialog was
+// cancelled or the file could not be written. True when the work may go: No, or Yes and saved;
+// false when it must stay, and with it whatever was about to drop it (a close is cancelled).
+bool OfferToSave(std::string_view question, const std::function<bool()>& save);
 std::optional<FontChoice> ChooseFont(const FontChoice& start);
 std::optional<FontChoice> ChooseFont(const FontChoice& start,
                                      const std::function<void(const FontChoice&)>& apply);

@@ -135,7 +135,7 @@ struct Builder {
     FreeMoleculeArrays(m, window);
     m.AtomCount = 0;
     m.BondCount = 0;
-    Message(s);
+    Message(InSourceFile(ctx.source, s));
     window.SetBusyCursor(false);
     return false;
   }

@@ -221,4 +221,11 @@ std::string CheckMoleculeText(const MoleculeText& text) {
   return {};
 }
 
+std::string InSourceFile(std::string_view source, const std::string& problem) {
+  if (source.empty()) return problem;
+  const std::string file = "File " + std::string(source);
+  if (problem.rfind("Line ", 0) == 0) return file + ", line " + problem.substr(5);
+  return file + ": " + problem;
+}
+
 }  // namespace zx::kit

@@ -6,6 +6,7 @@
 
 #include "viewerkit/ElementTable.h"
 #include "viewerkit/TextFields.h"
+#include "viewersearch/KekuleForm.h"
 
 namespace zx::search {
 
@@ -27,15 +28,18 @@ LibraryScan LibraryScan::WithTableFile(const std::string& path) {
 
 void LibraryScan::SetCallbacks(ScanCallbacks callbacks) { callbacks_ = std::move(callbacks); }
 
-bool LibraryScan::PreparePattern(const kit::MoleculeText& pattern) {
+bool LibraryScan::PreparePattern(const kit::MoleculeText& drawn) {
   prepared_ = false;
   currentFile_.clear();
   engine_.SetMessageHandler([this](std::string_view m) { Report(currentFile_, m); });
   engine_.SetTurnHandler(callbacks_.turn);
-  if (const std::string problem = kit::CheckMoleculeText(pattern); !problem.empty()) {
+  if (const std::string problem = kit::CheckMoleculeText(drawn); !problem.empty()) {
     Report({}, problem);
     return false;
   }
+  // Resonance rings are matched in their alternating form, as the library holds them.
+  kit::MoleculeText pattern = drawn;
+  ToKekuleForm(pattern);
   const int n = pattern.AtomCount();
   const int b = pattern.BondCount();
   patternBondTypes_ = engine_.LoadMolecule(pattern, n, b, MatchMode::Pattern);
@@ -56,11 +60,18 @@ bool LibraryScan::TestMolecule(const kit::MoleculeText& molecule) {
   const int n = molecule.AtomCount();
   const int b = molecule.BondCount();
   if (n < patternAtoms_ || b < patternBonds_) return false;
-  const BondTypeCounts counts = engine_.LoadMolecule(molecule, n, b, MatchMode::Test);
+  kit::MoleculeText alternating;
+  const kit::MoleculeText* tested = &molecule;
+  if (kit::CountBondLinesWithCode(molecule, n, b, kit::kResonance) > 0) {
+    alternating = molecule;
+    ToKekuleForm(alternating);
+    tested = &alternating;
+  }
+  const BondTypeCounts counts = engine_.LoadMolecule(*tested, n, b, MatchMode::Test);
   if (callbacks_.stopRequested && callbacks_.stopRequested()) return false;
   for (std::size_t c = 0; c < counts.size(); ++c)
     if (counts[c] < patternBondTypes_[c]) return false;
-  return engine_.MatchStructure(molecule, n, b, MatchMode::Test);
+  return engine_.MatchStructure(*tested, n, b, MatchMode::Test);
 }
 
 std::vector<std::string> LibraryScan::MolFilesOf(const std::string& folder) {

@@ -173,12 +173,7 @@ std::vector<SketchPoint> TemplateOffsets(int size, const ScreenConstants& k) {
   return out;
 }
 
-SketchPoint SketchEditor::PointerPoint(int x, int y) const {
-  if (ring) return {x, y};
-  if (mode == kModeSelect) return {x + 25, y + 5};
-  if (mode == kModeDraw) return {x, y + 31};
-  return {x, y};
-}
+SketchPoint SketchEditor::PointerPoint(int x, int y) const { return {x, y}; }
 
 void SketchEditor::ChooseRing(RingTemplate t) {
   sketch.ClearHighlights();

@@ -64,6 +64,46 @@ TEST(LibraryScan, FindsTheSixRingsOfTheStarterLibrary) {
                                       "phenol.mol", "toluene.mol"}));
 }
 
+// The library writes its aromatic rings with alternating bonds; the sketch's aromatic templates
+// draw resonance bonds. Either way a ring finds the same molecules, also in a library whose
+// molecules are written with resonance bonds.
+TEST(LibraryScan, AromaticRingsAreFoundHoweverTheirBondsAreWritten) {
+  LibraryScan scan = LibraryScan::WithTableFile(SourcePath("install/PeriodicTable.txt"));
+  const std::vector<std::string> sixRings = {
+      "anthracene.mol", "aspirin.mol",    "benzene.mol", "biphenyl.mol", "ibuprofen.mol",
+      "lidocaine.mol",  "naphthalene.mol", "paracetamol.mol", "phenol.mol", "toluene.mol"};
+  // Furan's five-ring: the oxygen keeps its single bonds.
+  const MoleculeText resonanceFuran =
+      Build({"O ", "C ", "C ", "C ", "C "}, {{1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 1, 4}});
+  const MoleculeText resonancePyridine = Build(
+      {"N ", "C ", "C ", "C ", "C ", "C "},
+      {{1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 6, 4}, {6, 1, 4}});
+  const struct {
+    const char* what;
+    MoleculeText pattern;
+    std::vector<std::string> hits;
+  } cases[] = {
+      {"six-ring template", RingOf(6, "C ", {4}), sixRings},
+      {"alternating six-ring", RingOf(6, "C ", {2, 1}), sixRings},
+      {"furan", resonanceFuran, {"furan.mol"}},
+      {"pyridine", resonancePyridine, {"pyridine.mol"}},
+      // No alternating form: cyclopentadiene's CH2 is no resonance atom.
+      {"five-ring template", RingOf(5, "C ", {4}), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(scan.Search(c.pattern, LibraryFolder()).hits, c.hits);
+  }
+
+  const std::string folder = Folder("resonance_library");
+  Put(folder, "naphthalene.mol", WithResonance(Sample("naphthalene"), Range(1, 10)).ToText());
+  Put(folder, "pyridine.mol", WithResonance(Sample("pyridine"), Range(1, 6)).ToText());
+  Put(folder, "cyclohexane.mol", Sample("cyclohexane").ToText());
+  EXPECT_EQ(scan.Search(RingOf(6, "C ", {2, 1}), folder).hits,
+            (std::vector<std::string>{"naphthalene.mol"}));
+  EXPECT_EQ(scan.Search(resonancePyridine, folder).hits, (std::vector<std::string>{"pyridine.mol"}));
+}
+
 TEST(LibraryScan, RefusesPatternsAboveTwentyAtoms) {
   const std::string folder = Folder("large");
   Put(folder, "chain.mol", Chain(25).ToText());

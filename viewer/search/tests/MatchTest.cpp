@@ -55,14 +55,15 @@ TEST(MatchStructure, FindsPatternsInSmallMolecules) {
       {"Kekule benzene in naphthalene", kekuleBenzene, naphthalene, true},
       {"Kekule benzene in benzene", kekuleBenzene, Sample("benzene"), true},
       {"Kekule benzene in cyclohexane", kekuleBenzene, Sample("cyclohexane"), false},
-      {"Kekule benzene in resonance toluene", kekuleBenzene, resonanceToluene, false},
+      {"Kekule benzene in resonance toluene", kekuleBenzene, resonanceToluene, true},
       {"resonance benzene in resonance toluene", resonanceBenzene, resonanceToluene, true},
       {"resonance benzene in resonance benzene", resonanceBenzene,
        WithResonance(Sample("benzene"), Range(1, 6)), true},
-      // Each six-ring of naphthalene holds both bridgeheads, whose key is CC4441.
-      {"resonance benzene in resonance naphthalene", resonanceBenzene, resonanceNaphthalene, false},
-      {"resonance benzene in Kekule toluene", resonanceBenzene, toluene, false},
-      {"resonance benzene in Kekule naphthalene", resonanceBenzene, naphthalene, false},
+      // Resonance rings are matched in their alternating form, where a bridgehead of
+      // naphthalene reads as any other ring carbon.
+      {"resonance benzene in resonance naphthalene", resonanceBenzene, resonanceNaphthalene, true},
+      {"resonance benzene in Kekule toluene", resonanceBenzene, toluene, true},
+      {"resonance benzene in Kekule naphthalene", resonanceBenzene, naphthalene, true},
       {"resonance benzene in cyclohexane", resonanceBenzene, Sample("cyclohexane"), false},
       {"six-ring in cyclohexane", sixRing, Sample("cyclohexane"), true},
       {"six-ring in adamantane", sixRing, Sample("adamantane"), true},

@@ -59,7 +59,7 @@ TEST(ScreenConstants, FollowTheScreenHeight) {
 
 TEST(SketchEditor, DrawToolAddsAtomsBondsAndCyclesBondCodes) {
   SketchEditor e = Editor(kModeDraw);
-  EXPECT_EQ(e.PointerPoint(10, 10), (SketchPoint{10, 41}));
+  EXPECT_EQ(e.PointerPoint(10, 10), (SketchPoint{10, 10}));  // the hot spot is the tip
   Click(e, {100, 100});
   ASSERT_EQ(e.sketch.AtomCount(), 1);
   EXPECT_EQ(e.sketch.Code(1), 6);
@@ -231,8 +231,8 @@ TEST(SketchToMoleculeText, WritesABenzeneTemplateAndLoadsItBackCentred) {
   LibraryScan scan(TableLines());
   const ScanResult r = scan.Search(text, LibraryFolder());
   EXPECT_EQ(r.hits, (std::vector<std::string>{"anthracene.mol", "aspirin.mol", "benzene.mol", "biphenyl.mol",
-                                              "ibuprofen.mol", "lidocaine.mol", "naphthalene.mol", "paracetamol.mol",
-                                              "phenol.mol", "toluene.mol"}));
+                                              "ibuprofen.mol", "lidocaine.mol", "naphthalene.mol",
+                                              "paracetamol.mol", "phenol.mol", "toluene.mol"}));
 }
 
 TEST(Sketch, RefusesTextsItCannotHold) {

@@ -72,6 +72,8 @@ class TCMain : public QMainWindow, public IMainWindowHooks, public IDriveVectorW
   TOpeningScreen* openingScreen() const { return openingScreen_; }
   QLabel* sidePanel() const { return sidePanel_; }
   bool timerRunning() const { return timer_.isActive(); }
+  // Animation steps taken since the window was made.
+  int ticks() const { return ticks_; }
   // The menu entry with this caption (as the menu shows it, '&&' for '&'); null when none.
   QAction* action(const QString& caption) const;
   QAction* action(const QString& menuTitle, const QString& caption) const;
@@ -139,6 +141,7 @@ class TCMain : public QMainWindow, public IMainWindowHooks, public IDriveVectorW
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -153,6 +156,11 @@ class TCMain : public QMainWindow, public IMainWindowHooks, public IDriveVectorW
   void SheetClosed();
   void RunWaveManager(const char* mode);
   void PlaceSidePanel();
+  // The opening screen shows: the window is visible, not minimised, not stepped back.
+  bool AnimationShows() const;
+  // The timer again, unless a tool, the start-up or a minimised window keeps it stopped (the
+  // ticks of a window not yet shown draw nothing).
+  void RestartAnimation();
   template <typename F>
   void Handler(F&& body);
 
@@ -169,6 +177,7 @@ class TCMain : public QMainWindow, public IMainWindowHooks, public IDriveVectorW
   int driftStart_ = 65;
   QTimer timer_;
   bool hiddenForTool_ = false;
+  int ticks_ = 0;
   bool inHandler_ = false;
   bool activatedOnce_ = false;
   bool panelGone_ = false;

@@ -59,6 +59,7 @@ class TNOko : public QDialog {
  public:
   static constexpr const char* kCaption = "3R-Adododer Viewer";
   static constexpr int kDesignHeight = 600;
+  static constexpr const char* kNoMoleculeToSave = "There is no molecule to save";
 
   explicit TNOko(const TNOkoArgs& args, QWidget* parent = nullptr);
   ~TNOko() override;
@@ -115,6 +116,8 @@ class TNOko : public QDialog {
   void FormCreate();
   void FormActivate();
   void FormPaint();
+  // The save offer of a changed molecule before the window closes; false keeps it open.
+  bool FormCloseQuery();
   void FormClose();
   bool SetupPixelFormat(int versionCode, bool doubleBuffer, bool colourIndex, bool forWindow);
   void InitGLContext();
@@ -124,8 +127,9 @@ class TNOko : public QDialog {
   void HideEditPanels();
   void PaintSliderIcons(std::uint32_t colour);
   void ApplyViewScale();
-  // Empties the viewer, reads the file by its extension and builds the model (the open of the
-  // tool bar without its dialog); false when nothing was built.
+  // Reads the file by its extension into the emptied viewer and builds the model (the open of
+  // the tool bar without its dialog); false when nothing was built, the molecule shown before
+  // then staying.
   bool OpenMoleculeFile(const std::string& path);
   void SaveMolFile();
   // Rebuilds the model arrays from the molecule text; false when the text was refused.
@@ -301,12 +305,30 @@ class TNOko : public QDialog {
   void ResetSizeSliders();
   // The open's first steps: the buttons that need a molecule disabled, the viewer emptied.
   void ClearForOpen();
-  // The open after its dialog: the file read by its extension into the emptied viewer and the
-  // model built; false when nothing was built.
-  bool LoadChosenFile(const std::string& path);
+  // The open after its dialog: the file read by its extension, the viewer emptied and the
+  // model built (the label and surface buttons up first with labelsOff); false when nothing was
+  // built, and then the molecule shown before stays.
+  bool LoadChosenFile(const std::string& path, bool labelsOff);
   // Writes the molecule buffer as a .mol file; shows "Cannot write file" and returns false when
-  // it cannot be written.
+  // it cannot be written, and kNoMoleculeToSave when the viewer holds no molecule.
   bool WriteMoleculeFile(const std::string& path);
+  // The model build; source names the file the text was just read from in its refusals, quiet
+  // keeps its boxes back.
+  bool BuildModel(const std::string& source, bool quiet);
+  // The molecule that a new one replaces, put back when the new one cannot be built.
+  struct SavedMolecule {
+    kit::MoleculeText text;  // no lines for an empty viewer
+    std::string fileName;
+    QString caption;
+    bool convertedInput = false, changed = false;
+  };
+  SavedMolecule KeepMolecule() const;
+  void RestoreMolecule(const SavedMolecule& molecule);
+  // "Save changes?" before a changed molecule is replaced (another file, a search hit, a
+  // clipboard molecule); Yes writes the buffer to its file (a molecule without one asks for a
+  // name). False when the molecule must stay: the dialog cancelled or the file not written.
+  bool MayReplaceMolecule();
+  bool SaveBufferUnchanged();
   // The buffer with a new header line written to the chosen file, which becomes the molecule's;
   // a file that cannot be written leaves the buffer, the name and the changed flag as they were.
   bool SaveMoleculeAs(const std::string& name);

@@ -197,6 +197,8 @@ struct ModelBuildContext {
   bool convertedInput = false;
   // "date time" for the header line; empty means now.
   std::string stamp;
+  // The file the text was just read from, named in the refusals; empty for a rebuild.
+  std::string source;
   // The view scale of TViewState (ComputeOutOfPlaneAngle scales the positions by it).
   double viewScale = 1.0;
   // Show message boxes (valence and error messages); they go through zx::Messages().

@@ -148,5 +148,8 @@ int CountBondLinesWithCode(const MoleculeText& text, int n, int b, int code);
 // bond atoms and codes, the ExtrasBlock) and checks that bonds name atoms that exist. Returns
 // an empty string when all is well, else a message naming the line (counted from 1).
 std::string CheckMoleculeText(const MoleculeText& text);
+// A problem of a text read from a file, with the file named: "Line N: ..." becomes
+// "File <source>, line N: ...", any other "File <source>: ..."; unchanged without a source.
+std::string InSourceFile(std::string_view source, const std::string& problem);
 
 }  // namespace zx::kit

@@ -44,7 +44,9 @@ class LibraryScan {
   void SetLevel(int level) { engine_.SetStepLimit(StructureEngine::StepLimitOfLevel(level)); }
 
   // Analyses the pattern; false with kPatternTooLarge above 20 atoms, or with the kit's
-  // message for a text that is not a readable molecule.
+  // message for a text that is not a readable molecule. Pattern and library molecules are
+  // matched with their resonance bonds in the alternating form (ToKekuleForm), so a ring
+  // written either way finds the same molecules.
   bool PreparePattern(const kit::MoleculeText& pattern);
   // Tests one library molecule against the prepared pattern (after the count skips).
   // Throws for a text that is not a readable molecule.

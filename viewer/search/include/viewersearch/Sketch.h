@@ -92,6 +92,11 @@ struct RingTemplate {
   int size = 0;
   int code = 1;
 };
+// The tips of the 32 x 32 tool cursors, their hot spots: the select arrow's and the pencil's
+// (the eraser's corner is at 0, 0).
+inline constexpr SketchPoint kArrowTip{25, 5};
+inline constexpr SketchPoint kPencilTip{0, 31};
+
 inline constexpr RingTemplate kRingTemplates[6] = {{3, 1}, {4, 1}, {5, 1}, {6, 1}, {5, 4}, {6, 4}};
 // Vertex offsets of a ring of `size` atoms (3..6), each Nearest(scale * factor) + offset.
 std::vector<SketchPoint> TemplateOffsets(int size, const ScreenConstants& k);
@@ -112,7 +117,8 @@ class SketchEditor {
   SketchPoint pressPoint, lastMove, drawPoint;
   SketchPoint anchor{-100, -100};
 
-  // The point a tool works on for a mouse position: the tip of its cursor.
+  // The point a tool works on for a mouse position: the tip of its cursor, which is the
+  // cursor's hot spot (kArrowTip, kPencilTip), so the position itself.
   SketchPoint PointerPoint(int x, int y) const;
   void ChooseRing(RingTemplate t);
   void ClearTransient();  // hover, selection, start atom, highlights

@@ -276,3 +276,46 @@ TEST_F(DialogOnSample, SmoothingUsesTheLastEvaluationOnTheRight) {
 
 }  // namespace
 }  // namespace zx::equil
+
+namespace zx::equil {
+namespace {
+
+// The Hessian forms each derivative column once and an absorptivity's from its wavelength
+// only; at a converged start that is the plain product of the full derivative columns.
+TEST_F(DialogOnSample, HessianEqualsThePlainForm) {
+  TComplDialog d;
+  d.Script = [](TComplDialog& g) {
+    g.Edit5 = "1";
+    g.Edit6 = "10";
+    g.Button3Click();
+    const int m = g.ParamCount, n = g.ObsCount;
+    std::vector<double> x = g.Params;
+    for (int t = 0; t < 20; ++t) g.Evaluate(x, g.Predicted);  // settle the warm start
+    std::vector<std::vector<double>> D(At(m + 1), std::vector<double>(At(n + 1)));
+    std::vector<double> up(g.Predicted.size()), down(g.Predicted.size());
+    for (int j = 1; j <= m; ++j) {
+      const double h = 0.01 * std::abs(x[At(j)]);
+      std::vector<double> xu = x, xd = x;
+      xu[At(j)] += h;
+      xd[At(j)] -= h;
+      for (int t = 0; t < 3; ++t) g.Evaluate(xu, up);
+      for (int t = 0; t < 3; ++t) g.Evaluate(xd, down);
+      for (int k = 1; k <= n; ++k) D[At(j)][At(k)] = (up[At(k)] - down[At(k)]) * 0.5 / h;
+    }
+    bool valid = false;
+    std::vector<double> p = x;
+    g.NumericHessian(p, g.Hessian, g.Gradient, valid);
+    EXPECT_TRUE(valid);
+    for (int j = 1; j <= m; ++j)
+      for (int k = 1; k <= m; ++k) {
+        double plain = 0;
+        for (int o = 1; o <= n; ++o) plain += D[At(j)][At(o)] * D[At(k)][At(o)];
+        const double scale = std::sqrt(g.Hessian[At(j)][At(j)] * g.Hessian[At(k)][At(k)]);
+        EXPECT_NEAR(g.Hessian[At(j)][At(k)], plain, 1e-6 * scale) << j << " " << k;
+      }
+  };
+  Open(d);
+}
+
+}  // namespace
+}  // namespace zx::equil

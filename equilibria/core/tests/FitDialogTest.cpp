@@ -319,3 +319,48 @@ TEST_F(DialogOnSample, HessianEqualsThePlainForm) {
 
 }  // namespace
 }  // namespace zx::equil
+
+namespace zx::equil {
+namespace {
+
+// The shipped titrations (known constants, noise 0.001) fitted by LevMar runs, and by the
+// simplex after a LevMar run.
+TEST(FitRecovery, BatchRunsFindTheConstants) {
+  struct Case {
+    const char* what;
+    std::string mode, source;
+    int model;
+    bool epsM;
+    std::vector<TBatchRun> runs;
+    std::vector<double> constants;
+  };
+  const std::vector<TBatchRun> levMar = {{'L', 1, 10}, {'L', 1, 10}, {'L', 1, 10}};
+  const std::vector<Case> cases = {
+      {"1:1", "Compl", "Complexes/Metal-ligand 1-1", 5, false, levMar, {4.5}},
+      {"pKa", "Acid", "AcidBase/Indicator pKa 6", 1, false, levMar, {6.0}},
+      {"1:1 simplex", "Compl", "Complexes/Metal-ligand 1-1", 5, false,
+       {{'L', 1, 10}, {'S', 0.001, 2000}}, {4.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBatchFit f;
+    f.DataRoot = fx::ScratchRoot("recovery");
+    const std::size_t slash = c.source.find('/');
+    f.SourceFile = kEquil + c.source + ".dat";
+    f.DriveFile = kEquil + c.source.substr(0, slash) + "/Ridvec" + c.source.substr(slash) + ".riv";
+    f.Mode = c.mode;
+    f.ModelType = c.model;
+    f.EpsM = c.epsM;
+    f.Runs = c.runs;
+    const TBatchFitResult r = RunBatchFit(f);
+    EXPECT_TRUE(r.Messages.empty()) << (r.Messages.empty() ? "" : r.Messages.front());
+    ASSERT_GE(r.Values.size(), c.constants.size());
+    const std::size_t first = r.Values.size() - c.constants.size();
+    for (std::size_t j = 0; j < c.constants.size(); ++j)
+      EXPECT_NEAR(r.Values[first + j], c.constants[j], 0.02) << r.Names[first + j];
+    EXPECT_LT(r.BestSd, 0.003);
+  }
+}
+
+}  // namespace
+}  // namespace zx::equil

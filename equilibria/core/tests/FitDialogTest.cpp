@@ -141,7 +141,9 @@ TEST(FitDialogResiduals, NormalScoresOfTiedRanks) {
 
 // The shipped 1:1 titration up to the dialog; the test drives the dialog itself.
 struct DialogOnSample : ::testing::Test {
-  std::string root = fx::ScratchRoot("dialog");
+  // One folder per test: ctest runs them side by side.
+  std::string root =
+      fx::ScratchRoot(std::string("dialog-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::unique_ptr<TComplexState> s = fx::NewState(root, "Compl");
   ScriptedMessages msgs;
   std::string Work() const { return root + "Data/Results/"; }

@@ -3,7 +3,9 @@
 
 Usage: compare_search.py FOLDER PATTERN.mol [path/to/search_bench]
 Prints both tools' molecules per second (RDKit with and without reading the files), their
-ratio, and how many hits the two agree on. Needs RDKit (Debian's python3-rdkit).
+ratio, and how many hits the two agree on; each side's time is the best of five runs, ours as
+search_bench measures its scan, RDKit's around reading and matching in this process. Needs
+RDKit (Debian's python3-rdkit).
 """
 import os
 import subprocess
@@ -14,6 +16,7 @@ from rdkit import Chem, RDLogger
 
 RDLogger.DisableLog("rdApp.*")
 
+RUNS = 5
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_BENCH = os.path.join(HERE, "..", "build", "bench", "bench", "search_bench")
 
@@ -47,7 +50,12 @@ def main():
     folder, pattern = sys.argv[1], sys.argv[2]
     bench = sys.argv[3] if len(sys.argv) > 3 else DEFAULT_BENCH
     our_hits, our_rate = ours(folder, pattern, bench)
+    for _ in range(RUNS - 1):
+        our_rate = max(our_rate, ours(folder, pattern, bench)[1])
     rd_hits, count, rd_total, rd_match = rdkit_search(folder, pattern)
+    for _ in range(RUNS - 1):
+        _, _, total, match = rdkit_search(folder, pattern)
+        rd_total, rd_match = min(rd_total, total), min(rd_match, match)
     a, b = set(our_hits), set(rd_hits)
     print("pattern %s, %d molfiles" % (os.path.basename(pattern), count))
     print("  search_bench        %10.0f molecules/s  %5d hits" % (our_rate, len(a)))

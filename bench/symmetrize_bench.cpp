@@ -1,7 +1,7 @@
-// One symmetrisation run on a 149-atom molecule: a 7 x 7 x 3 grid of carbons (four left out)
-// with bonds along each row, every coordinate moved by up to 0.03 (fixed seed); SpinEdit16 at
-// its maximum 20 n unless a count is given. Prints the time, the objectives and how steadily
-// the progress texts move (evaluations and the longest gap between two).
+// Symmetrisation runs at the tool's default MaxIter (4 n + 10) on grids of carbons: the first n
+// places of a 7 x 7 x 3 grid, bonds along each row, every coordinate moved by up to 0.03 (fixed
+// seed). Sizes 24, 48, 96 and 149 unless others are given. Prints per size the time, the
+// objectives and how steadily the progress texts move (evaluations and the longest gap).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,10 +14,12 @@
 #include "viewerkit/MoleculeModel.h"
 #include "viewerkit/TextFields.h"
 
-int main(int argc, char** argv) {
-  using namespace zx;
-  using Clock = std::chrono::steady_clock;
-  const int n = 149;
+namespace {
+
+using namespace zx;
+using Clock = std::chrono::steady_clock;
+
+kit::MoleculeText Grid(int n) {
   std::mt19937 random(5);
   std::uniform_real_distribution<double> shift(-0.03, 0.03);
   std::vector<std::string> lines = {"grid", kit::HeaderLine("01.01.2024 12:00:00"), ""};
@@ -32,40 +34,55 @@ int main(int argc, char** argv) {
   lines.insert(lines.end(), atoms.begin(), atoms.end());
   lines.insert(lines.end(), bonds.begin(), bonds.end());
   lines.push_back("M  END");
-  kit::MoleculeText text(lines);
-  const kit::ElementTable table = kit::ElementTable::Load(ZX_ELEMENT_TABLE, kit::TableForm::Viewer);
+  return kit::MoleculeText(lines);
+}
+
+bool RunOne(int n, const kit::ElementTable& table) {
+  kit::MoleculeText text = Grid(n);
   kit::TMoleculeModel model;
   kit::ModelBuildContext context;
   context.showMessages = false;
   if (!kit::BuildMoleculeModel(model, text, table, context)) {
     std::fprintf(stderr, "the molecule was refused\n");
-    return 1;
+    return false;
   }
-  const int maxIterations = argc > 1 ? std::atoi(argv[1]) : 20 * n;
+  const int maxIterations = 4 * n + 10;
   long long evaluations = 0;
   double longestGap = 0;
-  int lastCycle = 0;
   auto last = Clock::now();
   const auto start = last;
   analysis::SymmetrizationOptions options{maxIterations, false,
-                                          [&](const analysis::SymmetrizationProgress& p) {
+                                          [&](const analysis::SymmetrizationProgress&) {
                                             const auto now = Clock::now();
                                             longestGap = std::max(
                                                 longestGap, std::chrono::duration<double>(now - last).count());
                                             last = now;
                                             ++evaluations;
-                                            lastCycle = p.cycle;
                                           }};
   analysis::SymmetrizationEngine engine(model, text, options);
   if (!engine.Run()) {
     std::fprintf(stderr, "%s\n", engine.Error.c_str());
-    return 1;
+    return false;
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("atoms %d, MaxIter %d: %.1f s, cycles B = %d, start %s, best %s, MaxDif %s\n", n,
-              maxIterations, seconds, lastCycle, analysis::FormatExponent4(engine.StartObjective).c_str(),
+  std::printf("atoms %3d, MaxIter %3d: %8.2f s, cycles B = %d, start %s, best %s, MaxDif %s, "
+              "%lld evaluations, longest gap %.3f s\n",
+              n, maxIterations, seconds, engine.Cycle,
+              analysis::FormatExponent4(engine.StartObjective).c_str(),
               analysis::FormatExponent4(engine.BestObjective).c_str(),
-              analysis::FormatExponent4(engine.MaxDif).c_str());
-  std::printf("progress: %lld evaluations, longest gap %.3f s\n", evaluations, longestGap);
+              analysis::FormatExponent4(engine.MaxDif).c_str(), evaluations, longestGap);
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const kit::ElementTable table = kit::ElementTable::Load(ZX_ELEMENT_TABLE, kit::TableForm::Viewer);
+  std::vector<int> sizes;
+  for (int k = 1; k < argc; ++k) sizes.push_back(std::atoi(argv[k]));
+  if (sizes.empty()) sizes = {24, 48, 96, 149};
+  for (int n : sizes)
+    if (!RunOne(n, table)) return 1;
   return 0;
 }

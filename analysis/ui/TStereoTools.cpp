@@ -200,7 +200,7 @@ void TStereoTools::ToolButton59Click() {
     ResultsReady = DetailMode = true;
     std::vector<std::pair<int, std::string>> texts;
     for (std::size_t k = 0; k < Chirality.atoms.size(); ++k)
-      texts.emplace_back(Chirality.atoms[k], Chirality.labels[k]);
+      if (Chirality.atoms[k] > 0) texts.emplace_back(Chirality.atoms[k], Chirality.labels[k]);
     MakeLabels(texts);
     if (!Chirality.text.empty()) ShowPanel8(Chirality.text);
   }

@@ -129,6 +129,8 @@ void TNOko::MakeEditingControls() {
   connect(s4, &QScrollBar::valueChanged, this, [this] { ScrollBar4Change(); });
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(SpinEdit15, &QSpinBox::valueChanged, this, [this] { SpinEdit15Change(); });
+  connect(SpinEdit14, &QSpinBox::valueChanged, this, [this] { SpinEdit14Change(); });
   for (int n : {14, 15, 16, 17, 18, 63})
     connect(buttons_[n], &QToolButton::clicked, this, [this, n] { ModeButtonEditing(n); });
   connect(buttons_[31], &QToolButton::clicked, this, [this] { ToolButton31Click(); });
@@ -195,6 +197,42 @@ void TNOko::AfterGeometryChange() {
   SyncSceneFromModel();
   RenderScene(true);
   OrbitalTools->RefreshOrbitals();
+}
+
+void TNOko::RefreshAtomOrbitals() {
+  ScrollBar(7)->setVisible(true);
+  OrbitalTools->RefreshOrbitals(true);
+}
+
+// ---------------------------------------------------------------- orbital and blending boxes
+
+void TNOko::SpinEdit15Change() {
+  const int atom = PickedAtoms[1];
+  if (Down(14) && atom > 0 && atom <= AtomCount && !RemoveBlanks(ToCp1250(SpinEdit15->text())).empty()) {
+    kit::SetPOrbitalParameter(SynMemo2, atom, SpinEdit15->value());
+    MoleculeChanged = true;
+  }
+  RefreshAtomOrbitals();
+  RenderScene(true);
+}
+
+void TNOko::SpinEdit14Change() {
+  const bool typed = !RemoveBlanks(ToCp1250(SpinEdit14->text())).empty();
+  const int a = PickedAtoms[1], b = PickedAtoms[2];
+  if (Down(14)) {
+    if (a > 0 && a <= AtomCount && typed) {
+      kit::SetSpxOrbitalParameter(SynMemo2, a, SpinEdit14->value());
+      MoleculeChanged = true;
+    }
+    RefreshAtomOrbitals();
+  }
+  if ((Down(15) || Down(63)) && a > 0 && b > 0 && typed) {
+    // The box's range keeps the value at 100 at most.
+    RunGuarded([&] {
+      if (kit::SetBondOpacity(SynMemo2, a, b, SpinEdit14->value())) MoleculeChanged = true;
+    });
+  }
+  RenderScene(true);
 }
 
 // ---------------------------------------------------------------- typed values
@@ -304,7 +342,11 @@ void TNOko::ComboBox1Change() {
     const int code = kit::BondCodeOfEntry(entry);
     bool changed = false;
     auto showOpacity = [&](bool shown) {
-      if (shown && line > 0) SpinEdit14->setValue(SynMemo2.BondOpacity(line));
+      if (shown && line > 0) {
+        const QSignalBlocker block(SpinEdit14);
+        SpinEdit14->setValue(SynMemo2.BondOpacity(line));
+      }
+      Label39->setText(QStringLiteral("Blending"));
       SpinEdit14->setVisible(shown);
       Label39->setVisible(shown);
     };

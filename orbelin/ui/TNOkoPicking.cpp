@@ -80,6 +80,11 @@ void TNOko::MakePickPanel() {
   SpinEdit14 = new QSpinBox(Panel1);
   SpinEdit14->setObjectName(QStringLiteral("SpinEdit14"));
   SpinEdit14->setRange(0, 100);
+  SpinEdit15 = new QSpinBox(Panel1);
+  SpinEdit15->setObjectName(QStringLiteral("SpinEdit15"));
+  SpinEdit15->setRange(0, 200);
+  Label40 = new QLabel(QStringLiteral("p-Orbital"), Panel1);
+  Label40->setObjectName(QStringLiteral("Label40"));
   Label65 = new QLabel(Panel1);
   Label65->setObjectName(QStringLiteral("Label65"));
   ListBox2 = new QListWidget(Panel1);
@@ -121,8 +126,11 @@ void TNOko::LayOutPickPanel() {
   Edit1->setGeometry(left, top, width, line);
   top += line + 2;
   BondTypeLabel->setGeometry(left, top, width, line);
+  // The atom mode's p box sits in the bond rows' left column, its spx box in their right one.
+  Label40->setGeometry(left, top, width * 6 / 10, line);
   top += line;
   ComboBox1->setGeometry(left, top, width * 7 / 10, line);
+  SpinEdit15->setGeometry(left, top, width * 3 / 10, line);
   SpinEdit14->setGeometry(left + width * 7 / 10, top, width * 3 / 10, line);
   top += line + 2;
   Label65->setGeometry(left, top, width, line);
@@ -136,7 +144,7 @@ void TNOko::HidePickPanel() {
     SymbolLabels[r]->setVisible(false);
   }
   for (QWidget* w : std::initializer_list<QWidget*>{LabeledEdit1, ValueLabel, Edit1, BondTypeLabel,
-                                                    ComboBox1, SpinEdit14})
+                                                    ComboBox1, SpinEdit14, SpinEdit15, Label40})
     w->setVisible(false);
   PickedAtoms.fill(0);
   PicksValid = true;
@@ -153,6 +161,22 @@ void TNOko::ShowPickRow(int row, const char* role, int atom) {
     SymbolLabels[r]->setText(QString::fromStdString(SynMemo2.AtomSymbol(atom)));
     SymbolLabels[r]->setVisible(true);
   }
+}
+
+void TNOko::ShowOrbitalBoxes(int atom) {
+  const auto k = static_cast<std::size_t>(atom);
+  const bool display = Down(11) || Down(12);
+  auto show = [&](QLabel* label, const char* caption, QSpinBox* box, int value) {
+    const QSignalBlocker block(box);
+    box->setValue(value);
+    label->setText(QString::fromLatin1(caption));
+    label->setVisible(display);
+    box->setVisible(display);
+  };
+  if (k < Model.POrbitalCode.size() && Model.POrbitalCode[k] != 0)
+    show(Label40, "p-Orbital", SpinEdit15, SynMemo2.POrbitalParameter(atom));
+  if (k < Model.HybridCode.size() && Model.HybridCode[k] != 0)
+    show(Label39, "spx-Orbital", SpinEdit14, SynMemo2.SpxOrbitalParameter(atom));
 }
 
 void TNOko::ShowValue(const char* caption, const std::string& value, bool enabled) {
@@ -331,6 +355,7 @@ void TNOko::PickEditingMode(int h, int bondA, int bondB, bool bondFound) {
         LabeledEdit1->setVisible(true);
         UpDown1->setVisible(true);
         BranchPending = true;
+        ShowOrbitalBoxes(h);
       }
       return;
     case 2:
@@ -358,7 +383,9 @@ void TNOko::PickEditingMode(int h, int bondA, int bondB, bool bondFound) {
           ComboBox1->setCurrentText(BondEntryOfCode(r.code));
           if (r.code == 15) PicksValid = true;
           if (r.code >= 11 && r.code <= 16) {
+            const QSignalBlocker block(SpinEdit14);
             SpinEdit14->setValue(SynMemo2.BondOpacity(k));
+            Label39->setText(QStringLiteral("Blending"));
             SpinEdit14->setVisible(true);
           }
           break;

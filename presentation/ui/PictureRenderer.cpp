@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Convert.h"
+#include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/RichText.h"
 #include "platform/qt/QtPlatform.h"
@@ -113,6 +114,22 @@ QImage ToQImage(const Image24& image) {
 
 int ScreenSideFor(int screenHeight) { return screenHeight * 72 / 100; }
 
+QImage DrawDescribedPicture(const std::string& workFolder, int side, int screenHeight) {
+  PictureModel model;
+  PictureRenderer renderer(model);
+  model.WorkFolder = workFolder;
+  model.ScreenSide = ScreenSideFor(screenHeight);
+  model.DrawAxisMarks = [&renderer] { renderer.DrawAxisMarks(); };
+  renderer.R = PictureRectFor(screenHeight);
+  renderer.SetSide(model.ScreenSide, 1.0);
+  ResetPictureModel(model);
+  if (!ReadPresentationFile(model, 1)) return QImage();
+  renderer.SetSide(side, static_cast<double>(side) / std::max(1, model.ScreenSide));
+  // A redraw ended by a cell that holds no number keeps what it drew, as the composer's does.
+  RunGuarded([&] { renderer.RedrawPicture(); });
+  return renderer.PictureBitmap;
+}
+
 QRect PictureRectFor(int screenHeight) {
   const int side = ScreenSideFor(screenHeight);
   const int top = screenHeight * 4 / 150, right = screenHeight * 129 / 100;
@@ -128,7 +145,7 @@ void PictureRenderer::SetSide(int side, double drawScale) {
 }
 
 PictureGeometry PictureRenderer::Geometry() const {
-  return {OX, OY, FW, FH, M_, xmin, ymin, DX, DY};
+  return {OX, OY, FW, FH, xmin, ymin, DX, DY};
 }
 
 std::optional<QPoint> PictureRenderer::FrameMap(double x, double y) const {
@@ -141,8 +158,8 @@ std::optional<QPoint> PictureRenderer::FrameMap(double x, double y) const {
 
 std::optional<QPoint> PictureRenderer::PlotMap(double x, double y, bool reversed) const {
   if (!(DX > 0) || !(DY > 0) || FW <= 0 || FH <= 0) return std::nullopt;
-  const auto px = ToPixel((reversed ? (xmax - x) : (x - xmin)) / DX * FW - M_);
-  const auto py = ToPixel((1 - (y - ymin) / DY) * FH - M_);
+  const auto px = ToPixel((reversed ? (xmax - x) : (x - xmin)) / DX * FW);
+  const auto py = ToPixel((1 - (y - ymin) / DY) * FH);
   if (!px || !py) return std::nullopt;
   return QPoint(*px, *py);
 }
@@ -192,7 +209,7 @@ void PictureRenderer::RedrawPicture() {
 
 void PictureRenderer::DrawPlotBitmap() {
   if (PlotBitmap.isNull()) return;
-  const int ox = OX + M_, oy = OY + M_;
+  const int ox = OX, oy = OY;
   if (Mask) {
     // The plot area is transparent in the colour of its lower-left pixel.
     const QRgb key = PlotBitmap.pixel(0, PlotBitmap.height() - 1);
@@ -207,11 +224,17 @@ void PictureRenderer::DrawPlotBitmap() {
     QPainter p(&PictureBitmap);
     p.drawImage(ox, oy, PlotBitmap);
   }
+  // The plot area covers the frame: its lines and marks go over the elements again.
+  if (m_.Controls.CheckBox12) {
+    DrawMarkLines();
+    DrawFrameLines();
+  }
 }
 
 void PictureRenderer::PrepareFrame() {
   ComputeFrame();
-  const int pw = std::max(0, FW - 2 * M_), ph = std::max(0, FH - 2 * M_);
+  // The plot area is the frame, its lines included: elements are clipped at the frame.
+  const int pw = FW > 0 ? FW + 1 : 0, ph = FH > 0 ? FH + 1 : 0;
   PlotBitmap = pw > 0 && ph > 0 ? QImage(pw, ph, QImage::Format_RGB32) : QImage();
   if (PictureBitmap.size() != QSize(S_, S_)) PictureBitmap = QImage(S_, S_, QImage::Format_RGB32);
   picturePen_.setWidth(Round(m_.Axis.PenWidth * k_));
@@ -220,19 +243,29 @@ void PictureRenderer::PrepareFrame() {
   if (m_.Controls.CheckBox12) DrawAxisMarks();
   DrawPictureLayer(false);
   picturePen_.setColor(ToQColor(m_.Axis.FrameColour));
-  if (m_.Controls.CheckBox12) {
-    QPainter p(&PictureBitmap);
-    Plain(p);
-    p.setPen(picturePen_);
-    QPolygon frame;
-    frame << QPoint(OX, OY) << QPoint(OX, FB) << QPoint(FR, FB);
-    if (m_.Axis.BoxAxis) frame << QPoint(FR, OY) << QPoint(OX, OY);
-    p.drawPolyline(frame);
-  }
+  if (m_.Controls.CheckBox12) DrawFrameLines();
+}
+
+void PictureRenderer::DrawFrameLines() {
+  QPainter p(&PictureBitmap);
+  Plain(p);
+  p.setPen(picturePen_);
+  QPolygon frame;
+  frame << QPoint(OX, OY) << QPoint(OX, FB) << QPoint(FR, FB);
+  if (m_.Axis.BoxAxis) frame << QPoint(FR, OY) << QPoint(OX, OY);
+  p.drawPolyline(frame);
 }
 
 void PictureRenderer::DrawAxisMarks() {
   ComputeFrame();
+  DrawMarkLines();
+  DrawLabels(true);
+  DrawLabels(false);
+  DX = xmax - xmin;
+  DY = ymax - ymin;
+}
+
+void PictureRenderer::DrawMarkLines() {
   const AxisFrameSettings& a = m_.Axis;
   const ComposerControls& c = m_.Controls;
   QPainter p(&PictureBitmap);
@@ -294,11 +327,6 @@ void PictureRenderer::DrawAxisMarks() {
       p.drawLine(FR, FB, FR - 2 * L, FB - L / 2);
     }
   }
-  p.end();
-  DrawLabels(true);
-  DrawLabels(false);
-  DX = xmax - xmin;
-  DY = ymax - ymin;
 }
 
 void PictureRenderer::DrawLabels(bool xAxis) {
@@ -704,7 +732,11 @@ void PictureRenderer::DrawPoints() {
   }
   plotBrush_.setColor(ToQColor(m_.Axis.DefaultBrushColour));
   p.end();
-  if (outOfRange) ShowError("Any point is out of range");
+  if (!outOfRange) return;
+  if (PointsOutOfRange)
+    PointsOutOfRange();
+  else
+    ShowError(kPointsOutOfRange);
 }
 
 void PictureRenderer::DrawTexts() {

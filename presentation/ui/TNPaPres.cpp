@@ -539,7 +539,7 @@ void TNPaPres::Save() {
   if (PictureExists) SavePackage();
 }
 
-void TNPaPres::SavePackage() {
+bool TNPaPres::SavePackage() {
   ProgressBar1->setValue(0);
   PageFile page;
   page.path = WorkFolder + kPageFileName;
@@ -556,19 +556,19 @@ void TNPaPres::SavePackage() {
   const PackageResult count = PackagePictureCount(WorkFolder, pictures);
   if (!count.ok) {
     ShowError(count.message);
-    return;
+    return false;
   }
   ProgressBar1->setMaximum(pictures + 10);
   ProgressBar1->setValue(1);
   const auto name = Messages().SaveFileName(PackageDialog("File Save As", kOpenFilter));
   ProgressBar1->setValue(2);
-  if (!name) return;
+  if (!name) return false;
   LastPackageName = *name;
   setWindowTitle(FromCp1250("Zuba presentation, File: " + *name));
   const PackageResult written = WritePackage(WorkFolder, *name, pictures);
   if (!written.ok) {
     ShowError(written.message);
-    return;
+    return false;
   }
   PageSaved = true;
   if (Exists(WorkFolder + kPageBitmapName)) {
@@ -580,6 +580,7 @@ void TNPaPres::SavePackage() {
       ShowError(bmp.ok ? message : bmp.message);
   }
   ProgressBar1->setValue(ProgressBar1->maximum());
+  return true;
 }
 
 void TNPaPres::Open() {
@@ -615,6 +616,17 @@ void TNPaPres::Open() {
     PictureExists = true;
     BitBtn4->setEnabled(true);
     BitBtn5->setEnabled(true);
+    // The page as it was saved: its first text in the editor, its picture drawn again from
+    // the unpacked description.
+    LoadText(CurrentText());
+    PagePicture = QImage();
+    if (!PageBitmap.isNull()) {
+      const QImage picture = DrawDescribedPicture(WorkFolder, PageBitmap.width(), ScreenHeight);
+      // As the composer's "IntPresent.bmp" would bring it.
+      if (!picture.isNull())
+        PagePicture = ToQImage(ToImage24(picture)).convertToFormat(QtFormat(PixelFormat));
+    }
+    RunGuarded([this] { RenderPage(); });
     if (Exists(WorkFolder + kPageBitmapName)) ProgressBar1->setValue(ProgressBar1->maximum());
   }
   Label12->setText(QString::fromLatin1(kCreatePicture));
@@ -789,18 +801,26 @@ void TNPaPres::reject() { close(); }
 
 void TNPaPres::closeEvent(QCloseEvent* event) {
   if (!closed_) {
+    if (!FinishClose()) {
+      event->ignore();
+      return;
+    }
     closed_ = true;
-    FinishClose();
   }
   event->accept();
   QDialog::reject();
 }
 
-void TNPaPres::FinishClose() {
+bool TNPaPres::FinishClose() {
+  if (Exists(WorkFolder + kPictureFileName) && !PageSaved && AskYesNo("Save data ?")) {
+    // A package that was not written keeps the page open.
+    bool saved = false;
+    RunGuarded([&] { saved = SavePackage(); });
+    if (!saved) return false;
+  }
   PageBitmap = QImage();
   PagePicture = QImage();
-  if (Exists(WorkFolder + kPictureFileName) && !PageSaved && AskYesNo("Save data ?"))
-    RunGuarded([this] { SavePackage(); });
+  return true;
 }
 
 }  // namespace zx

@@ -1,5 +1,6 @@
 #include "presentationui/TNPres.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,10 +51,32 @@ TNPres::TNPres(const TNPresArgs& args, QWidget* parent) : QDialog(parent) {
 
   Model.DrawAxisMarks = [this] { Renderer.DrawAxisMarks(); };
   Model.RedrawPicture = [this] { RedrawPicture(true); };
+  Renderer.PointsOutOfRange = [this] {
+    if (outOfRangeShown_) return;
+    outOfRangeShown_ = true;
+    ShowError(kPointsOutOfRange);
+  };
+  qApp->installEventFilter(this);
   ConnectEditing();
 }
 
-TNPres::~TNPres() = default;
+TNPres::~TNPres() { qApp->removeEventFilter(this); }
+
+bool TNPres::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+      // Not the press that closes the message box: that box is a window of its own.
+      if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+        outOfRangeShown_ = false;
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}
 
 void TNPres::RedrawPicture(bool show) {
   BusyCursor busy;
@@ -129,6 +152,10 @@ void TNPres::keyPressEvent(QKeyEvent* event) {
 
 void TNPres::closeEvent(QCloseEvent* event) {
   if (!closed_) {
+    if (!OfferSave()) {
+      event->ignore();
+      return;
+    }
     closed_ = true;
     FinishClose();
   }
@@ -136,16 +163,22 @@ void TNPres::closeEvent(QCloseEvent* event) {
   QDialog::reject();
 }
 
-void TNPres::FinishClose() {
+bool TNPres::OfferSave() {
   BusyCursor busy;
   BitmapsCurrent = 0;
-  if (AskYesNo("Save data ?")) {
-    // Only a description that was written lets the caller open the page on it.
-    if (WritePresentationFile(Model, 1)) {
-      BitmapsCurrent = 1;
-      PictureExists = 1;
-    }
-  }
+  if (!AskYesNo("Save data ?")) return true;
+  // A picture whose description could not be written stays open; only a written one lets
+  // the caller open the page on it.
+  if (!WritePresentationFile(Model, 1)) return false;
+  BitmapsCurrent = 1;
+  PictureExists = 1;
+  return true;
+}
+
+void TNPres::FinishClose() {
+  BusyCursor busy;
+  // The picture at the output size has the points the screen had: they were reported there.
+  outOfRangeShown_ = true;
   if (Model.PictureExists) PictureExists = 1;
   const int side = OutputSide >= 1 ? OutputSide : 1;
   Renderer.SetSide(side, static_cast<double>(side) / ScreenSide);

@@ -6,7 +6,9 @@
 #include <QTableView>
 
 #include <functional>
+#include <set>
 #include <string_view>
+#include <utility>
 
 #include "platform/Errors.h"
 #include "platform/qt/QtPlatform.h"
@@ -45,6 +47,23 @@ inline int KeyCode(int qtKey) {
   }
 }
 
+// The keys pressed on each control and not yet released. A release counts only when its
+// press came to the same control: the Enter that closes a message box is released on the
+// field that has the focus again, which must not take it for an Enter of its own.
+class PressedKeys {
+ public:
+  void Press(const QObject* control, const QKeyEvent* key) {
+    if (!key->isAutoRepeat()) down_.insert({control, key->key()});
+  }
+  // True when the release ends a press of this control.
+  bool Release(const QObject* control, const QKeyEvent* key) {
+    return down_.erase({control, key->key()}) > 0;
+  }
+
+ private:
+  std::set<std::pair<const QObject*, int>> down_;
+};
+
 // Runs a handler on every key release of a control (and of the editors it opens). The Enter
 // press is kept from the dialog, which would take it for its default button.
 class KeyUpFilter : public QObject {
@@ -63,6 +82,7 @@ class KeyUpFilter : public QObject {
     auto* key = static_cast<QKeyEvent*>(event);
     const int code = KeyCode(key->key());
     if (event->type() == QEvent::KeyPress) {
+      pressed_.Press(watched, key);
       if (commaToPoint_ && key->text() == QLatin1String(",")) {
         QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, key->modifiers(), QStringLiteral("."));
         QCoreApplication::sendEvent(watched, &point);
@@ -78,16 +98,19 @@ class KeyUpFilter : public QObject {
       return code == 13;
     }
     if (key->isAutoRepeat()) return false;
+    const bool own = pressed_.Release(watched, key);
     if (code == 13 && enterDone_) {
       enterDone_ = false;
       return true;
     }
+    if (!own) return code == 13;
     keyUp_(code);
     return code == 13 || watched == viewport_;
   }
 
  private:
   QObject* viewport_ = nullptr;
+  PressedKeys pressed_;
   bool enterDone_ = false;
   std::function<void(int)> keyUp_;
   bool commaToPoint_;

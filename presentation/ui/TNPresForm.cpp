@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -18,7 +20,9 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "presentation/Image.h"
 #include "presentationui/TNPres.h"
 #include "presentationui/TextGridModel.h"
 
@@ -201,6 +205,80 @@ struct ToolRange {
 constexpr ToolRange kToolRanges[] = {{5, 19, "GroupBox10"},  {20, 34, "GroupBox13"},
                                      {51, 51, "GroupBox13"}, {35, 50, "GroupBox17"}};
 
+// The line panel's buttons: their hints (the colours have none) and pictograms drawn here.
+const char* LineToolHint(int n) {
+  switch (n) {
+    case 28: return "Plná čára";
+    case 29: return "čárkovaná čára";
+    case 30: return "Tečkovaná čára";
+    case 31: return "Čerchovaná čára";
+    case 32: return "Lomená čára";
+    case 33: return "Bézierova křivka";
+    case 34: return "Splajn";
+    case 51: return "Cyklická Bézierova křivka";
+    default: return "";
+  }
+}
+
+// Colour swatches 20..27 (palette codes 1..8), the four pen styles 28..31 and the four line
+// types 32..34 and 51, on a transparent square of the given side; none for other numbers.
+QPixmap LineToolPictogram(int n, int side) {
+  const bool colour = n >= 20 && n <= 27, style = n >= 28 && n <= 31;
+  const bool type = (n >= 32 && n <= 34) || n == 51;
+  if (!colour && !style && !type) return QPixmap();
+  QPixmap pixmap(side, side);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double s = side, m = s / 8;
+  if (colour) {
+    const Rgb c = ColourToRgb(ColourOfCode(n - 19));
+    p.setPen(QPen(QColor(96, 96, 96), 1));
+    p.setBrush(QColor(c.r, c.g, c.b));
+    p.drawRect(QRectF(m, m, s - 2 * m, s - 2 * m));
+    return pixmap;
+  }
+  QPen pen(Qt::black, std::max(1.0, s / 12));
+  if (style) {
+    static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                               Qt::DashDotLine};
+    pen.setStyle(kStyles[n - 28]);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    p.drawLine(QPointF(m, s / 2), QPointF(s - m, s / 2));
+    return pixmap;
+  }
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  const QPointF a(m, s - 2 * m), b(s / 2 - m, 2 * m), c(s / 2 + m, s - 2 * m), d(s - m, 2 * m);
+  QPainterPath path(a);
+  if (n == 32) {
+    path.lineTo(b);
+    path.lineTo(c);
+    path.lineTo(d);
+  } else if (n == 33) {
+    path.cubicTo(QPointF(m, m), QPointF(s - m, s - m), d);
+  } else if (n == 34) {
+    path.cubicTo(QPointF(s / 4, m), QPointF(s / 2 - m, m), QPointF(s / 2, s / 2));
+    path.cubicTo(QPointF(s / 2 + m, s - m), QPointF(3 * s / 4, s - m), d);
+  } else {
+    path = QPainterPath(QPointF(s / 2, m));
+    path.cubicTo(QPointF(s - m, m), QPointF(s - m, s - m), QPointF(s / 2, s - m));
+    path.cubicTo(QPointF(m, s - m), QPointF(m, m), QPointF(s / 2, m));
+  }
+  p.drawPath(path);
+  // The points the line passes through.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(200, 0, 0));
+  const double r = std::max(1.5, s / 14);
+  const std::vector<QPointF> points = n == 32 ? std::vector<QPointF>{a, b, c, d}
+                                      : n == 51 ? std::vector<QPointF>{QPointF(s / 2, m), QPointF(s / 2, s - m)}
+                                      : n == 34 ? std::vector<QPointF>{a, QPointF(s / 2, s / 2), d}
+                                                : std::vector<QPointF>{a, d};
+  for (const QPointF& q : points) p.drawEllipse(q, r, r);
+  return pixmap;
+}
+
 // The grids and the tables they show.
 const TextGrid& TableOf(const PictureModel& m, std::string_view grid) {
   if (grid == "StringGrid1") return m.PictureList;
@@ -288,6 +366,11 @@ void TNPres::BuildForm() {
       b->setCheckable(true);
       b->setObjectName(QStringLiteral("ToolButton%1").arg(n));
       b->setEnabled(false);
+      if (const QPixmap icon = LineToolPictogram(n, scaled(18)); !icon.isNull()) {
+        b->setIcon(QIcon(icon));
+        b->setIconSize(icon.size());
+      }
+      if (*LineToolHint(n)) b->setToolTip(QString::fromUtf8(LineToolHint(n)));
       grid->addWidget(b, at.row, at.col);
       if (++at.col == 8) ++at.row, at.col = 0;
     }

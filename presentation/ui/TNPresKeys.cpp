@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/Clipboard.h"
+#include "TNPresControls.h"
 #include "presentationui/TNPres.h"
 
 namespace zx {
@@ -74,8 +75,11 @@ class KeyConventions : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
-      case QEvent::KeyPress: return KeyPress(watched, static_cast<QKeyEvent*>(event));
+      case QEvent::KeyPress:
+        pressed_.Press(watched, static_cast<QKeyEvent*>(event));
+        return KeyPress(watched, static_cast<QKeyEvent*>(event));
       case QEvent::KeyRelease: {
+        if (!pressed_.Release(watched, static_cast<QKeyEvent*>(event))) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (watched->objectName() == QLatin1String("Edit11")) window_.Edit11KeyUp(key);
         if (watched->objectName() == QLatin1String("Edit15")) window_.Edit15KeyUp(key);
@@ -124,6 +128,7 @@ class KeyConventions : public QObject {
     QPersistentModelIndex before;
   };
   TNPres& window_;
+  PressedKeys pressed_;
   std::set<QObject*> decimal_, editorParents_;
   std::map<QObject*, Release> release_;
 };

@@ -536,11 +536,11 @@ void TNPres::MouseUp(Qt::MouseButton button, int X, int Y) {
 void TNPres::PaintEditingOverlay(QPainter& p) {
   const QRect& R = Renderer.R;
   if (RubberBandDrawn && LeftDragActive) {
-    // The band is clipped to the plot area, as the lines are.
+    // The band is clipped to the frame, as the lines are.
     const AxisFrameSettings& a = Model.Axis;
     p.save();
-    p.setClipRect(QRect(QPoint(R.left() + a.InnerLeftPx, R.top() + a.InnerTopPx),
-                        QPoint(R.left() + a.InnerRightPx, R.top() + a.InnerBottomPx)));
+    p.setClipRect(QRect(QPoint(R.left() + a.FrameLeftPx, R.top() + a.FrameTopPx),
+                        QPoint(R.left() + a.FrameRightPx, R.top() + a.FrameBottomPx)));
     p.setPen(QPen(Qt::black, 1));
     p.drawLine(AnchorX, AnchorY, Renderer.LastMouseX, Renderer.LastMouseY);
     p.restore();

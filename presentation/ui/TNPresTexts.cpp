@@ -495,6 +495,12 @@ void TNPres::BitBtn2Click() {
 void TNPres::BitBtn8Click() {
   Model.Updating = true;
   ResetPicture(Model);
+  {
+    // The editor still shows the old picture's text; a change of its format below would
+    // store that text into the new picture.
+    const QSignalBlocker quiet(RichEdit1);
+    RichEdit1->clear();
+  }
   // The new picture has no points.
   Model.PointCount = 0;
   Model.Updating = true;

@@ -73,6 +73,146 @@ bool HasSingleBond(const StereoWork& work, int atom) {
   return false;
 }
 
+// Metals by atomic number: every element but the nonmetals and the metalloids (B, Si, Ge, As,
+// Sb, Te).
+bool IsMetal(int z) {
+  switch (z) {
+    case 1: case 2: case 5: case 6: case 7: case 8: case 9: case 10: case 14: case 15: case 16:
+    case 17: case 18: case 32: case 33: case 34: case 35: case 36: case 51: case 52: case 53:
+    case 54: case 85: case 86:
+      return false;
+    default:
+      return z >= 3;
+  }
+}
+
+// The greatest branch string of j, its branches to `skip` left out; empty without one.
+std::string GreatestBranchString(const AtomBranches& a, int skip) {
+  std::string best;
+  for (std::size_t k = 0; k < a.branchAtoms.size(); ++k)
+    if (a.branchAtoms[k] != skip) best = std::max(best, a.branchStrings[k]);
+  return best;
+}
+
+bool InPlanarWindow(double d) { return std::fabs(d) > 15 && std::fabs(d) < 165; }
+const char* PlanarText(double d) { return d >= 0 ? "Planar chirality S" : "Planar chirality R"; }
+
+// The planar search's fallback: a ring bound to an atom through ring bonds (code 8) of the
+// bond lines, else a metal atom with unlike ligands. The atoms found are marked before the
+// sense window is tested.
+ChiralityResult PlanarFallback(const StereoWork& work, const ChiralityBranches& branches,
+                               kit::TMoleculeModel& model, const kit::MoleculeText& text) {
+  ChiralityResult result;
+  result.labels = {"1", "2", "3", "4"};
+  const int n = work.N();
+  std::vector<int> ringBonds(static_cast<std::size_t>(n) + 2, 0), singles(ringBonds);
+  for (int k = 1; k <= text.BondCount(); ++k) {
+    const kit::BondRecord b = text.Bond(k);
+    if (b.first < 1 || b.second < 1 || b.first > n || b.second > n) continue;
+    std::vector<int>* count = b.code == kit::kRings ? &ringBonds : b.code == kit::kSingle ? &singles : nullptr;
+    if (!count) continue;
+    ++(*count)[static_cast<std::size_t>(b.first)];
+    ++(*count)[static_cast<std::size_t>(b.second)];
+  }
+  const auto most = [&](const std::vector<int>& count, auto take) {
+    int best = 0;
+    for (int j = 1; j <= n; ++j)
+      if (count[static_cast<std::size_t>(j)] > 0 && take(j) &&
+          (best == 0 || count[static_cast<std::size_t>(j)] > count[static_cast<std::size_t>(best)]))
+        best = j;
+    return best;
+  };
+  const auto mark = [&](std::initializer_list<int> atoms) {
+    for (int a : atoms) model.AtomMarks[static_cast<std::size_t>(a)] = true;
+  };
+  if (const int p = most(ringBonds, [](int) { return true; }); p != 0) {
+    // The ring complex: V and R on the bound ring, the sense about the ring's centre.
+    int v = 0, ring = 0;
+    std::string vString;
+    for (int r = 1; r <= model.AromaticRings.count; ++r) {
+      const kit::RingRecord& rr = model.AromaticRings[r];
+      bool bound = false;
+      for (int m = 1; m <= rr.size; ++m)
+        bound = bound || ringBonds[static_cast<std::size_t>(rr.members[static_cast<std::size_t>(m)])] > 0;
+      if (!bound) continue;
+      for (int m = 1; m <= rr.size; ++m) {
+        const int j = rr.members[static_cast<std::size_t>(m)];
+        const std::string g = GreatestBranchString(branches.Atom(j), p);
+        if (v == 0 || g > vString) {
+          v = j;
+          vString = g;
+          ring = r;
+        }
+      }
+    }
+    if (v == 0) return result;
+    const kit::RingRecord& rr = model.AromaticRings[ring];
+    int r = 0;
+    std::string rString;
+    kit::Point3 centre;
+    for (int m = 1; m <= rr.size; ++m) {
+      const int j = rr.members[static_cast<std::size_t>(m)];
+      const kit::Point3 at = work.Position(j);
+      centre.x += at.x / rr.size;
+      centre.y += at.y / rr.size;
+      centre.z += at.z / rr.size;
+      if (j == v) continue;
+      const std::string g = GreatestBranchString(branches.Atom(j), p);
+      if (r == 0 || g > rString) {
+        r = j;
+        rString = g;
+      }
+    }
+    if (r == 0) return result;
+    mark({p, v, r});
+    const double d = kit::DihedralAngle(work.Position(p), centre, work.Position(v), work.Position(r));
+    if (InPlanarWindow(d)) result.text = PlanarText(d);
+    result.atoms = {p, 0, v, r};
+    result.found = true;
+    return result;
+  }
+  // The coordination centre: only a metal atom.
+  const int q = most(singles, [&](int j) { return IsMetal(work.Z(j)); });
+  if (q == 0) return result;
+  const AtomBranches& bq = branches.Atom(q);
+  const std::size_t count = bq.branchAtoms.size();
+  std::size_t far1 = 0, far2 = 0;
+  double widest = -1;
+  for (std::size_t a = 0; a < count; ++a)
+    for (std::size_t b = a + 1; b < count; ++b) {
+      const double angle = std::fabs(kit::BondAngle(work.Position(q), work.Position(bq.branchAtoms[a]),
+                                                    work.Position(bq.branchAtoms[b])));
+      if (angle > widest) {
+        widest = angle;
+        far1 = a;
+        far2 = b;
+      }
+    }
+  if (widest < 0 || bq.branchStrings[far1] == bq.branchStrings[far2]) return result;
+  const int p = bq.branchStrings[far1] > bq.branchStrings[far2] ? bq.branchAtoms[far1] : bq.branchAtoms[far2];
+  // The rest without the widest pair and without every pair of equal strings.
+  std::vector<std::size_t> rest;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k == far1 || k == far2) continue;
+    bool paired = false;
+    for (std::size_t m = 0; m < count; ++m)
+      paired = paired || (m != k && m != far1 && m != far2 && bq.branchStrings[m] == bq.branchStrings[k]);
+    if (!paired) rest.push_back(k);
+  }
+  std::stable_sort(rest.begin(), rest.end(), [&](std::size_t x, std::size_t y) {
+    return bq.branchStrings[x] > bq.branchStrings[y];
+  });
+  if (rest.size() < 2) return result;
+  const int v = bq.branchAtoms[rest[0]], r = bq.branchAtoms[rest[1]];
+  mark({p, q, v, r});
+  const double d = kit::DihedralAngle(work.Position(p), work.Position(q), work.Position(v), work.Position(r));
+  if (!InPlanarWindow(d)) return result;
+  result.text = PlanarText(d);
+  result.atoms = {p, q, v, r};
+  result.found = true;
+  return result;
+}
+
 }  // namespace
 
 ChiralityResult AxialSearch(StereoWork& work, const ChiralityBranches& branches) {
@@ -311,19 +451,19 @@ ChiralityResult PlanarSearch(StereoWork& work, const ChiralityBranches& branches
       vString = stringOf(j, x);
     }
   }
-  if (v == 0) return result;
+  if (v == 0) return PlanarFallback(work, branches, model, text);
   int r = 0;
   for (int x : atomOf(v).branchAtoms)
     if (work.BondCode(v, x) == kit::kDouble) r = x;
   if (r == 0) r = greatest(v, [](int) { return true; });
   const int q = greatest(v, [&](int x) { return x != r && !ringOrTrans(x); });
   const int p = q == 0 ? 0 : greatest(q, [&](int x) { return x != v && x != q; });
-  if (p == 0 || q == 0 || r == 0) return result;
+  if (p == 0 || q == 0 || r == 0) return PlanarFallback(work, branches, model, text);
   const double d = kit::DihedralAngle(work.Position(p), work.Position(q), work.Position(v),
                                       work.Position(r));
-  if (!(std::fabs(d) > 15 && std::fabs(d) < 165)) return result;
+  if (!InPlanarWindow(d)) return PlanarFallback(work, branches, model, text);
   // 8. The result.
-  result.text = d >= 0 ? "Planar chirality S" : "Planar chirality R";
+  result.text = PlanarText(d);
   result.atoms = {p, q, v, r};
   result.labels = {"1", "2", "3", "4"};
   result.found = true;
@@ -352,7 +492,8 @@ ChiralityResult RunAxialChirality(kit::TMoleculeModel& model, const kit::Molecul
     result = AxialSearch(work, branches);
   if (!result.found && !result.overrun) result = PlanarSearch(work, branches, model, text);
   if (result.found)
-    for (int atom : result.atoms) model.AtomMarks[static_cast<std::size_t>(atom)] = true;
+    for (int atom : result.atoms)
+      if (atom > 0) model.AtomMarks[static_cast<std::size_t>(atom)] = true;
   show.RenderScene();
   return result;
 }

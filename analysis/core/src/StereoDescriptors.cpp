@@ -1,8 +1,10 @@
 #include "analysiscore/StereoDescriptors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "viewerkit/Geometry.h"
 
@@ -61,17 +63,46 @@ StereoWork::StereoWork(const kit::TMoleculeModel& model, const kit::MoleculeText
   const std::size_t size = static_cast<std::size_t>(n_) + 2;
   room_ = 10 * static_cast<std::size_t>(n_) * static_cast<std::size_t>(n_) + 1;
   z_.assign(size, 0);
-  neighbours_.resize(size);
   visited_.assign(size, 0);
+  positions_.resize(size);
+  positionRead_.assign(size, 0);
+  first_.assign(size + 1, 0);
   for (int i = 1; i <= n_; ++i) {
     z_[static_cast<std::size_t>(i)] = model.AtomicNumber[static_cast<std::size_t>(i)];
-    neighbours_[static_cast<std::size_t>(i)] = model.Neighbours(i);
+    first_[static_cast<std::size_t>(i)] = adjacent_.size();
+    for (int j = 1; j <= n_; ++j)
+      if (j != i && model.Bond(i, j) != 0) adjacent_.push_back(j);
   }
+  for (std::size_t a = static_cast<std::size_t>(n_) + 1; a <= size; ++a) first_[a] = adjacent_.size();
+}
+
+void StereoWork::BuildSegments() {
+  if (!segmentAt_.empty()) return;
+  reverse_.assign(adjacent_.size(), -1);
+  segmentAt_.assign(adjacent_.size() + 1, 0);
+  for (int i = 1; i <= n_; ++i)
+    for (std::size_t e = first_[static_cast<std::size_t>(i)]; e < first_[static_cast<std::size_t>(i) + 1]; ++e) {
+      const int x = adjacent_[e];
+      const std::span<const int> there = NeighboursOf(x);
+      const auto at = std::find(there.begin(), there.end(), i);
+      if (at != there.end())
+        reverse_[e] = static_cast<int>(first_[static_cast<std::size_t>(x)] + static_cast<std::size_t>(at - there.begin()));
+      segmentAt_[e] = segments_.size();
+      segments_ += Segment(i, x, false);
+    }
+  segmentAt_.back() = segments_.size();
 }
 
 kit::Point3 StereoWork::Position(int atom) const {
+  const auto a = static_cast<std::size_t>(atom);
+  if (a < positions_.size() && positionRead_[a]) return positions_[a];
   const kit::AtomXyz p = text_.AtomCoords(atom);
-  return {p.x, p.y, p.z};
+  const kit::Point3 at{p.x, p.y, p.z};
+  if (a < positions_.size()) {
+    positions_[a] = at;
+    positionRead_[a] = 1;
+  }
+  return at;
 }
 
 std::string StereoWork::TwoDigits(int z) {
@@ -80,11 +111,17 @@ std::string StereoWork::TwoDigits(int z) {
   return s.substr(0, 2);
 }
 
+std::array<char, 2> StereoWork::Digits(int z) {
+  z = std::max(z, 0);
+  while (z >= 100) z /= 10;
+  return {static_cast<char>('0' + z / 10), static_cast<char>('0' + z % 10)};
+}
+
 bool StereoWork::Full(int a, int c) {
   if (walk_.size() + 1 > room_) return false;
   walk_.push_back(a);
   visited_[static_cast<std::size_t>(a)] = 1;
-  for (int x : neighbours_[static_cast<std::size_t>(a)]) {
+  for (int x : NeighboursOf(a)) {
     if (!visited_[static_cast<std::size_t>(x)] && !Full(x, c)) return false;
   }
   visited_[static_cast<std::size_t>(a)] = 0;
@@ -111,7 +148,7 @@ void StereoWork::Bounded(int a, int c) {
   walk_.push_back(a);
   ++open_;
   visited_[static_cast<std::size_t>(a)] = 1;
-  const std::vector<int>& around = neighbours_[static_cast<std::size_t>(a)];
+  const std::span<const int> around = NeighboursOf(a);
   const auto repeats = std::count_if(around.begin(), around.end(), [c](int x) { return x != c; });
   for (long r = 0; r < repeats; ++r) {
     for (int x : around) {
@@ -185,14 +222,25 @@ std::vector<std::vector<int>> StereoWork::MaximalPaths() const {
   return kept;
 }
 
-std::string StereoWork::PathKey(const std::vector<int>& path, int c, bool ez) const {
-  std::string key;
-  for (std::size_t k = 0; k < path.size(); ++k) {
-    const int atom = path[k];
-    const int skip = k == 0 ? c : path[k - 1];
-    const bool firstEz = ez && k == 0;
-    std::vector<std::string> tokens;
-    for (int x : neighbours_[static_cast<std::size_t>(atom)]) {
+std::string StereoWork::Segment(int atom, int skip, bool firstEz) const {
+  // Two-character tokens in a small array; the longer E/Z tokens of a first atom as strings.
+  std::array<std::array<char, 2>, 3 * (kMaxBranches + 2)> pairs;
+  std::size_t count = 0;
+  std::vector<std::string> tokens;
+  bool longTokens = false;
+  for (int x : NeighboursOf(atom)) {
+    if (x == skip) continue;
+    const int code = BondCode(atom, x);
+    if (code < 1 || code > 3) continue;
+    const std::array<char, 2> digits = Digits(Z(x));
+    if (firstEz && code > 1) longTokens = true;
+    for (int m = 0; m < code; ++m)
+      if (count < pairs.size()) pairs[count++] = digits;
+  }
+  const std::array<char, 2> own = Digits(Z(atom));
+  std::string segment(own.begin(), own.end());
+  if (longTokens || count == pairs.size()) {
+    for (int x : NeighboursOf(atom)) {
       if (x == skip) continue;
       const int code = BondCode(atom, x);
       if (code < 1 || code > 3) continue;
@@ -206,35 +254,176 @@ std::string StereoWork::PathKey(const std::vector<int>& path, int c, bool ez) co
       }
     }
     std::sort(tokens.begin(), tokens.end(), std::greater<>());
-    key += TwoDigits(Z(atom));
-    for (const std::string& t : tokens) key += t;
+    for (const std::string& t : tokens) segment += t;
+    return segment;
   }
+  std::sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(count), std::greater<>());
+  for (std::size_t k = 0; k < count; ++k) segment.append(pairs[k].data(), 2);
+  return segment;
+}
+
+void StereoWork::AppendSegmentAfter(std::string& key, int atom, int prev) const {
+  const std::span<const int> around = NeighboursOf(atom);
+  const auto at = std::find(around.begin(), around.end(), prev);
+  if (at == around.end() || segmentAt_.empty()) {
+    key += Segment(atom, prev, false);
+    return;
+  }
+  const std::size_t e = first_[static_cast<std::size_t>(atom)] + static_cast<std::size_t>(at - around.begin());
+  key.append(segments_, segmentAt_[e], segmentAt_[e + 1] - segmentAt_[e]);
+}
+
+std::string StereoWork::PathKey(const std::vector<int>& path, int c, bool ez) const {
+  if (path.empty()) return {};
+  std::string key = Segment(path[0], c, ez);
+  for (std::size_t k = 1; k < path.size(); ++k) AppendSegmentAfter(key, path[k], path[k - 1]);
   return key;
 }
 
-std::vector<std::string> StereoWork::BranchKeys(int b, int c, bool bounded, bool ez, int count) {
-  Walk(b, c, bounded);
+void StereoWork::OfferKey() {
+  if (top_.size() == topCount_ && (topCount_ == 0 || !(key_ > top_.back()))) return;
+  // After the keys greater than or equal to it: the order of a sort of all keys. A full list
+  // gives its last string's room to the new key.
+  const auto at = std::upper_bound(top_.begin(), top_.end(), key_, std::greater<>());
+  if (top_.size() < topCount_) {
+    top_.insert(at, key_);
+    return;
+  }
+  top_.back().assign(key_);
+  std::rotate(at, top_.end() - 1, top_.end());
+}
+
+bool StereoWork::KeyWalk(int a, std::size_t depth) {
+  if (2 * ++nodes_ > room_ || depth > static_cast<std::size_t>(kMaxPathLength)) return false;
+  const auto s = static_cast<std::size_t>(a);
+  bool leaf = true;
+  for (std::size_t e = first_[s]; e < first_[s + 1]; ++e) {
+    const int x = adjacent_[e];
+    if (visited_[static_cast<std::size_t>(x)]) continue;
+    leaf = false;
+    visited_[static_cast<std::size_t>(x)] = 1;
+    const std::size_t length = key_.size();
+    if (const int back = reverse_[e]; back >= 0) {
+      const auto f = static_cast<std::size_t>(back);
+      key_.append(segments_, segmentAt_[f], segmentAt_[f + 1] - segmentAt_[f]);
+    } else {
+      key_ += Segment(x, a, false);
+    }
+    if (!KeyWalk(x, depth + 1)) return false;
+    key_.resize(length);
+    visited_[static_cast<std::size_t>(x)] = 0;
+  }
+  if (leaf) OfferKey();
+  return true;
+}
+
+bool StereoWork::KeysOfFullWalk(int b, int c, bool ez, std::size_t count) {
+  BuildSegments();
+  std::fill(visited_.begin(), visited_.end(), char{0});
+  visited_[static_cast<std::size_t>(c)] = visited_[static_cast<std::size_t>(b)] = 1;
+  key_ = Segment(b, c, ez);
+  top_.clear();
+  topCount_ = count;
+  nodes_ = 0;
+  return KeyWalk(b, 1);
+}
+
+std::vector<std::string> StereoWork::KeysOfWalkList(int c, bool ez) const {
+  // The paths of the walk's leaves (cut at kMaxPathLength atoms) in a trie: a leaf whose node
+  // has a child extends into a longer path, and of equal paths the first is kept; those are
+  // the paths MaximalPaths keeps.
+  std::unordered_map<std::uint64_t, int> children;
+  children.reserve(walk_.size());
+  std::vector<char> inner(1, 0);
+  std::vector<int> nodes, leafNodes;
+  for (std::size_t k = 0; k < walk_.size(); ++k) {
+    const int e = walk_[k];
+    if (e > 0) {
+      const int parent = nodes.empty() ? 0 : nodes.back();
+      int node = parent;
+      if (nodes.size() < static_cast<std::size_t>(kMaxPathLength)) {
+        const std::uint64_t edge = static_cast<std::uint64_t>(parent) << 32 | static_cast<std::uint32_t>(e);
+        const auto [at, fresh] = children.try_emplace(edge, static_cast<int>(inner.size()));
+        if (fresh) {
+          inner[static_cast<std::size_t>(parent)] = 1;
+          inner.push_back(0);
+        }
+        node = at->second;
+      }
+      nodes.push_back(node);
+      continue;
+    }
+    if (k > 0 && walk_[k - 1] == -e) leafNodes.push_back(nodes.back());
+    nodes.pop_back();
+  }
+  // The keys along the walk, taken at the kept leaves.
+  std::vector<char> taken(inner.size(), 0);
   std::vector<std::string> keys;
-  for (const std::vector<int>& path : MaximalPaths()) keys.push_back(PathKey(path, c, ez));
-  std::sort(keys.begin(), keys.end(), std::greater<>());
-  keys.resize(static_cast<std::size_t>(count));
+  std::vector<int> atoms;
+  std::vector<std::size_t> lengths;
+  std::string key;
+  std::size_t leaf = 0;
+  for (std::size_t k = 0; k < walk_.size(); ++k) {
+    const int e = walk_[k];
+    if (e > 0) {
+      lengths.push_back(key.size());
+      if (atoms.empty())
+        key = Segment(e, c, ez);
+      else if (atoms.size() < static_cast<std::size_t>(kMaxPathLength))
+        AppendSegmentAfter(key, e, atoms.back());
+      atoms.push_back(e);
+      continue;
+    }
+    if (k > 0 && walk_[k - 1] == -e) {
+      const auto node = static_cast<std::size_t>(leafNodes[leaf++]);
+      if (!inner[node] && !taken[node]) {
+        taken[node] = 1;
+        keys.push_back(key);
+      }
+    }
+    key.resize(lengths.back());
+    lengths.pop_back();
+    atoms.pop_back();
+  }
+  return keys;
+}
+
+std::vector<std::string> StereoWork::BranchKeys(int b, int c, bool bounded, bool ez, int count) {
+  const auto wanted = static_cast<std::size_t>(std::max(count, 0));
+  std::vector<std::string> keys;
+  // In a full walk every leaf is a path of its own: no path repeats or extends another, so
+  // the keys come straight from the walk.
+  if (!bounded && KeysOfFullWalk(b, c, ez, wanted)) {
+    keys = std::move(top_);
+    top_.clear();
+  } else {
+    BuildSegments();
+    Walk(b, c, bounded);
+    keys = KeysOfWalkList(c, ez);
+    std::sort(keys.begin(), keys.end(), std::greater<>());
+  }
+  keys.resize(wanted);
   return keys;
 }
 
 std::vector<int> OrderBranches(const std::vector<int>& branches,
                                const std::vector<std::vector<std::string>>& keys) {
-  std::vector<std::vector<std::string>> padded = keys;
-  const std::size_t ranks = padded.empty() ? 0 : padded.front().size();
-  for (std::size_t r = 0; r < ranks; ++r) {
-    std::vector<std::string*> column;
-    for (auto& k : padded) column.push_back(&k[r]);
-    PadKeys(column);
-  }
+  // Each rank padded with '0' to its longest key, the ranks joined greatest first.
+  const std::size_t ranks = keys.empty() ? 0 : keys.front().size();
+  std::vector<std::size_t> longest(ranks, 0);
+  for (const auto& k : keys)
+    for (std::size_t r = 0; r < ranks; ++r) longest[r] = std::max(longest[r], k[r].size());
+  std::size_t total = 0;
+  for (std::size_t length : longest) total += length;
   std::vector<std::string> joined;
-  for (const auto& k : padded) {
-    std::string s;
-    for (const std::string& part : k) s += part;
-    joined.push_back(std::move(s));
+  joined.reserve(keys.size());
+  for (const auto& k : keys) {
+    std::string& s = joined.emplace_back();
+    s.reserve(total);
+    for (std::size_t r = 0; r < ranks; ++r) {
+      s += k[r];
+      s.append(longest[r] - k[r].size(), '0');
+    }
   }
   std::vector<int> ordered = branches;
   if (!OrderByKeys(ordered, joined)) return {};
@@ -272,10 +461,11 @@ bool RankCentreBranches(StereoWork& work, kit::TMoleculeModel& model, int centre
   return record[0] != 0;
 }
 
-void FlagSmallRings(const StereoWork& work, std::vector<bool>& flags) {
-  const int n = work.N();
-  std::vector<int> ring;
-  std::vector<char> onRing(static_cast<std::size_t>(n) + 2, 0);
+bool OnSmallRing(const StereoWork& work, int s) {
+  if (work.Z(s) <= 1) return false;
+  std::vector<int> ring{s};
+  std::vector<char> onRing(static_cast<std::size_t>(work.N()) + 2, 0);
+  onRing[static_cast<std::size_t>(s)] = 1;
   const auto chordless = [&] {
     const std::size_t size = ring.size();
     for (std::size_t p = 0; p < size; ++p)
@@ -283,32 +473,30 @@ void FlagSmallRings(const StereoWork& work, std::vector<bool>& flags) {
         if (!(p == 0 && q == size - 1) && work.BondCode(ring[p], ring[q]) != 0) return false;
     return true;
   };
-  // Follows bonds from the last atom of `ring` through up to six further atoms back to start.
-  const auto search = [&](auto& self, int start) -> bool {
-    const int last = ring.back();
-    for (int x = 1; x <= n; ++x) {
-      if (x == last || work.BondCode(last, x) == 0 || work.Z(x) <= 1) continue;
-      if (x == start) {
+  // Follows bonds from the last atom of `ring` through up to six further atoms back to s.
+  const auto search = [&](auto& self) -> bool {
+    for (int x : work.NeighboursOf(ring.back())) {
+      if (work.Z(x) <= 1) continue;
+      if (x == s) {
         if (ring.size() >= 3 && chordless()) return true;
         continue;
       }
       if (onRing[static_cast<std::size_t>(x)] || ring.size() >= 7) continue;
       ring.push_back(x);
       onRing[static_cast<std::size_t>(x)] = 1;
-      const bool found = self(self, start);
+      const bool found = self(self);
       onRing[static_cast<std::size_t>(x)] = 0;
       ring.pop_back();
       if (found) return true;
     }
     return false;
   };
-  for (int s = 1; s <= n; ++s) {
-    if (work.Z(s) <= 1) continue;
-    ring.assign(1, s);
-    onRing[static_cast<std::size_t>(s)] = 1;
-    if (search(search, s)) flags[static_cast<std::size_t>(s)] = true;
-    onRing[static_cast<std::size_t>(s)] = 0;
-  }
+  return search(search);
+}
+
+void FlagSmallRings(const StereoWork& work, std::vector<bool>& flags) {
+  for (int s = 1; s <= work.N(); ++s)
+    if (OnSmallRing(work, s)) flags[static_cast<std::size_t>(s)] = true;
 }
 
 std::vector<int> RankDoubleBondEnd(StereoWork& work, int end, int other, int maxSubstituents,
@@ -365,7 +553,7 @@ void RunRSDescriptors(kit::TMoleculeModel& model, const kit::MoleculeText& text,
       std::vector<int> branches;
       int hydrogens = 0, oxo = 0;
       bool otherBond = false;
-      for (int x : model.Neighbours(i)) {
+      for (int x : work.NeighboursOf(i)) {
         const int code = work.BondCode(i, x);
         const bool sulfurOxo = z == 16 && code == 2 && work.Z(x) == 8;
         if (code != 1) otherBond = true;
@@ -391,24 +579,22 @@ void RunEZDescriptors(kit::TMoleculeModel& model, const kit::MoleculeText& text,
   StereoWork work(model, text);
   const int n = work.N();
   show.SetProgressMax(n);
-  std::vector<bool> flags(static_cast<std::size_t>(n) + 2, false);
-  FlagSmallRings(work, flags);
   const auto doubleBonds = [&](int atom) {
     int count = 0;
-    for (int x : model.Neighbours(atom)) count += work.BondCode(atom, x) == 2 ? 1 : 0;
+    for (int x : work.NeighboursOf(atom)) count += work.BondCode(atom, x) == 2 ? 1 : 0;
     return count;
   };
   for (int j = 1; j <= n; ++j) {
     show.SetProgress(j);
-    if (flags[static_cast<std::size_t>(j)]) {
-      flags[static_cast<std::size_t>(j)] = false;
-      show.RenderScene();
-      continue;
-    }
     int a = 0;
     if (work.Z(j) == 6 || work.Z(j) == 7)
       for (int x = 1; x < j && a == 0; ++x)
         if (work.BondCode(j, x) == 2) a = x;
+    // An atom on a small ring is passed over; only an atom with a bond to rank needs the test.
+    if (a != 0 && OnSmallRing(work, j)) {
+      show.RenderScene();
+      continue;
+    }
     if (a != 0 && doubleBonds(a) == 1 && doubleBonds(j) == 1) {
       const std::vector<int> rankA = RankDoubleBondEnd(work, a, j, 3, n >= kBoundedFrom);
       const std::vector<int> rankJ =

@@ -20,6 +20,9 @@ constexpr double kInversionTolerance = 0.5;
 constexpr double kSnapTolerance = 0.07;
 constexpr double kRingPlaneTolerance = 0.3;
 constexpr int kNotConnected = 255;
+// Objectives at which the phases count the molecule as done and as converged.
+constexpr double kDone = 1e-5;
+constexpr double kConverged = 1e-4;
 
 std::size_t U(int i) { return static_cast<std::size_t>(i); }
 
@@ -50,6 +53,100 @@ int InitialValue(int z) {
     case 53: return 9;
     default: return 10;
   }
+}
+
+// The per-atom sums: sum over i of (t_i - |p - r_i|)^2, with |p - r_i|^2 given whole (Misfit3)
+// or as its part along one axis plus the precomputed rest w_i (Misfit1). Eight partial sums,
+// combined in one fixed order, let the compiler vectorise the loop at any width while every
+// instruction set gives the same bits.
+constexpr int kLanes = 8;
+
+inline double Combine(const double (&acc)[kLanes]) {
+  return ((acc[0] + acc[1]) + (acc[2] + acc[3])) + ((acc[4] + acc[5]) + (acc[6] + acc[7]));
+}
+
+[[gnu::always_inline]] inline double Misfit3Body(const double* t, const double* x, const double* y,
+                                                 const double* z, double px, double py, double pz,
+                                                 int n) {
+  double acc[kLanes] = {};
+  int i = 0;
+  for (; i + kLanes <= n; i += kLanes)
+    for (int k = 0; k < kLanes; ++k) {
+      const double dx = px - x[i + k], dy = py - y[i + k], dz = pz - z[i + k];
+      const double d = t[i + k] - std::sqrt(dx * dx + dy * dy + dz * dz);
+      acc[k] += d * d;
+    }
+  for (int k = 0; i < n; ++i, ++k) {
+    const double dx = px - x[i], dy = py - y[i], dz = pz - z[i];
+    const double d = t[i] - std::sqrt(dx * dx + dy * dy + dz * dz);
+    acc[k] += d * d;
+  }
+  return Combine(acc);
+}
+
+[[gnu::always_inline]] inline double Misfit1Body(const double* t, const double* c, const double* w,
+                                                 double p, int n) {
+  double acc[kLanes] = {};
+  int i = 0;
+  for (; i + kLanes <= n; i += kLanes)
+    for (int k = 0; k < kLanes; ++k) {
+      const double dc = p - c[i + k];
+      const double d = t[i + k] - std::sqrt(dc * dc + w[i + k]);
+      acc[k] += d * d;
+    }
+  for (int k = 0; i < n; ++i, ++k) {
+    const double dc = p - c[i];
+    const double d = t[i] - std::sqrt(dc * dc + w[i]);
+    acc[k] += d * d;
+  }
+  return Combine(acc);
+}
+
+double Misfit3Base(const double* t, const double* x, const double* y, const double* z, double px,
+                   double py, double pz, int n) {
+  return Misfit3Body(t, x, y, z, px, py, pz, n);
+}
+
+double Misfit1Base(const double* t, const double* c, const double* w, double p, int n) {
+  return Misfit1Body(t, c, w, p, n);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same loops in 256-bit registers where the processor has them (no fused multiply-add, so
+// the results do not change).
+[[gnu::target("avx2")]] double Misfit3Wide(const double* t, const double* x, const double* y,
+                                           const double* z, double px, double py, double pz,
+                                           int n) {
+  return Misfit3Body(t, x, y, z, px, py, pz, n);
+}
+
+[[gnu::target("avx2")]] double Misfit1Wide(const double* t, const double* c, const double* w,
+                                           double p, int n) {
+  return Misfit1Body(t, c, w, p, n);
+}
+
+bool Wide() {
+  static const bool wide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return wide;
+}
+#endif
+
+double Misfit3(const double* t, const double* x, const double* y, const double* z, double px,
+               double py, double pz, int n) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (Wide()) return Misfit3Wide(t, x, y, z, px, py, pz, n);
+#endif
+  return Misfit3Base(t, x, y, z, px, py, pz, n);
+}
+
+double Misfit1(const double* t, const double* c, const double* w, double p, int n) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (Wide()) return Misfit1Wide(t, c, w, p, n);
+#endif
+  return Misfit1Base(t, c, w, p, n);
 }
 
 }  // namespace
@@ -365,14 +462,34 @@ double SymmetrizationEngine::Objective() {
 }
 
 double SymmetrizationEngine::AtomError(int a) const {
-  const double d0 = Target(a, a) - Distance(a, a);
-  double sum = d0 * d0;
-  for (int i = 1; i <= n_; ++i)
-    if (i != a) {
-      const double d = Target(a, i) - Distance(a, i);
-      sum += d * d;
-    }
+  // As the optimiser sees it: the atom lifted out of the arrays, its slot at the centre.
+  std::vector<double> c[3] = {x_, y_, z_};
+  for (auto& v : c) v[U(a)] = 0;
+  const double sum =
+      Misfit3(&target_[Cell(a, 1)], &c[0][1], &c[1][1], &c[2][1], X0(a), Y0(a), Z0(a), n_);
   return std::sqrt(sum / n_);
+}
+
+SymmetrizationEngine::Snapshot SymmetrizationEngine::Take() const { return {x_, y_, z_, target_}; }
+
+void SymmetrizationEngine::Put(const Snapshot& s) {
+  x_ = s.x;
+  y_ = s.y;
+  z_ = s.z;
+  target_ = s.target;
+}
+
+template <class Step>
+void SymmetrizationEngine::KeepIfNoWorse(Step step) {
+  std::vector<double> before[3];
+  Save(before);
+  const double was = Objective();
+  step();
+  // Below the converged level the targets' rounding dominates the objective: a snap that stays
+  // there is kept, but never one that ends above the start.
+  const double limit = std::max(was, std::min(kConverged, StartObjective));
+  const double now = Objective();
+  if (now > limit) Restore(before);
 }
 
 void SymmetrizationEngine::Save(std::vector<double> (&to)[3]) const {
@@ -387,24 +504,38 @@ void SymmetrizationEngine::Restore(const std::vector<double> (&from)[3]) {
   z_ = from[2];
 }
 
+double SymmetrizationEngine::LiftedError(int a, const std::array<double, 3>& p) const {
+  return std::sqrt(
+      Misfit3(&target_[Cell(a, 1)], &x_[1], &y_[1], &z_[1], p[0], p[1], p[2], n_) / n_);
+}
+
+std::array<double, 3> SymmetrizationEngine::Lift(int a) {
+  const std::array<double, 3> p = {X(a), Y(a), Z(a)};
+  X(a) = Y(a) = Z(a) = 0;
+  return p;
+}
+
+void SymmetrizationEngine::Drop(int a, const std::array<double, 3>& p) {
+  X(a) = p[0];
+  Y(a) = p[1];
+  Z(a) = p[2];
+}
+
 void SymmetrizationEngine::Simplex(int a, double& s, bool& moved) {
   static const double a1 = std::sqrt(1.0 / 4), a2 = std::sqrt(1.0 / 12), a3 = std::sqrt(1.0 / 24);
   static const double offset[4][3] = {{a1, a2, a3}, {-a1, a2, a3}, {0, -2 * a2, a3}, {0, 0, -3 * a3}};
   std::array<std::array<double, 3>, 4> v{};
   std::array<double, 4> e{};
-  auto put = [&](const std::array<double, 3>& p) {
-    X(a) = p[0];
-    Y(a) = p[1];
-    Z(a) = p[2];
-  };
+  // The atom's place is kept here while its slot holds the centre (see LiftedError).
+  std::array<double, 3> at = Lift(a);
   auto build = [&](const std::array<double, 3>& centre) {
     for (std::size_t k = 0; k < 4; ++k) {
       for (std::size_t c = 0; c < 3; ++c) v[k][c] = centre[c] * (1 + s * offset[k][c]);
-      put(v[k]);
-      e[k] = AtomError(a);
+      at = v[k];
+      e[k] = LiftedError(a, at);
     }
   };
-  build({X(a), Y(a), Z(a)});
+  build(std::array<double, 3>(at));
   for (int round = 0; round < n_ && (round == 0 || s >= 1e-4); ++round) {
     std::size_t best = 0, worst = 0;
     for (std::size_t k = 1; k < 4; ++k) {
@@ -418,21 +549,22 @@ void SymmetrizationEngine::Simplex(int a, double& s, bool& moved) {
         if (k != worst) g += v[k][c];
       r[c] = 2 * (g / 3) - v[worst][c];
     }
-    put(r);
-    const double f = AtomError(a);
+    at = r;
+    const double f = LiftedError(a, at);
     if (f < e[best]) {
       v[worst] = r;
       e[worst] = f;
       moved = true;
       continue;
     }
-    put(v[best]);
+    at = v[best];
     if (f > e[worst]) {
       s *= 0.1;
       build(v[best]);
     }
-    return;
+    break;
   }
+  Drop(a, at);
 }
 
 void SymmetrizationEngine::SimplexSweep() {
@@ -447,20 +579,37 @@ void SymmetrizationEngine::SimplexSweep() {
   }
 }
 
-double SymmetrizationEngine::LineSearch(int a, std::vector<double>& coord, double step) {
-  double& c = coord[U(a)];
-  const double old = c;
-  const double e0 = AtomError(a);
-  double b = e0, dx = step;
+double SymmetrizationEngine::LineSearch(int a, std::size_t axis, std::array<double, 3>& p,
+                                        double step) {
+  // Along one axis the other two parts of every distance to the atom stay: summed once here.
+  const std::vector<double>* c[3] = {&x_, &y_, &z_};
+  const double* along = &(*c[axis])[1];
+  const double* o1 = &(*c[(axis + 1) % 3])[1];
+  const double* o2 = &(*c[(axis + 2) % 3])[1];
+  const double p1 = p[(axis + 1) % 3], p2 = p[(axis + 2) % 3];
+  double* w = &across_[0];
+  for (int i = 0; i < n_; ++i) {
+    const double d1 = p1 - o1[i], d2 = p2 - o2[i];
+    w[i] = d1 * d1 + d2 * d2;
+  }
+  const double* t = &target_[Cell(a, 1)];
+  auto error = [&](double sum) { return std::sqrt(sum / n_); };
+  double& v = p[axis];
+  const double old = v;
+  // The errors e = sqrt(sum / n) are compared through their sums: a sum no larger never gives
+  // a larger error, so the roots only settle a larger sum that may round to the same error.
+  const double s0 = Misfit1(t, along, w, v, n_);
+  double sb = s0, dx = step;
   while (std::fabs(dx) >= 1e-8) {
-    c += dx;
-    const double e = AtomError(a);
-    if (e > b)
+    v += dx;
+    const double sum = Misfit1(t, along, w, v, n_);
+    if (sum > sb && error(sum) > error(sb))
       dx = -dx / 5;
     else
-      b = e;
+      sb = sum;
   }
-  if (!(b < e0)) c = old;
+  const double b = error(sb);
+  if (!(b < error(s0))) v = old;
   return b;
 }
 
@@ -468,21 +617,22 @@ void SymmetrizationEngine::LineSearchSweep() {
   double best = Objective();
   std::vector<double> saved[3];
   Save(saved);
+  across_.assign(U(n_) + 8, 0);
   for (int r = 1; r <= 5 * n_; ++r) {
     const double step = best * 0.01 * (r % 2 == 1 ? 1 : -1);
     if (step == 0) break;
     for (int a = 1; a <= n_; ++a) {
       Centre();
-      LineSearch(a, x_, step);
-      LineSearch(a, y_, step);
-      LineSearch(a, z_, step);
+      std::array<double, 3> p = Lift(a);
+      for (std::size_t axis = 0; axis < 3; ++axis) LineSearch(a, axis, p, step);
+      Drop(a, p);
     }
     const double value = Objective();
     if (value < best) {
       best = value;
       Save(saved);
     }
-    if (value < 1e-5) break;
+    if (value < kDone) break;
   }
   Restore(saved);
 }
@@ -510,31 +660,43 @@ void SymmetrizationEngine::MirrorPass(std::vector<double>& c1, std::vector<doubl
 }
 
 void SymmetrizationEngine::CleanUp() {
+  // Every step is judged by the objective against the targets of the best coordinates: a snap
+  // that does not fit the molecule (a tolerance wider than its asymmetry, a plane that is not
+  // a mirror) is undone, so the clean-up never loses what the optimiser reached.
   if (model_.LinearMolecule) {
     std::vector<double>* axes[3][3] = {{&y_, &x_, &z_}, {&x_, &y_, &z_}, {&z_, &x_, &y_}};
-    for (auto& axis : axes) {
-      Centre();
-      std::vector<double>& on = *axis[0];
-      std::vector<double>& o1 = *axis[1];
-      std::vector<double>& o2 = *axis[2];
-      for (int i = 1; i <= n_; ++i) {
-        if (!(std::fabs(o1[U(i)]) < kSnapTolerance && std::fabs(o2[U(i)]) < kSnapTolerance &&
-              !(std::fabs(on[U(i)]) < kSnapTolerance)))
-          continue;
-        for (int j = 1; j <= n_; ++j)
-          if (j != i && Element(j) == Element(i) &&
-              std::fabs(on[U(i)] + on[U(j)]) < kSnapTolerance) {
-            MeanMagnitude(on[U(i)], on[U(j)]);
-            o1[U(i)] = 0;
-            o2[U(i)] = 0;
-          }
-      }
-    }
+    for (auto& axis : axes)
+      KeepIfNoWorse([&] {
+        Centre();
+        std::vector<double>& on = *axis[0];
+        std::vector<double>& o1 = *axis[1];
+        std::vector<double>& o2 = *axis[2];
+        for (int i = 1; i <= n_; ++i) {
+          if (!(std::fabs(o1[U(i)]) < kSnapTolerance && std::fabs(o2[U(i)]) < kSnapTolerance &&
+                !(std::fabs(on[U(i)]) < kSnapTolerance)))
+            continue;
+          for (int j = 1; j <= n_; ++j)
+            if (j != i && Element(j) == Element(i) &&
+                std::fabs(on[U(i)] + on[U(j)]) < kSnapTolerance) {
+              MeanMagnitude(on[U(i)], on[U(j)]);
+              o1[U(i)] = 0;
+              o2[U(i)] = 0;
+            }
+        }
+      });
   }
   Centre();
   model_.NonLinearMolecule = false;
   if (model_.LinearMolecule) return;
 
+  KeepIfNoWorse([&] { SnapToPlane(); });
+  KeepIfNoWorse([&] { MirrorPass(x_, y_, z_); });
+  KeepIfNoWorse([&] { MirrorPass(x_, z_, y_); });
+  KeepIfNoWorse([&] { MirrorPass(y_, z_, x_); });
+  Centre();
+}
+
+void SymmetrizationEngine::SnapToPlane() {
   const std::vector<double> oldZ = z_;
   std::vector<bool> marked(U(n_) + 1, false);
   std::vector<kit::BondRecord> bonds;
@@ -567,26 +729,21 @@ void SymmetrizationEngine::CleanUp() {
       marked[U(b.first)] = marked[U(b.second)] = true;
       any = true;
     }
-  if (any) {
-    bool changed = true;
-    while (changed) {
-      changed = false;
-      for (int j = 1; j <= n_; ++j) {
-        if (marked[U(j)]) continue;
-        for (int i = 1; i <= n_; ++i)
-          if (i != j && marked[U(i)] && model_.Bond(i, j) != 0) {
-            Z(j) += Z(i) - oldZ[U(i)];
-            marked[U(j)] = true;
-            changed = true;
-            break;
-          }
-      }
+  if (!any) return;
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (int j = 1; j <= n_; ++j) {
+      if (marked[U(j)]) continue;
+      for (int i = 1; i <= n_; ++i)
+        if (i != j && marked[U(i)] && model_.Bond(i, j) != 0) {
+          Z(j) += Z(i) - oldZ[U(i)];
+          marked[U(j)] = true;
+          changed = true;
+          break;
+        }
     }
   }
-  MirrorPass(x_, y_, z_);
-  MirrorPass(x_, z_, y_);
-  MirrorPass(y_, z_, x_);
-  Centre();
 }
 
 bool SymmetrizationEngine::Run() {
@@ -613,8 +770,9 @@ bool SymmetrizationEngine::Run() {
   BestObjective = Objective();
   StartObjective = BestObjective;
 
-  std::vector<double> best[3];
-  if (BestObjective > 1e-5) {
+  // The best coordinates and their targets, the start until a cycle improves on it.
+  Snapshot best = Take();
+  if (BestObjective > kDone) {
     for (int c = 1; c <= 3 * n_; ++c) {
       ++Cycle;
       Centre();
@@ -623,16 +781,16 @@ bool SymmetrizationEngine::Run() {
       const double value = Objective();
       if (value < BestObjective) {
         BestObjective = value;
-        Save(best);
+        best = Take();
         Phase1Improved = true;
       }
-      if (BestObjective < 1e-5) break;
+      if (BestObjective < kDone) break;
     }
-    if (Phase1Improved) Restore(best);
+    Put(best);
   }
   Centre();
   BestObjective = Objective();
-  if (BestObjective > 1e-4) {
+  if (BestObjective > kConverged) {
     do {
       ++Cycle;
       Centre();
@@ -641,14 +799,19 @@ bool SymmetrizationEngine::Run() {
       const double value = Objective();
       if (value < BestObjective) {
         BestObjective = value;
-        Save(best);
+        best = Take();
         Phase2Improved = true;
       }
-      if (BestObjective < 1e-5) break;
+      if (BestObjective < kDone) break;
     } while (Cycle <= options_.maxIterations - 2);
-    if (Phase2Improved) Restore(best);
+    Put(best);
   }
-  if (Improved()) CleanUp();
+  if (Improved()) {
+    // The optimiser moves atoms one by one and lets the molecule turn a little; the clean-up
+    // snaps onto the coordinate planes, so it starts from the principal axes of the result.
+    PrincipalAxes();
+    CleanUp();
+  }
   return true;
 }
 

@@ -1,11 +1,14 @@
 #include "analysiscore/SymmetryAnalysis.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <numbers>
 #include <utility>
 
+#include "MirrorCandidates.h"
 #include "platform/Messages.h"
 #include "viewerkit/JacobiEigen3.h"
 #include "viewerkit/Perception.h"
@@ -26,6 +29,46 @@ kit::Point3 P3(const TVector4& v) { return {v.x, v.y, v.z}; }
 double Length(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
 TMatrix4 Mul(const TMatrix4& a, const TMatrix4& b) { return kit::MulMatrixMatrix(a, b); }
+
+// The angle j-i-k at atom i as BondAngle gives it, tested strictly between two bounds: from
+// its cosine, and through BondAngle itself where the cosine lies within rounding of a bound.
+class AngleScan {
+ public:
+  AngleScan(const std::vector<TVector4>& pos, int n, int i, double low, double high, bool always)
+      : pos_(pos), i_(static_cast<std::size_t>(i)), always_(always), low_(low), high_(high),
+        cosLow_(std::cos(low * kRad)), cosHigh_(std::cos(high * kRad)),
+        square_(static_cast<std::size_t>(n) + 1), root_(static_cast<std::size_t>(n) + 1) {
+    for (std::size_t j = 1; j <= static_cast<std::size_t>(n); ++j) {
+      square_[j] = Square(i_, j);
+      root_[j] = std::sqrt(square_[j]);
+    }
+  }
+  bool Inside(int j, int k) const {
+    const auto a = static_cast<std::size_t>(j), b = static_cast<std::size_t>(k);
+    if (always_) return Angle(a, b);
+    if (square_[b] < 1e-5 || square_[a] < 1e-5) return false;  // BondAngle gives 0
+    const double num = square_[b] + square_[a] - Square(a, b), den = 2 * root_[a] * root_[b];
+    const double g = 1e-9 * den;
+    if (num >= cosLow_ * den + g || num <= cosHigh_ * den - g) return false;
+    if (num <= cosLow_ * den - g && num >= cosHigh_ * den + g) return true;
+    return Angle(a, b);
+  }
+
+ private:
+  double Square(std::size_t a, std::size_t b) const {
+    const double dx = pos_[a].x - pos_[b].x, dy = pos_[a].y - pos_[b].y, dz = pos_[a].z - pos_[b].z;
+    return dx * dx + dy * dy + dz * dz;
+  }
+  bool Angle(std::size_t a, std::size_t b) const {
+    const double alpha = std::fabs(kit::BondAngle(P3(pos_[i_]), P3(pos_[a]), P3(pos_[b])));
+    return alpha > low_ && alpha < high_;
+  }
+  const std::vector<TVector4>& pos_;
+  std::size_t i_;
+  bool always_;  // BondAngle for every triple
+  double low_, high_, cosLow_, cosHigh_;
+  std::vector<double> square_, root_;
+};
 
 }  // namespace
 
@@ -353,7 +396,24 @@ bool SymmetryAnalysis::TestC(double angle, double tol) {
 }
 
 bool SymmetryAnalysis::TestS(double angle, double tol) {
-  return TestSymmetryOperation(e_, false, e_, false, Ry(angle), true, mirrorXZ_, 0, tol);
+  return TestRotationReflection(Ry, mirrorXZ_, angle, tol);
+}
+
+// A rotation-reflection by 360 / n and each of its powers: the k-th power is the rotation by
+// k * angle, followed by the mirror when k is odd. So an S_n of odd n holds only with its C_n
+// and the mirror, one of even n only with its C_(n/2); a near miss of the first power alone
+// (a staggered ring turned by 72 degrees) is not an element.
+bool SymmetryAnalysis::TestRotationReflection(kit::TMatrix4 (*turn)(double), const TMatrix4& mirror,
+                                              double angle, double tol) {
+  const int n = std::max(1, static_cast<int>(std::lround(360.0 / angle)));
+  const int order = n % 2 == 0 ? n : 2 * n;
+  for (int k = 1; k < order; ++k) {
+    const bool passed =
+        k % 2 == 1 ? TestSymmetryOperation(e_, false, e_, false, turn(k * angle), true, mirror, 0, tol)
+                   : TestSymmetryOperation(e_, false, e_, false, e_, false, turn(k * angle), 0, tol);
+    if (!passed) return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- reference triple
@@ -744,17 +804,112 @@ void SymmetryAnalysis::LinearStage() {
   e.DiskPlanes = false;
   e.CinfCount = 1;
   e.CinfList[1] = {90, 0, 0};
-  for (int k = 1; k <= 10; ++k) {
+  for (int k = 1; k <= 10; ++k)
     AppendOrientation(e.VerticalPlaneCount, e.VerticalPlaneList, {0, 18.0 * k, 90});
-    AppendOrientation(e.C2Count, e.C2List, {0, 18.0 * k, 0});
-  }
+  // The axes perpendicular to the molecule are C2 axes only when it has a centre.
   if (TestSymmetryOperation(e_, false, e_, false, e_, false, inversion_, 0, 0.001)) {
+    for (int k = 1; k <= 10; ++k) AppendOrientation(e.C2Count, e.C2List, {0, 18.0 * k, 0});
     e.SinfCount = 1;
     e.SinfList[1] = {90, 0, 0};
     for (int k = 1; k <= 10; ++k) AppendOrientation(e.S2Count, e.S2List, {0, 18.0 * k, 0});
     e.HorizontalPlaneCount = 1;
     e.HorizontalPlaneList[1] = {0, 0, 0};
   }
+}
+
+// The plane candidates of the spherical search whose normal can pass the reflection test, as
+// keys in the order the search meets them: atom i (1-based) with direction y, (i - 1) * D + y,
+// then midpoint k with midpoint l, n * D + k * M + l (D directions: the n atoms, then the M
+// midpoints). A plane through two directions has its normal perpendicular to both, so both
+// lie within the band of a cap that holds the normal. False when no bound can be built or
+// when it would keep too many candidates: then every candidate is tried.
+bool SymmetryAnalysis::PlaneCandidates(const std::vector<std::array<double, 3>>& dirs,
+                                       const std::vector<char>& usable, int centreAtom,
+                                       bool bothOrders, std::vector<std::uint64_t>& keys) {
+  keys.clear();
+  const double reach = kLargestTolerance * PrecisionFactor;
+  if (!(reach > 0) || !std::isfinite(reach) || n_ <= 0) return false;
+  if (!gridValid_) BuildGrid();
+  auto at = [&](int i) -> const TVector4& { return pos_[static_cast<std::size_t>(i)]; };
+  auto radius = [&](int i) { return Length(at(i).x, at(i).y, at(i).z); };
+  for (int i = 1; i <= n_; ++i)
+    if (i != centreAtom && !(radius(i) >= 0.01)) return false;
+  auto matchReach = [&](int i, int j) {
+    const double s = (1 + slack_[static_cast<std::size_t>(i)] + slack_[static_cast<std::size_t>(j)]) * reach;
+    return std::sqrt(s) * (1 + 1e-9) + 1e-9;
+  };
+  // Probes: the atoms farthest out, each at least 30 degrees from the line of the others.
+  std::vector<MirrorProbe> probes;
+  std::vector<int> chosen;
+  for (const int i : checkOrder_) {
+    if (probes.size() >= 6) break;
+    if (i == centreAtom || radius(i) < 0.05) continue;
+    const bool apart = std::all_of(chosen.begin(), chosen.end(), [&](int j) {
+      const double cosine = (at(i).x * at(j).x + at(i).y * at(j).y + at(i).z * at(j).z) /
+                            (radius(i) * radius(j));
+      return std::fabs(cosine) <= std::cos(30 * kRad);
+    });
+    if (!apart) continue;
+    MirrorProbe p;
+    p.x = {at(i).x, at(i).y, at(i).z};
+    for (int j = 1; j <= n_; ++j) {
+      if (ElementNumber(j) != ElementNumber(i)) continue;
+      const double limit = matchReach(i, j);
+      if (std::fabs(radius(j) - radius(i)) < limit) p.partners.push_back({at(j).x, at(j).y, at(j).z, limit});
+    }
+    probes.push_back(std::move(p));
+    chosen.push_back(i);
+  }
+  if (probes.empty()) return false;
+  const std::vector<NormalCap> caps = FeasibleNormalCaps(probes, 0.0125, 0.04);
+
+  const std::size_t atoms = static_cast<std::size_t>(n_), directions = dirs.size(),
+                    mids = directions - atoms;
+  const double exhaustive = static_cast<double>(atoms) * static_cast<double>(directions) +
+                            static_cast<double>(mids) * static_cast<double>(mids);
+  std::vector<std::vector<std::size_t>> bands(caps.size());
+  double work = 0;
+  for (std::size_t k = 0; k < caps.size(); ++k) {
+    const auto& c = caps[k].centre;
+    const double limit = caps[k].radius * (1 + 1e-9) + 1e-9;
+    for (std::size_t y = 0; y < directions; ++y)
+      if (usable[y] && std::fabs(dirs[y][0] * c[0] + dirs[y][1] * c[1] + dirs[y][2] * c[2]) <= limit)
+        bands[k].push_back(y);
+    work += static_cast<double>(bands[k].size()) * static_cast<double>(bands[k].size());
+  }
+  if (work > exhaustive) return false;
+  // One bit per candidate, so that a candidate several caps keep is tried once, in order.
+  const std::uint64_t total = atoms * directions + mids * mids;
+  std::vector<std::uint64_t> bits(static_cast<std::size_t>(total / 64 + 1), 0);
+  for (std::size_t k = 0; k < caps.size(); ++k) {
+    const auto& c = caps[k].centre;
+    // The normal lies within the chord R of +-c: |n . c| >= 1 - R^2 / 2.
+    const double r = caps[k].radius;
+    const double least = std::max(0.0, 1 - r * r / 2) * (1 - 1e-9);
+    const double least2 = least * least;
+    const std::vector<std::size_t>& band = bands[k];
+    for (std::size_t a = 0; a < band.size(); ++a) {
+      const std::size_t x = band[a];
+      const auto& u = dirs[x];
+      for (std::size_t b = bothOrders && x >= atoms ? 0 : a + 1; b < band.size(); ++b) {
+        const std::size_t y = band[b];
+        // Atom i pairs with later atoms and with midpoints, a midpoint with midpoints.
+        if (y == x || (x >= atoms && y < atoms)) continue;
+        const auto& v = dirs[y];
+        const double w0 = u[1] * v[2] - u[2] * v[1], w1 = u[2] * v[0] - u[0] * v[2],
+                     w2 = u[0] * v[1] - u[1] * v[0];
+        const double wc = w0 * c[0] + w1 * c[1] + w2 * c[2];
+        if (wc * wc < least2 * (w0 * w0 + w1 * w1 + w2 * w2)) continue;
+        const std::uint64_t key = x < atoms ? x * directions + y
+                                            : atoms * directions + (x - atoms) * mids + (y - atoms);
+        bits[static_cast<std::size_t>(key / 64)] |= std::uint64_t{1} << (key % 64);
+      }
+    }
+  }
+  for (std::size_t w = 0; w < bits.size(); ++w)
+    for (std::uint64_t b = bits[w]; b != 0; b &= b - 1)
+      keys.push_back(w * 64 + static_cast<std::uint64_t>(std::countr_zero(b)));
+  return true;
 }
 
 void SymmetryAnalysis::SphericalSearch() {
@@ -780,19 +935,123 @@ void SymmetryAnalysis::SphericalSearch() {
     return std::fabs(kit::BondAngle({0, 0, 0}, {u[0], u[1], u[2]}, {v[0], v[1], v[2]}));
   };
   // The axis tests in the frame of direction (x, y, z): rotations and rotation-reflections.
-  auto axisTests = [&](const Tilts& t, std::initializer_list<std::pair<double, int>> rotations,
+  // An axis test passes only when it takes the atoms farthest out each onto an atom of its
+  // element: checked first for three of them, with the turn about the axis done directly in
+  // either sense and a reach a hundredth larger, far above rounding.
+  if (!gridValid_) BuildGrid();
+  const bool prefilter = !ExhaustiveSearch && tol * PrecisionFactor > 0 && std::isfinite(PrecisionFactor);
+  const std::size_t probeCount = std::min<std::size_t>(3, checkOrder_.size());
+  auto axisMayHold = [&](const double axis[3], double angle, bool reflect) {
+    const double co = std::cos(angle * kRad), si = std::sin(angle * kRad), f = reflect ? -1.0 : 1.0;
+    // q = p k turns p about the axis (one sense for si, the other for -si), the part along
+    // the axis negated for a rotation-reflection.
+    auto turn = [&](double s, double k[3][3]) {
+      for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) k[a][b] = (f - co) * axis[a] * axis[b] + (a == b ? co : 0.0);
+      k[1][2] += s * axis[0];
+      k[2][1] -= s * axis[0];
+      k[2][0] += s * axis[1];
+      k[0][2] -= s * axis[1];
+      k[0][1] += s * axis[2];
+      k[1][0] -= s * axis[2];
+    };
+    double plus[3][3], minus[3][3];
+    turn(si, plus);
+    turn(-si, minus);
+    const double reach = tol * PrecisionFactor * 1.01;
+    for (std::size_t p = 0; p < probeCount; ++p) {
+      const int i = checkOrder_[p];
+      if (!MatchAtom(plus, i, reach) && !MatchAtom(minus, i, reach)) return false;
+    }
+    return true;
+  };
+  // The axis tests about the direction (x, y, z), whose tilts are worked out only for a test
+  // that the probes leave possible. The probes turn about the direction itself where its tilts
+  // are well defined, otherwise about the axis the tilts give.
+  std::vector<TVector4> seenC[6], seenS[7];
+  auto axisTests = [&](double x, double y, double z, std::initializer_list<std::pair<double, int>> rotations,
                        std::initializer_list<std::pair<double, int>> reflections) {
-    const TMatrix4 ra = Rx(t.A), rb = Ry(t.B);
+    Tilts t;
+    TMatrix4 ra, rb;
+    bool framed = false;
+    auto frame = [&] {
+      if (framed) return;
+      framed = true;
+      t = DirectionTilts(x, y, z);
+      ra = Rx(t.A);
+      rb = Ry(t.B);
+    };
+    double axis[3] = {0, 0, 1};
+    if (prefilter) {
+      const double l = Length(x, y, z), lyz = std::sqrt(y * y + z * z);
+      if (l > 1e-3 && lyz > 1e-3) {
+        axis[0] = x / l;
+        axis[1] = y / l;
+        axis[2] = z / l;
+      } else {
+        frame();
+        const TMatrix4 f = Mul(ra, rb);
+        axis[0] = f.m[0][2];
+        axis[1] = f.m[1][2];
+        axis[2] = f.m[2][2];
+      }
+    }
+    // The vector the list's duplicate check compares: for tilts of this direction it is
+    // (x, -y, z) / |d| in one sense or the other, to within far less than the margin.
+    const double l = Length(x, y, z);
+    const bool known = prefilter && l > 1e-3 && std::sqrt(y * y + z * z) > 1e-3;
+    const double u[3] = {x / l, -y / l, z / l};
+    auto stored = [&](int count, const TOrientationList& list, std::vector<TVector4>& seen) {
+      if (!known) return false;
+      while (static_cast<int>(seen.size()) < count)
+        seen.push_back(AxisDirection(list[static_cast<int>(seen.size()) + 1]));
+      const double within = Constants.orientationTolerance - 1e-6;
+      for (const TVector4& w : seen)
+        for (const double sense : {1.0, -1.0})
+          if (std::fabs(u[0] - sense * w.x) < within && std::fabs(u[1] - sense * w.y) < within &&
+              std::fabs(u[2] - sense * w.z) < within)
+            return true;
+      return false;
+    };
+    // AddUniqueOrientation with the compared vectors of the stored entries kept.
+    auto addUnique = [&](int& count, TOrientationList& list, std::vector<TVector4>& seen, double angle) {
+      if (ExhaustiveSearch) {
+        AddUniqueOrientation(count, list, -t.A, t.B, angle, Constants.orientationTolerance);
+        return;
+      }
+      while (static_cast<int>(seen.size()) < count)
+        seen.push_back(AxisDirection(list[static_cast<int>(seen.size()) + 1]));
+      const TOrientation entry{-t.A, t.B, angle};
+      if (count > 0) {
+        const TVector4 v = AxisDirection(entry);
+        const double within = Constants.orientationTolerance;
+        for (const TVector4& w : seen)
+          for (const double sense : {1.0, -1.0})
+            if (std::fabs(v.x - sense * w.x) < within && std::fabs(v.y - sense * w.y) < within &&
+                std::fabs(v.z - sense * w.z) < within)
+              return;
+      }
+      AppendOrientation(count, list, entry);
+    };
     TOrientationList* cl[] = {nullptr, nullptr, &e.C2List, &e.C3List, &e.C4List, &e.C5List};
     int* cc[] = {nullptr, nullptr, &e.C2Count, &e.C3Count, &e.C4Count, &e.C5Count};
-    for (const auto& [angle, order] : rotations)
+    for (const auto& [angle, order] : rotations) {
+      // A test whose axis the list holds already could add nothing.
+      if (stored(*cc[order], *cl[order], seenC[order])) continue;
+      if (prefilter && !axisMayHold(axis, angle, false)) continue;
+      frame();
       if (TestSymmetryOperation(e_, false, ra, true, rb, true, Rz(angle), 3, tol))
-        AddUniqueOrientation(*cc[order], *cl[order], -t.A, t.B, angle, Constants.orientationTolerance);
+        addUnique(*cc[order], *cl[order], seenC[order], angle);
+    }
     TOrientationList* sl[] = {nullptr, nullptr, &e.S2List, &e.S3List, &e.S4List, &e.S5List, &e.S6List};
     int* sc[] = {nullptr, nullptr, &e.S2Count, &e.S3Count, &e.S4Count, &e.S5Count, &e.S6Count};
-    for (const auto& [angle, order] : reflections)
+    for (const auto& [angle, order] : reflections) {
+      if (stored(*sc[order], *sl[order], seenS[order])) continue;
+      if (prefilter && !axisMayHold(axis, angle, true)) continue;
+      frame();
       if (TestSymmetryOperation(ra, true, rb, true, Rz(angle), true, mirrorXY_, 2, tol))
-        AddUniqueOrientation(*sc[order], *sl[order], -t.A, t.B, angle, Constants.orientationTolerance);
+        addUnique(*sc[order], *sl[order], seenS[order], angle);
+    }
   };
   // The plane through direction d and point q, recorded with the normal u x v. The
   // composed form tests the reflection in that plane directly.
@@ -810,7 +1069,7 @@ void SymmetryAnalysis::SphericalSearch() {
       const double l = Length(normal[0], normal[1], normal[2]);
       const double unitNormal[3] = {normal[0] / l, normal[1] / l, normal[2] / l};
       // A plane already recorded would be dropped after the test: no test is needed.
-      if (!ReflectionMayHold(unitNormal, 0.029) || normals_.Contains(unitNormal) ||
+      if (normals_.Contains(unitNormal) || !ReflectionMayHold(unitNormal, 0.029) ||
           !TestReflection(unitNormal, 0.029))
         return;
       cAngle = angleC();
@@ -850,6 +1109,24 @@ void SymmetryAnalysis::SphericalSearch() {
     return cosine < cos29 && cosine > cos121;
   };
 
+  // The directions of the plane candidates: the atoms, then the pair midpoints.
+  const std::size_t atoms = static_cast<std::size_t>(n), directions = atoms + mids.size();
+  std::vector<std::array<double, 3>> dirs(directions);
+  std::vector<char> usable(directions, 0);
+  for (int i = 1; i <= n; ++i) {
+    double u[3];
+    unit(r(i).x, r(i).y, r(i).z, u);
+    dirs[static_cast<std::size_t>(i - 1)] = {u[0], u[1], u[2]};
+    usable[static_cast<std::size_t>(i - 1)] = i != c;
+  }
+  for (std::size_t m = 0; m < mids.size(); ++m) {
+    dirs[atoms + m] = {mids[m].u[0], mids[m].u[1], mids[m].u[2]};
+    usable[atoms + m] = mids[m].usable;
+  }
+  std::vector<std::uint64_t> keys;
+  const bool pruned = !ExhaustiveSearch && PlaneCandidates(dirs, usable, c, !composed, keys);
+  std::size_t nextKey = 0;
+
   // Loop A: atom directions.
   for (int i = 1; i <= n; ++i) {
     window_.SetProgressPosition(i);
@@ -857,9 +1134,20 @@ void SymmetryAnalysis::SphericalSearch() {
     if (i == c) continue;
     const TVector4 d = r(i);
     const Tilts t = DirectionTilts(d.x, d.y, d.z);
-    axisTests(t, {{180, 2}, {120, 3}, {90, 4}}, {{180, 2}, {120, 3}, {90, 4}, {60, 6}});
+    axisTests(d.x, d.y, d.z, {{180, 2}, {120, 3}, {90, 4}}, {{180, 2}, {120, 3}, {90, 4}, {60, 6}});
     double ui[3];
     unit(d.x, d.y, d.z, ui);
+    if (pruned) {
+      // The candidates of this atom that the bound kept, in the loop's order.
+      const std::uint64_t end = static_cast<std::uint64_t>(i) * directions;
+      for (; nextKey < keys.size() && keys[nextKey] < end; ++nextKey) {
+        const auto y = static_cast<std::size_t>(keys[nextKey] % directions);
+        const double* uy = dirs[y].data();
+        if (!inWindow(ui, uy)) continue;
+        planeTest(t, y < atoms ? r(static_cast<int>(y) + 1) : mids[y - atoms].m, ui, uy);
+      }
+      continue;
+    }
     for (int j = i + 1; j <= n; ++j) {
       if (j == c) continue;
       double uj[3];
@@ -875,13 +1163,12 @@ void SymmetryAnalysis::SphericalSearch() {
     window_.SetProgressPosition(++progress);
     window_.ProcessMessages();
     if (i == c) continue;
+    const AngleScan scan(pos_, n, i, 58, 62, ExhaustiveSearch);
     for (int j = 1; j <= n; ++j)
       for (int k = j + 1; k <= n; ++k) {
-        const double alpha = std::fabs(kit::BondAngle(P3(r(i)), P3(r(j)), P3(r(k))));
-        if (!(alpha > 58 && alpha < 62)) continue;
-        const Tilts t = DirectionTilts(r(i).x + r(j).x + r(k).x, r(i).y + r(j).y + r(k).y,
-                                       r(i).z + r(j).z + r(k).z);
-        axisTests(t, {{120, 3}}, {{60, 6}});
+        if (!scan.Inside(j, k)) continue;
+        axisTests(r(i).x + r(j).x + r(k).x, r(i).y + r(j).y + r(k).y, r(i).z + r(j).z + r(k).z,
+                  {{120, 3}}, {{60, 6}});
       }
   }
   // Loop C: pentagons.
@@ -889,26 +1176,36 @@ void SymmetryAnalysis::SphericalSearch() {
     window_.SetProgressPosition(++progress);
     window_.ProcessMessages();
     if (i == c) continue;
+    const AngleScan scan(pos_, n, i, 107, 109, ExhaustiveSearch);
     for (int j = 1; j <= n; ++j)
       for (int k = j + 1; k <= n; ++k) {
-        const double alpha = std::fabs(kit::BondAngle(P3(r(i)), P3(r(j)), P3(r(k))));
-        if (!(alpha > 107 && alpha < 109)) continue;
-        const Tilts t = DirectionTilts(r(j).x + r(k).x - r(i).x, r(j).y + r(k).y - r(i).y,
-                                       r(j).z + r(k).z - r(i).z);
-        axisTests(t, {{72, 5}}, {{36, 5}});
+        if (!scan.Inside(j, k)) continue;
+        axisTests(r(j).x + r(k).x - r(i).x, r(j).y + r(k).y - r(i).y, r(j).z + r(k).z - r(i).z,
+                  {{72, 5}}, {{36, 5}});
       }
   }
   // Loop D: pair midpoints.
+  Tilts t;
   for (std::size_t k = 0; k < mids.size(); ++k) {
     const Midpoint& mp = mids[k];
     window_.SetProgressPosition(++progress);
     window_.ProcessMessages();
     if (!mp.usable) continue;
-    const Tilts t = DirectionTilts(mp.m.x, mp.m.y, mp.m.z);
-    axisTests(t, {{180, 2}, {120, 3}, {90, 4}, {72, 5}}, {{180, 2}, {120, 3}, {90, 4}, {60, 6}});
+    axisTests(mp.m.x, mp.m.y, mp.m.z, {{180, 2}, {120, 3}, {90, 4}, {72, 5}},
+              {{180, 2}, {120, 3}, {90, 4}, {60, 6}});
     // The composed test reflects in the same plane, bit for bit, for the midpoints taken the
     // other way round (u x v = -(v x u)): a pair met before was tested and, when the plane
     // held, recorded then.
+    if (pruned) {
+      const std::uint64_t end = atoms * directions + (k + 1) * mids.size();
+      if (nextKey < keys.size() && keys[nextKey] < end) t = DirectionTilts(mp.m.x, mp.m.y, mp.m.z);
+      for (; nextKey < keys.size() && keys[nextKey] < end; ++nextKey) {
+        const Midpoint& other = mids[(keys[nextKey] - atoms * directions) % mids.size()];
+        if (inWindow(mp.u, other.u)) planeTest(t, other.m, mp.u, other.u);
+      }
+      continue;
+    }
+    t = DirectionTilts(mp.m.x, mp.m.y, mp.m.z);
     for (std::size_t l = composed ? k + 1 : 0; l < mids.size(); ++l) {
       const Midpoint& other = mids[l];
       if (other.usable && inWindow(mp.u, other.u)) planeTest(t, other.m, mp.u, other.u);
@@ -1130,13 +1427,10 @@ void SymmetryAnalysis::SymmetricTopSearch() {
       e.VerticalPlaneCount = 2;
       e.VerticalPlaneList[2].AngleY = e.VerticalPlaneList[1].AngleY + 90;
     }
-    auto rr = [&](const TMatrix4& rot, const TMatrix4& mirror) {
-      return TestSymmetryOperation(e_, false, e_, false, rot, true, mirror, 0, 0.018);
-    };
-    if (rr(Rz(180), mirrorXY_)) AppendOrientation(e.S2Count, e.S2List, {0, 0, 0});
-    if (rr(Rx(180), mirrorYZ_)) AppendOrientation(e.S2Count, e.S2List, {0, 90, 0});
-    if (rr(Rz(90), mirrorXY_)) AppendOrientation(e.S4Count, e.S4List, {0, 0, 0});
-    if (rr(Rx(90), mirrorYZ_)) AppendOrientation(e.S4Count, e.S4List, {0, 90, 0});
+    if (TestRotationReflection(Rz, mirrorXY_, 180, 0.018)) AppendOrientation(e.S2Count, e.S2List, {0, 0, 0});
+    if (TestRotationReflection(Rx, mirrorYZ_, 180, 0.018)) AppendOrientation(e.S2Count, e.S2List, {0, 90, 0});
+    if (TestRotationReflection(Rz, mirrorXY_, 90, 0.018)) AppendOrientation(e.S4Count, e.S4List, {0, 0, 0});
+    if (TestRotationReflection(Rx, mirrorYZ_, 90, 0.018)) AppendOrientation(e.S4Count, e.S4List, {0, 90, 0});
     const double c2y = e.C2List[1].AngleY, py = e.VerticalPlaneList[1].AngleY;
     if (e.C2Count == 1 && e.VerticalPlaneCount == 1 &&
         ((c2y == 0 && py == 90) || (c2y == 90 && py == 0))) {

@@ -48,12 +48,13 @@ void CrossProduct(const double u[3], const double v[3], double& x, double& y, do
   z = u[0] * v[1] - u[1] * v[0];
 }
 
-namespace {
 kit::TVector4 AxisDirection(const TOrientation& o) {
   const kit::TMatrix4 m =
       kit::MulMatrixMatrix(kit::MulMatrixMatrix(Rz(-o.AngleZ), Ry(-o.AngleY)), Rx(-o.AngleX));
   return kit::MulVectorMatrix({0, 0, 1, 0}, m);
 }
+
+namespace {
 
 bool AllBelow(const kit::TVector4& a, const kit::TVector4& b, double sign, double tolerance) {
   return std::fabs(a.x - sign * b.x) < tolerance && std::fabs(a.y - sign * b.y) < tolerance &&

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "AnalysisTestUtil.h"
 
@@ -254,6 +255,89 @@ TEST(PointGroup, IdealisedAndSampleMoleculesTurnedRenumberedAndTwice) {
   }
 }
 
+// The elements of each group as the panel lists them, from the group's operations: an axis
+// of order n also counts on the rows of the divisors of n (a C6 axis is a C3 and a C2 axis,
+// an S6 axis is no S3 axis); the planes in all, of which the horizontal plane of a symmetric
+// top has its own row (all planes of a spherical top are on the vertical row). S2 is the
+// inversion: without a centre there is none; with one the finder's count is not fixed by the
+// group (kAny), nor is the row of the single plane of Cs.
+constexpr int kInf = -1, kAny = -2;
+struct GroupElements {
+  int c2, c3, c4, c5, c6, cinf, planes, horizontal, centre, s2, s3, s4, s5, s6, sinf;
+};
+const std::map<std::string, GroupElements>& ElementsOfGroups() {
+  //                                                c2    c3  c4 c5 c6 Coo planes h     i  S2    S3 S4 S5 S6 Soo
+  static const std::map<std::string, GroupElements> groups = {
+      {"NoSym", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"Cs", {0, 0, 0, 0, 0, 0, 1, kAny, 0, 0, 0, 0, 0, 0, 0}},
+      {"Ci", {0, 0, 0, 0, 0, 0, 0, 0, 1, kAny, 0, 0, 0, 0, 0}},
+      {"C2", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"C5", {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"C2v", {1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"C3v", {0, 1, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"C2h", {1, 0, 0, 0, 0, 0, 1, 1, 1, kAny, 0, 0, 0, 0, 0}},
+      {"C3h", {0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0}},
+      {"S4", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"S6", {0, 1, 0, 0, 0, 0, 0, 0, 1, kAny, 0, 0, 0, 1, 0}},
+      {"D3", {3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"D2d", {3, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"D3d", {3, 1, 0, 0, 0, 0, 3, 0, 1, kAny, 0, 0, 0, 1, 0}},
+      {"D2h", {3, 0, 0, 0, 0, 0, 3, 1, 1, kAny, 0, 0, 0, 0, 0}},
+      {"D3h", {3, 1, 0, 0, 0, 0, 4, 1, 0, 0, 1, 0, 0, 0, 0}},
+      {"D6h", {7, 1, 0, 0, 1, 0, 7, 1, 1, kAny, 1, 0, 0, 1, 0}},
+      {"Td", {3, 4, 0, 0, 0, 0, 6, 0, 0, 0, 0, 3, 0, 0, 0}},
+      {"Oh", {9, 4, 3, 0, 0, 0, 9, 0, 1, kAny, 0, 3, 0, 4, 0}},
+      {"Ih", {15, 10, 0, 6, 0, 0, 15, 0, 1, kAny, 0, 0, 0, 10, 0}},
+      {"Coov", {0, 0, 0, 0, 0, 1, kInf, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"Dooh", {kInf, 0, 0, 0, 0, 1, kInf, 1, 1, kInf, 0, 0, 0, 0, 1}},
+  };
+  return groups;
+}
+
+std::string RowText(int count) { return count == kInf ? "oo" : std::to_string(count); }
+
+TEST(PointGroup, ThePanelListsTheElementsOfTheGroupAndNoOther) {
+  for (const GroupCase& c : Cases()) {
+    const std::string group = *c.group ? c.group : SampleGroups().at(c.label);
+    ASSERT_TRUE(ElementsOfGroups().count(group)) << group;
+    const GroupElements& g = ElementsOfGroups().at(group);
+    for (const auto& [how, atoms] :
+         {std::pair<const char*, std::vector<Atom>>{"as written", c.atoms}, {"turned", Turned(c.atoms)}}) {
+      SCOPED_TRACE(std::string(c.label) + ", " + how);
+      Analysed a(FromAtoms(atoms));
+      ASSERT_EQ(a.Run(), group);
+      auto row = [&](int r) { return a.window.counts[r]; };
+      EXPECT_EQ(row(1), RowText(g.c2)) << "C2";
+      EXPECT_EQ(row(2), RowText(g.c3)) << "C3";
+      EXPECT_EQ(row(3), RowText(g.c4)) << "C4";
+      EXPECT_EQ(row(4), RowText(g.c5)) << "C5";
+      EXPECT_EQ(row(5), RowText(g.c6)) << "C6";
+      EXPECT_EQ(row(6), RowText(g.cinf)) << "Coo";
+      if (g.planes == kInf) {
+        EXPECT_EQ(row(7), "oo");
+        EXPECT_EQ(row(8), RowText(g.horizontal)) << "horizontal plane";
+      } else if (g.horizontal == kAny) {
+        EXPECT_EQ(std::stoi(row(7)) + std::stoi(row(8)), g.planes) << "planes";
+      } else {
+        EXPECT_EQ(row(7), RowText(g.planes - g.horizontal)) << "vertical planes";
+        EXPECT_EQ(row(8), RowText(g.horizontal)) << "horizontal plane";
+      }
+      EXPECT_EQ(row(9), RowText(g.centre)) << "centre";
+      if (g.s2 != kAny) {
+        EXPECT_EQ(row(10), RowText(g.s2)) << "S2";
+      }
+      EXPECT_EQ(row(11), RowText(g.s3)) << "S3";
+      EXPECT_EQ(row(12), RowText(g.s4)) << "S4";
+      EXPECT_EQ(row(13), RowText(g.s5)) << "S5";
+      EXPECT_EQ(row(14), RowText(g.s6)) << "S6";
+      EXPECT_EQ(row(15), RowText(g.sinf)) << "Soo";
+      // No group here has an axis of order 7, 8 or 10.
+      EXPECT_EQ(a.analysis.RowCaptions[5], "C6");
+      EXPECT_EQ(a.analysis.RowCaptions[14], "S6");
+    }
+  }
+}
+
 TEST(PointGroup, SampleFilesAsTheyAre) {
   for (const auto& [name, group] : SampleGroups()) {
     SCOPED_TRACE(name);
@@ -281,6 +365,109 @@ TEST(PointGroup, TheComposedTestFindsWhatThePlainTestFinds) {
       EXPECT_EQ(f.VerticalPlaneList[k], p.VerticalPlaneList[k]) << k;
     EXPECT_EQ(fast.text.ToText(), plain.text.ToText());
   }
+}
+
+// Every coordinate moved by a seeded amount of at most `size`.
+std::vector<Atom> Shaken(std::vector<Atom> atoms, double size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> shift(-size, size);
+  for (Atom& a : atoms) {
+    a.x += shift(random);
+    a.y += shift(random);
+    a.z += shift(random);
+  }
+  return atoms;
+}
+
+std::vector<Atom> Fullerene() {
+  const double phi = kPhi, s = 0.705;
+  std::vector<Atom> atoms;
+  for (const auto& b : {std::array<double, 3>{0, 1, 3 * phi}, {1, 2 + phi, 2 * phi}, {phi, 2, 2 * phi + 1}})
+    for (double sx : {-1.0, 1.0})
+      for (double sy : {-1.0, 1.0})
+        for (double sz : {-1.0, 1.0}) {
+          const double v[3] = {sx * b[0], sy * b[1], sz * b[2]};
+          for (int r = 0; r < 3; ++r) {
+            const Atom a{"C", s * v[r % 3], s * v[(r + 1) % 3], s * v[(r + 2) % 3]};
+            if (std::none_of(atoms.begin(), atoms.end(), [&](const Atom& c) {
+                  return std::hypot(a.x - c.x, a.y - c.y, a.z - c.z) < 1e-6;
+                }))
+              atoms.push_back(a);
+          }
+        }
+  return atoms;
+}
+
+// Every count and every entry of every list of the elements.
+std::vector<double> AllElements(const TSymmetryElements& e) {
+  std::vector<double> out;
+  auto put = [&](int count, const TOrientationList& list) {
+    out.push_back(count);
+    for (int k = 1; k <= count && k <= list.capacity(); ++k)
+      out.insert(out.end(), {list[k].AngleX, list[k].AngleY, list[k].AngleZ});
+  };
+  put(e.C2Count, e.C2List);
+  put(e.C3Count, e.C3List);
+  put(e.C4Count, e.C4List);
+  put(e.C5Count, e.C5List);
+  put(e.C6Count, e.C6List);
+  put(e.VerticalPlaneCount, e.VerticalPlaneList);
+  put(e.HorizontalPlaneCount, e.HorizontalPlaneList);
+  put(e.S2Count, e.S2List);
+  put(e.S3Count, e.S3List);
+  put(e.S4Count, e.S4List);
+  put(e.S5Count, e.S5List);
+  put(e.S6Count, e.S6List);
+  out.insert(out.end(), {double(e.CentreCount), double(e.SphericalTop), double(e.SymmetricTop)});
+  return out;
+}
+
+// The spherical-top search tries only the candidates that a bound leaves possible; trying
+// every candidate, as the search did before, must find the same elements in the same order.
+TEST(PointGroup, ThePrunedSphericalSearchFindsWhatTheExhaustiveSearchFinds) {
+  const M3 c3 = {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
+  const M3 s4 = {{{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}};
+  const M3 sigma = {{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};
+  const M3 inversion = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  const std::vector<M3> td = Generated({c3, s4, sigma}), oh = Generated({c3, s4, sigma, inversion});
+  const std::vector<Atom> tdSet = Join({Orbit({"C", 1.9, 0.7, 0.3}, td), Orbit({"N", 1.2, 1.2, 2.9}, td),
+                                        Orbit({"Si", 0.9, 0.9, 0.9}, td), Orbit({"Br", 3.9, 3.9, 3.9}, td)});
+  const std::vector<Atom> ohSet = Join({Orbit({"C", 1.9, 0.7, 0.3}, oh), Orbit({"O", 2.2, 0, 0}, oh),
+                                        Orbit({"H", 1.4, 1.4, 1.4}, oh)});
+  const std::pair<const char*, std::vector<Atom>> molecules[] = {
+      {"methane", AtomsOf(Sample("methane"))},
+      {"sulfur hexafluoride", AtomsOf(Sample("sulfur_hexafluoride"))},
+      {"cubane", AtomsOf(Sample("cubane"))},
+      {"adamantane", AtomsOf(Sample("adamantane"))},
+      {"ammonium ion", AtomsOf(Sample("ammonium_ion"))},
+      {"icosahedral borane", Icosahedral()},
+      {"tetrahedral set", tdSet},
+      {"octahedral set", ohSet},
+      {"fullerene", Fullerene()},
+  };
+  int spherical = 0;
+  for (const auto& [label, atoms] : molecules) {
+    const std::pair<const char*, std::vector<Atom>> variants[] = {
+        {"as written", atoms},
+        {"turned", Turned(atoms)},
+        {"shaken by 0.003", Shaken(atoms, 0.003, 7)},
+        {"turned and shaken by 0.03", Shaken(Turned(atoms), 0.03, 11)}};
+    for (const auto& [how, variant] : variants) {
+      SCOPED_TRACE(std::string(label) + ", " + how);
+      for (const bool plain : {false, true}) {
+        if (plain && variant.size() > 30) continue;  // the plain test takes too long here
+        Analysed pruned(FromAtoms(variant), plain), exhaustive(FromAtoms(variant), plain);
+        exhaustive.analysis.ExhaustiveSearch = true;
+        EXPECT_EQ(pruned.Run(), exhaustive.Run()) << (plain ? "plain test" : "composed test");
+        EXPECT_EQ(AllElements(pruned.analysis.Elements), AllElements(exhaustive.analysis.Elements));
+        EXPECT_EQ(pruned.text.ToText(), exhaustive.text.ToText());
+        EXPECT_LE(pruned.analysis.TestCount, exhaustive.analysis.TestCount);
+        if (!plain && pruned.analysis.Elements.DiskPlanes) ++spherical;
+      }
+    }
+  }
+  // Most variants went through the spherical-top search (the shaken ones may not).
+  EXPECT_GE(spherical, 20);
 }
 
 TEST(PointGroup, DegenerateMoleculesEndWithoutNaN) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -15,9 +17,8 @@ namespace {
 
 using test::Table;
 
-// A sample with every coordinate moved by up to `amount` (fixed seed).
-kit::MoleculeText Perturbed(const std::string& name, double amount, unsigned seed = 7) {
-  kit::MoleculeText text = test::Sample(name);
+// A molecule with every coordinate moved by up to `amount` (fixed seed).
+kit::MoleculeText Shifted(kit::MoleculeText text, double amount, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> shift(-amount, amount);
   for (int i = 1; i <= text.AtomCount(); ++i) {
@@ -25,6 +26,10 @@ kit::MoleculeText Perturbed(const std::string& name, double amount, unsigned see
     text.SetAtomCoords(i, c.x + shift(random), c.y + shift(random), c.z + shift(random));
   }
   return text;
+}
+
+kit::MoleculeText Perturbed(const std::string& name, double amount, unsigned seed = 7) {
+  return Shifted(test::Sample(name), amount, seed);
 }
 
 struct Built {
@@ -85,6 +90,277 @@ TEST(SymmetrizationEngine, PerturbedMoleculesRegainTheirGroup) {
     ApplySymmetrizedCoordinates(engine, b.text);
     Built after(b.text);
     EXPECT_EQ(NamePointGroup(after.model, after.text, Table()).Joined(), c.group);
+  }
+}
+
+// Azulene: a regular pentagon and heptagon of carbons sharing one edge, resonance bonds, every
+// hydrogen on its ring's radius; exactly C2v.
+kit::MoleculeText Azulene() {
+  const double bond = 1.40, ch = 1.08, pi = std::acos(-1.0);
+  std::vector<test::Atom> atoms;
+  std::vector<kit::BondRecord> bonds;
+  // The shared edge on the y axis; ring k's centre on the x axis, -x for the pentagon.
+  auto ring = [&](int sides, double side, int first, int last) {
+    const double r = bond / (2 * std::sin(pi / sides)), cx = side * r * std::cos(pi / sides);
+    int previous = first;
+    for (int k = 1; k < sides - 1; ++k) {
+      const double a = (side > 0 ? pi : 0) + side * (pi / sides + 2 * pi * k / sides);
+      const double x = cx + r * std::cos(a), y = r * std::sin(a);
+      atoms.push_back({"C", x, y, 0});
+      const int c = static_cast<int>(atoms.size());
+      atoms.push_back({"H", x + ch * std::cos(a), y + ch * std::sin(a), 0});
+      bonds.push_back({previous, c, kit::kResonance});
+      bonds.push_back({c, c + 1, 1});
+      previous = c;
+    }
+    bonds.push_back({previous, last, kit::kResonance});
+  };
+  atoms.push_back({"C", 0, bond / 2, 0});
+  atoms.push_back({"C", 0, -bond / 2, 0});
+  bonds.push_back({1, 2, kit::kResonance});
+  ring(5, -1, 2, 1);
+  ring(7, 1, 2, 1);
+  return Molecule(atoms, bonds);
+}
+
+// Molecules moved by up to 0.01 per coordinate end no worse than they started, and with their
+// own group: the clean-up must not undo what the optimiser reached, and a run that improves
+// nothing keeps its start.
+TEST(SymmetrizationEngine, NeverEndsAboveTheStart) {
+  struct Case {
+    const char* sample;  // nullptr: azulene
+    const char* group;
+  };
+  const Case cases[] = {
+      {"water", "C2v"},          {"ammonia", "C3v"},
+      {"methane", "Td"},         {"benzene", "D6h"},
+      {"ethene", "D2h"},         {"trans-dichloroethene", "C2h"},
+      {"furan", "C2v"},          {"thiophene", "C2v"},
+      {"naphthalene", "D2h"},    {nullptr, "C2v"},
+      {"cyclopentadiene", "C2v"}, {"ethane", "D3d"},
+      {"allene", "D2d"},         {"sulfur_hexafluoride", "Oh"},
+      {"boron_trifluoride", "D3h"}, {"hydrogen_peroxide", "C2"},
+      {"phosphoric_acid", "C3"}, {"acetic_acid", "Cs"},
+      {"glycine", "NoSym"},      {"toluene", "Cs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample ? c.sample : "azulene");
+    kit::MoleculeText ideal = c.sample ? test::Sample(c.sample) : Azulene();
+    {
+      Built plain(ideal);
+      ASSERT_EQ(NamePointGroup(plain.model, plain.text, Table()).Joined(), c.group);
+    }
+    Built b(Shifted(ideal, 0.01, 7));
+    const SymmetrizationSummary s =
+        RunSymmetrization(b.model, b.text, 4 * b.model.AtomCount + 10, false);
+    ASSERT_TRUE(s.ran) << s.error;
+    EXPECT_LE(s.finalObjective, s.startObjective);
+    Built after(b.text);
+    EXPECT_EQ(NamePointGroup(after.model, after.text, Table()).Joined(), c.group);
+  }
+  // Distances alone cannot straighten a bent line, but the objective still holds.
+  for (const char* sample : {"ethyne", "carbon_dioxide"}) {
+    SCOPED_TRACE(sample);
+    Built b(Perturbed(sample, 0.01));
+    const SymmetrizationSummary s =
+        RunSymmetrization(b.model, b.text, 4 * b.model.AtomCount + 10, false);
+    ASSERT_TRUE(s.ran) << s.error;
+    EXPECT_LE(s.finalObjective, s.startObjective);
+  }
+}
+
+// The optimiser with the per-atom error as one plain sum over the pairs, in atom order: the
+// reference for the engine's vectorised sums. Same steps, same order, same snapshots.
+class ReferenceOptimiser {
+ public:
+  explicit ReferenceOptimiser(SymmetrizationEngine& e) : e_(e) {}
+
+  double AtomError(int a) {
+    const double d0 = e_.Target(a, a) - e_.Distance(a, a);
+    double sum = d0 * d0;
+    for (int i = 1; i <= e_.n(); ++i)
+      if (i != a) {
+        const double d = e_.Target(a, i) - e_.Distance(a, i);
+        sum += d * d;
+      }
+    return std::sqrt(sum / e_.n());
+  }
+
+  void Run() {
+    ASSERT_TRUE(e_.ReadMolecule());
+    e_.InversionSnap();
+    e_.PrincipalAxes();
+    e_.AtomKeys();
+    e_.RadialSubclasses();
+    e_.TopologicalDistances();
+    e_.PairClasses();
+    e_.Targets();
+    e_.Cycle = 8;
+    e_.Centre();
+    e_.StartObjective = 0;
+    e_.BestObjective = e_.StartObjective = e_.Objective();
+    const int n = e_.n();
+    SymmetrizationEngine::Snapshot best = e_.Take();
+    auto cycle = [&](bool simplex, bool& improved) {
+      ++e_.Cycle;
+      e_.Centre();
+      e_.Targets();
+      simplex ? SimplexSweep() : LineSearchSweep();
+      const double value = e_.Objective();
+      if (value < e_.BestObjective) {
+        e_.BestObjective = value;
+        best = e_.Take();
+        improved = true;
+      }
+    };
+    if (e_.BestObjective > 1e-5) {
+      for (int c = 1; c <= 3 * n && !(e_.BestObjective < 1e-5); ++c) cycle(true, e_.Phase1Improved);
+      e_.Put(best);
+    }
+    e_.Centre();
+    e_.BestObjective = e_.Objective();
+    if (e_.BestObjective > 1e-4) {
+      do cycle(false, e_.Phase2Improved);
+      while (!(e_.BestObjective < 1e-5) && e_.Cycle <= 4 * n + 10 - 2);
+      e_.Put(best);
+    }
+    if (e_.Improved()) {
+      e_.PrincipalAxes();
+      e_.CleanUp();
+    }
+  }
+
+ private:
+  std::array<double, 3> At(int a) { return {e_.X(a), e_.Y(a), e_.Z(a)}; }
+  void Put(int a, const std::array<double, 3>& p) {
+    e_.X(a) = p[0];
+    e_.Y(a) = p[1];
+    e_.Z(a) = p[2];
+  }
+
+  void Simplex(int a, double& s, bool& moved) {
+    static const double a1 = std::sqrt(1.0 / 4), a2 = std::sqrt(1.0 / 12), a3 = std::sqrt(1.0 / 24);
+    static const double offset[4][3] = {{a1, a2, a3}, {-a1, a2, a3}, {0, -2 * a2, a3}, {0, 0, -3 * a3}};
+    std::array<std::array<double, 3>, 4> v{};
+    std::array<double, 4> e{};
+    auto build = [&](const std::array<double, 3>& centre) {
+      for (std::size_t k = 0; k < 4; ++k) {
+        for (std::size_t c = 0; c < 3; ++c) v[k][c] = centre[c] * (1 + s * offset[k][c]);
+        Put(a, v[k]);
+        e[k] = AtomError(a);
+      }
+    };
+    build(At(a));
+    for (int round = 0; round < e_.n() && (round == 0 || s >= 1e-4); ++round) {
+      std::size_t best = 0, worst = 0;
+      for (std::size_t k = 1; k < 4; ++k) {
+        if (e[k] < e[best]) best = k;
+        if (e[k] > e[worst]) worst = k;
+      }
+      std::array<double, 3> r{};
+      for (std::size_t c = 0; c < 3; ++c) {
+        double g = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+          if (k != worst) g += v[k][c];
+        r[c] = 2 * (g / 3) - v[worst][c];
+      }
+      Put(a, r);
+      const double f = AtomError(a);
+      if (f < e[best]) {
+        v[worst] = r;
+        e[worst] = f;
+        moved = true;
+        continue;
+      }
+      Put(a, v[best]);
+      if (f > e[worst]) {
+        s *= 0.1;
+        build(v[best]);
+      }
+      return;
+    }
+  }
+
+  void SimplexSweep() {
+    double s = e_.Objective() * 0.05;
+    for (int pass = 0; pass < 3; ++pass) {
+      bool moved = true;
+      for (int sweep = 0; sweep < 11 && moved; ++sweep) {
+        moved = false;
+        for (int a = 1; a <= e_.n(); ++a) Simplex(a, s, moved);
+      }
+      s *= 0.1;
+    }
+  }
+
+  void LineSearch(double& c, int a, double step) {
+    const double old = c, e0 = AtomError(a);
+    double b = e0, dx = step;
+    while (std::fabs(dx) >= 1e-8) {
+      c += dx;
+      const double e = AtomError(a);
+      if (e > b)
+        dx = -dx / 5;
+      else
+        b = e;
+    }
+    if (!(b < e0)) c = old;
+  }
+
+  void LineSearchSweep() {
+    double best = e_.Objective();
+    SymmetrizationEngine::Snapshot saved = e_.Take();
+    for (int r = 1; r <= 5 * e_.n(); ++r) {
+      const double step = best * 0.01 * (r % 2 == 1 ? 1 : -1);
+      if (step == 0) break;
+      for (int a = 1; a <= e_.n(); ++a) {
+        e_.Centre();
+        LineSearch(e_.X(a), a, step);
+        LineSearch(e_.Y(a), a, step);
+        LineSearch(e_.Z(a), a, step);
+      }
+      const double value = e_.Objective();
+      if (value < best) {
+        best = value;
+        saved = e_.Take();
+      }
+      if (value < 1e-5) break;
+    }
+    e_.Put(saved);
+  }
+
+  SymmetrizationEngine& e_;
+};
+
+// The engine's sums against the plain ones: every per-atom error agrees to the last few bits,
+// and whole runs at the tool's default MaxIter end on the same coordinates.
+TEST(SymmetrizationEngine, VectorisedSumsFollowThePlainPath) {
+  for (const char* sample : {"water", "methane", "benzene", "ethene", "trans-dichloroethene",
+                             "furan", "naphthalene", "sulfur_hexafluoride", "allene", "glycine",
+                             "toluene", "phosphoric_acid"}) {
+    SCOPED_TRACE(sample);
+    Built b(Perturbed(sample, 0.01));
+    SymmetrizationEngine fast(b.model, b.text, {4 * b.model.AtomCount + 10, false, {}});
+    ASSERT_TRUE(fast.ReadMolecule());
+    fast.PrincipalAxes();
+    fast.AtomKeys();
+    fast.RadialSubclasses();
+    fast.TopologicalDistances();
+    fast.PairClasses();
+    fast.Targets();
+    ReferenceOptimiser plain(fast);
+    for (int a = 1; a <= fast.n(); ++a) EXPECT_NEAR(fast.AtomError(a), plain.AtomError(a), 1e-15);
+
+    ASSERT_TRUE(fast.Run());
+    SymmetrizationEngine reference(b.model, b.text, {4 * b.model.AtomCount + 10, false, {}});
+    ReferenceOptimiser(reference).Run();
+    EXPECT_EQ(fast.Cycle, reference.Cycle);
+    double worst = 0;
+    for (int i = 1; i <= fast.n(); ++i)
+      worst = std::max({worst, std::fabs(fast.X(i) - reference.X(i)),
+                        std::fabs(fast.Y(i) - reference.Y(i)), std::fabs(fast.Z(i) - reference.Z(i))});
+    EXPECT_LE(worst, 1e-6);
+    EXPECT_LE(fast.Objective(), reference.Objective() + 1e-12);
   }
 }
 

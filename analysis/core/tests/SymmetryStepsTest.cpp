@@ -167,20 +167,22 @@ TEST(Steps, OctahedralAndTetrahedralElementSets) {
   EXPECT_EQ(td.window.progressMax, 5 * 4 / 2 + 15);
 }
 
-TEST(Steps, LinearMoleculesTenAxesAndPlanesWithOrWithoutCentre) {
+TEST(Steps, LinearMoleculesTenPlanesAndWithACentreTenAxes) {
   for (const char* name : {"carbon_dioxide", "hydrogen_cyanide"}) {
     SCOPED_TRACE(name);
     Analysed a(Sample(name));
     a.Run();
     const TSymmetryElements& e = a.analysis.Elements;
-    EXPECT_EQ(e.C2Count, 10);
+    const bool centre = std::string(name) == "carbon_dioxide";
+    EXPECT_EQ(e.C2Count, centre ? 10 : 0);
     EXPECT_EQ(e.VerticalPlaneCount, 10);
     for (int k = 1; k <= 10; ++k) {
-      EXPECT_DOUBLE_EQ(e.C2List[k].AngleY, 18.0 * k);
+      if (centre) {
+        EXPECT_DOUBLE_EQ(e.C2List[k].AngleY, 18.0 * k);
+      }
       EXPECT_EQ(e.VerticalPlaneList[k], (TOrientation{0, 18.0 * k, 90}));
     }
-    const bool centre = std::string(name) == "carbon_dioxide";
-    EXPECT_EQ(a.window.counts[1], centre ? "oo" : "10");
+    EXPECT_EQ(a.window.counts[1], centre ? "oo" : "0");
     EXPECT_EQ(a.window.counts[7], "oo");
     EXPECT_EQ(a.window.counts[6], "1");
     EXPECT_EQ(a.window.spins[1], 1);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -15,6 +16,7 @@
 
 #include "PickTestUtil.h"
 #include "ViewerTestUtil.h"
+#include "analysisui/TOrbitalTools.h"
 #include "datafiles/DataFile.h"
 #include "viewerkit/Geometry.h"
 #include "viewerkit/MoleculeFiles.h"
@@ -57,6 +59,98 @@ struct Editing : ::testing::Test {
     return path;
   }
 };
+
+// The lines of two texts that differ, by index.
+std::vector<std::size_t> ChangedLines(const kit::MoleculeText& a, const kit::MoleculeText& b) {
+  std::vector<std::size_t> changed;
+  for (std::size_t k = 0; k < std::max(a.lines().size(), b.lines().size()); ++k)
+    if (a.Line(k) != b.Line(k)) changed.push_back(k);
+  return changed;
+}
+
+// Only columns from..from+2 of line k differ between the texts, and they read `columns`.
+void ExpectOnlyColumns(const kit::MoleculeText& before, const kit::MoleculeText& after,
+                       std::size_t k, int from, const char* columns) {
+  EXPECT_EQ(ChangedLines(before, after), std::vector<std::size_t>{k});
+  std::string want(before.Line(k));
+  want.replace(static_cast<std::size_t>(from - 1), 3, columns);
+  EXPECT_EQ(std::string(after.Line(k)), want);
+}
+
+TEST_F(Editing, OrbitalBoxesWriteTheAtomLine) {
+  Open(Data("benzene_aromatic.mol"));
+  TNOko& w = v.w;
+  v.Press(11);  // the p-orbital display
+  ASSERT_TRUE(w.ToolButton(11)->isChecked());
+  v.Press(14);
+  ClickAtoms(w, {1});
+  ASSERT_EQ(w.PickedAtoms[1], 1);
+  ASSERT_TRUE(w.SpinEdit15->isVisible());
+  EXPECT_EQ(w.Label40->text().toStdString(), "p-Orbital");
+  EXPECT_EQ(w.SpinEdit15->value(), 0);
+  EXPECT_EQ(w.SpinEdit14->isVisible(), w.Model.HybridCode[1] != 0);
+  EXPECT_TRUE(w.grab().save(QStringLiteral(ZX_TEST_TMP "/orbital_boxes_window.png")));
+  const QImage before = v.Shot("orbital_box_before.png");
+  kit::MoleculeText text = w.SynMemo2;
+  EXPECT_FALSE(w.MoleculeChanged);  // filling the boxes is no edit
+  w.SpinEdit15->setValue(150);
+  ExpectOnlyColumns(text, w.SynMemo2, 4, 55, "150");
+  EXPECT_TRUE(w.MoleculeChanged);
+  EXPECT_TRUE(w.OrbitalTools->Orbitals().OrbitalsReady);
+  EXPECT_NE(v.Shot("orbital_box_150.png"), before);  // the larger lobes of atom 1
+  text = w.SynMemo2;
+  w.SpinEdit14->setValue(5);
+  ExpectOnlyColumns(text, w.SynMemo2, 4, 58, "  5");
+  v.Press(14);
+  const kit::MoleculeText file = kit::MoleculeText::FromText(ReadWholeFile(Saved()));
+  EXPECT_EQ(file.POrbitalParameter(1), 150);
+  EXPECT_EQ(file.SpxOrbitalParameter(1), 5);
+  ASSERT_TRUE(w.OpenMoleculeFile(ZX_TEST_TMP "/edited.mol"));
+  EXPECT_EQ(w.SynMemo2.POrbitalParameter(1), 150);
+  EXPECT_EQ(w.SynMemo2.SpxOrbitalParameter(1), 5);
+
+  // With both displays off the boxes stay hidden.
+  if (w.ToolButton(11)->isChecked()) v.Press(11);
+  v.Press(14);
+  ClickAtoms(w, {2});
+  EXPECT_FALSE(w.SpinEdit15->isVisible());
+}
+
+TEST_F(Editing, BlendingBoxWritesTheBondLine) {
+  Open(Data("bondcodes.mol"));
+  TNOko& w = v.w;
+  // Bond 8 joins 15 and 16, single blending at 40.
+  const std::size_t line = 24 + 3 + 8;
+  v.Press(15);
+  ClickAtoms(w, {16, 15});
+  ASSERT_EQ(w.PickCount, 2);
+  ASSERT_TRUE(w.SpinEdit14->isVisible());
+  EXPECT_EQ(w.SpinEdit14->value(), 40);
+  const QPoint middle = PixelOf(w, 0, 1.95, 0);
+  const QImage before = v.Shot("blending_40.png");
+  kit::MoleculeText text = w.SynMemo2;
+  EXPECT_FALSE(w.MoleculeChanged);
+  w.SpinEdit14->setValue(90);
+  ExpectOnlyColumns(text, w.SynMemo2, line, 13, " 90");
+  EXPECT_TRUE(w.MoleculeChanged);
+  const QImage after = v.Shot("blending_90.png");
+  EXPECT_NE(after.pixel(middle), before.pixel(middle));
+  w.SpinEdit14->setValue(150);
+  EXPECT_EQ(w.SpinEdit14->value(), 100);
+  ExpectOnlyColumns(text, w.SynMemo2, line, 13, "100");
+  // A pair without a bond line changes nothing.
+  v.Press(15);
+  v.Press(15);
+  ClickAtoms(w, {1, 4});
+  text = w.SynMemo2;
+  w.SpinEdit14->setValue(20);
+  EXPECT_EQ(w.SynMemo2.lines(), text.lines());
+  v.Press(15);
+  const kit::MoleculeText file = kit::MoleculeText::FromText(ReadWholeFile(Saved()));
+  EXPECT_EQ(file.BondOpacity(8), 100);
+  ASSERT_TRUE(w.OpenMoleculeFile(ZX_TEST_TMP "/edited.mol"));
+  EXPECT_EQ(w.SynMemo2.BondOpacity(8), 100);
+}
 
 TEST_F(Editing, TypedValuesChangeTheMoleculeAndItsFile) {
   Open(kEthane);

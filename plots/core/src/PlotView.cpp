@@ -330,6 +330,9 @@ void PlotView::RedrawPlot() {
     return;
   pointRowCount = lineRowCount = lineNumber = 0;
   ClearPicture();
+  // The strips' labels are drawn anew with the picture; over the old ones their edges would
+  // thicken with every redraw (the cross hair redraws at each mouse move).
+  ClearAxisStrips();
   for (int c : yColumns) {
     LoadCurvePoints(c);
     DrawColumn();

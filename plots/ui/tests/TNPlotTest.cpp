@@ -21,6 +21,7 @@
 #include "platform/Help.h"
 #include "platform/qt/PagePrinter.h"
 #include "platform/ScriptedMessages.h"
+#include "InProcessComposer.h"
 #include "plotsui/TNPlot.h"
 
 namespace zx {
@@ -257,6 +258,27 @@ TEST_F(TNPlotTest, MouseLabelsZoomAndDifferenceMode) {
   w->Button5->click();
   EXPECT_GT(w->View().xMin, x0);
   EXPECT_FALSE(w->Button5->isEnabled());
+}
+
+// With Cross on the mouse moves redraw the plot; the tick labels and axis names of the strips
+// outside the picture stay as one drawing gives them, during and after.
+TEST_F(TNPlotTest, CrossKeepsTheAxisStripsClean) {
+  auto w = Open(Sample("Results/Titration.plt"));
+  w->show();
+  PlotColumns(*w, 0, 1);
+  auto strips = [&] {
+    return std::pair{w->findChild<QWidget*>("Image2")->grab().toImage(),
+                     w->findChild<QWidget*>("Image3")->grab().toImage()};
+  };
+  const auto once = strips();
+  ASSERT_FALSE(Blank(once.first));
+  ASSERT_FALSE(Blank(once.second));
+  w->CheckBox3->setChecked(true);
+  for (int i = 0; i < 20; ++i) w->PictureMouseMove(100 + 10 * i, 300 - 5 * i);
+  w->grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/cross.png"));
+  EXPECT_TRUE(strips() == once);
+  w->CheckBox3->setChecked(false);
+  EXPECT_TRUE(strips() == once);
 }
 
 // ---- print, copy and export ----
@@ -569,6 +591,63 @@ TEST_F(TNPlotOutputTest, ExportThatCannotWriteItsFileSaysSoAndOpensNothing) {
   EXPECT_EQ(script.texts()[0], "Cannot create file " + root + "Data/Missing/IntPresent.prs");
   EXPECT_EQ(gHandOff.presPict, 0);
   EXPECT_EQ(gHandOff.present, 0);
+}
+
+// A zoomed plot exported and run to the composer (run here in-process), closed at once with
+// No: its points outside the view are reported once, and every mark inside the frame is drawn
+// whole in the picture the page takes, also the marks near the frame.
+TEST_F(TNPlotOutputTest, ZoomedExportGivesOneBoxAndWholeMarks) {
+  auto w = Open(Sample("Results/Absorbance.plt"));
+  w->PresPictEntry = &testing::InProcessPresPict;
+  PlotColumns(*w, 0, 1);
+  w->PictureMouseDown(MouseButton::Right, 100, 100);
+  w->PictureMouseMove(300, 300);
+  w->PictureMouseUp(MouseButton::Right);
+  w->Button5->click();
+  script.clear();
+  std::vector<std::string> whileOpen;
+  testing::gWhileComposerOpen = [&] {
+    whileOpen = script.texts();
+    script.AnswerNext(MsgAnswer::No);
+  };
+  w->BitBtn2->click();
+  testing::gWhileComposerOpen = nullptr;
+  EXPECT_EQ(whileOpen, std::vector<std::string>{"Any point is out of range"});
+  EXPECT_EQ(script.texts(), (std::vector<std::string>{"Any point is out of range", "Save data ?"}));
+
+  const ImageResult out = LoadBmpFile(root + "Data/Presentation/IntPresent.bmp");
+  ASSERT_TRUE(out.ok) << out.message;
+  const int side = out.image.Width();
+  ASSERT_EQ(side, 2244);
+  const int ox = 269, fr = 1975, fw = fr - ox;  // the frame at 12 and 88 %
+  auto dark = [&](int x, int y) {
+    const Rgb c = out.image.Pixel(x, y);
+    return c.r + c.g + c.b < 300;
+  };
+  // The circle's outline on each side of its centre, within 40 pixels.
+  auto whole = [&](int px, int py) {
+    const int steps[][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& d : steps) {
+      bool found = false;
+      for (int t = 3; t <= 40 && !found; ++t) found = dark(px + d[0] * t, py + d[1] * t);
+      if (!found) return false;
+    }
+    return true;
+  };
+  const PlotView& v = w->View();
+  int checked = 0, nearFrame = 0;
+  for (const PlotPoint& q : v.points) {
+    const double fx = (q.x - v.xMin) / (v.xMax - v.xMin), fy = (q.y - v.yMin) / (v.yMax - v.yMin);
+    const int px = static_cast<int>(std::lround(ox + fx * fw));
+    const int py = static_cast<int>(std::lround(ox + (1 - fy) * fw));
+    const int edge = std::min({px - ox, fr - px, py - ox, fr - py});
+    if (edge < 45) continue;  // the mark is not inside the frame
+    ++checked;
+    nearFrame += edge < side / 31 + 20;
+    EXPECT_TRUE(whole(px, py)) << q.x << ", " << q.y << " at " << px << ", " << py;
+  }
+  EXPECT_GT(checked, 0);
+  EXPECT_GT(nearFrame, 0);  // a mark the frame margin would have cut
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ void DrawPictureLayer(const PictureModel& model, const PictureGeometry& g, bool 
     const Rgb key = ColourToRgb(TextToInt(list.Cell(15, r)));
     const PixelPoint at = PictureTopLeft(list, r, g, width, height);
     Blit(picture, sized, at.x, at.y, transparent, key);
-    if (!top && plot) Blit(*plot, sized, at.x - g.OX - g.M, at.y - g.OY - g.M, transparent, key);
+    if (!top && plot) Blit(*plot, sized, at.x - g.OX, at.y - g.OY, transparent, key);
   }
 }
 

@@ -572,6 +572,10 @@ bool ReadPresentationText(PictureModel& m, std::string text, std::uint8_t fromJp
 
 bool ResetPicture(PictureModel& m) {
   Clipboard().SetText("\x01\x02\x03");
+  return ResetPictureModel(m);
+}
+
+bool ResetPictureModel(PictureModel& m) {
   m.Updating = m.RedrawBlocked = true;
   ComposerControls& c = m.Controls;
   c = ComposerControls();

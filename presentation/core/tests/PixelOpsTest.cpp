@@ -169,7 +169,7 @@ TEST(PictureLayerTest, DrawingAppliesTheRowToACopy) {
     m.PictureList.SetCell(c, 1, row1[c]);
     m.PictureList.SetCell(c, 2, row2[c]);
   }
-  const PictureGeometry g{10, 10, 100, 100, 3, 0, 0, 10, 10};
+  const PictureGeometry g{10, 10, 100, 100, 0, 0, 10, 10};
   const Image24 working = m.ImageList3[1].image;
   Image24 first(120, 120), second(120, 120), plot(100, 100);
   DrawPictureLayer(m, g, true, first, nullptr);
@@ -188,7 +188,7 @@ TEST(PictureLayerTest, DrawingAppliesTheRowToACopy) {
   m.PictureList.SetCell(7, 2, "Nepruhled");
   DrawPictureLayer(m, g, false, bottom, &plot);
   EXPECT_EQ(bottom.Pixel(30, 30), (Rgb{0, 0, 255}));
-  EXPECT_EQ(plot.Pixel(30 - 13, 30 - 13), (Rgb{0, 0, 255}));
+  EXPECT_EQ(plot.Pixel(30 - 10, 30 - 10), (Rgb{0, 0, 255}));
   // The corner the selection fill uses for the full-size image: (2, 8) maps to (30, 30).
   const PixelPoint corner = PictureTopLeft(m.PictureList, 2, g, 10, 10);
   EXPECT_EQ(corner.x, 25);

@@ -21,6 +21,7 @@
 #include "platform/SystemMemory.h"
 #include "platform/qt/PagePrinter.h"
 #include "presentation/PagePackage.h"
+#include "presentationui/PictureRenderer.h"
 #include "presentationui/RichTextEdit.h"
 #include "presentationui/TNPaPres.h"
 #include "TestFolders.h"
@@ -48,8 +49,9 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 // The composer stand-in: one list picture, the description and the picture at the side asked.
+// With a description file it saves that one and the picture it describes, unchanged.
 struct FakeComposer {
-  std::string work;
+  std::string work, description;
   bool save = true;
   int calls = 0, lastSide = 0;
   void operator()(int side, std::uint8_t, std::uint8_t& exists, std::uint8_t& current) {
@@ -57,6 +59,14 @@ struct FakeComposer {
     lastSide = side;
     if (!save) return;
     std::string message;
+    if (!description.empty()) {
+      fs::copy_file(description, work + kPictureFileName, fs::copy_options::overwrite_existing);
+      const QImage picture = DrawDescribedPicture(work, side, 600);
+      ASSERT_FALSE(picture.isNull());
+      SaveBmpFile(work + kPageBitmapName, ToImage24(picture), message);
+      exists = current = 1;
+      return;
+    }
     SaveJpegFile(work + "IntPresent1.jpg", FourColourPicture(32), message);
     WriteText(work + kPictureFileName, "IntPresent\r\n1\r\nrest\r\n");
     SaveBmpFile(work + kPageBitmapName, FourColourPicture(side), message);
@@ -348,6 +358,67 @@ TEST_F(PageEditor, CloseWithUnsavedDescriptionAsks) {
   w->close();
   ASSERT_EQ(messages_.texts().size(), 1u);
   EXPECT_EQ(messages_.texts()[0], "Save data ?");
+}
+
+// "Save data ?" Yes and Cancel in "File Save As": the page stays open with its picture; the
+// next close saves it.
+TEST_F(PageEditor, CancelledSaveKeepsThePageOpen) {
+  const std::string root = FreshDataRoot("page_cancelsave");
+  auto w = Open(root);
+  w->BitBtn2->click();
+  w->BitBtn5->click();
+  Type(*w, "Title");
+  const QImage page = w->PageBitmap.copy();
+  messages_.clear();
+  messages_.AnswerNext(MsgAnswer::Yes);
+  messages_.FileNext(std::nullopt);
+  EXPECT_FALSE(w->close());
+  QApplication::processEvents();
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(messages_.dialogs().size(), 1u);
+  EXPECT_EQ(messages_.dialogs()[0].title, "File Save As");
+  EXPECT_EQ(w->PageBitmap, page);
+  EXPECT_NE(w->PageTextTable.Cell(5, 1).find("Title"), std::string::npos);
+  messages_.AnswerNext(MsgAnswer::Yes);
+  messages_.FileNext(root + "Talk.prp");
+  EXPECT_TRUE(w->close());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(fs::exists(root + "Talk.prp"));
+  EXPECT_EQ(messages_.texts(), (std::vector<std::string>{"Save data ?", "Save data ?"}));
+}
+
+// A saved page opened again shows its page and its first text at once, before CreatePict.
+TEST_F(PageEditor, OpenedPackageShowsItsPageAndText) {
+  const std::string root = FreshDataRoot("page_openshows");
+  composer_.description = std::string(ZX_SOURCE_ROOT) + "/presentation/core/tests/data/wave_export.prs";
+  auto w = Open(root);
+  w->BitBtn2->click();
+  w->BitBtn5->click();
+  Type(*w, "Title");
+  const QImage page = w->PageBitmap.copy(), preview = w->Preview.copy();
+  const std::string package = root + "Talk.prp";
+  messages_.FileNext(package);
+  w->BitBtn4->click();
+  ASSERT_TRUE(fs::exists(package));
+  w->BitBtn2->click();  // New
+  ASSERT_NE(w->Preview, preview);
+  messages_.clear();
+  messages_.FileNext(package);
+  w->BitBtn3->click();  // Open
+  EXPECT_TRUE(messages_.boxes().empty()) << messages_.texts().front();
+  EXPECT_EQ(w->RichEdit1->toPlainText(), QStringLiteral("Title"));
+  EXPECT_EQ(w->PageBitmap, page);
+  EXPECT_EQ(w->Preview, preview);
+  w->grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/page_opened.png"));
+  // The preview holds the page, not only its background.
+  const QRgb cyan = QColor(0x00, 0xDD, 0xF0).rgb();
+  int other = 0;
+  for (int y = 0; y < w->Preview.height(); ++y)
+    for (int x = 0; x < w->Preview.width(); ++x) other += w->Preview.pixel(x, y) != cyan;
+  EXPECT_GT(other, w->Preview.width() * w->Preview.height() / 2);
+  // Editing the text goes on from the opened one.
+  Type(*w, "!");
+  EXPECT_NE(w->PageTextTable.Cell(5, 1).find("Title!"), std::string::npos);
 }
 
 }  // namespace

@@ -149,6 +149,45 @@ TEST_F(FormulaFixture, CalcSamplesTheRangeAndDrawsTheCurve) {
   EXPECT_GT(lime, 300);
 }
 
+// A formula over the whole x axis is drawn from frame to frame, on the screen and in the
+// output picture: the plot area is the axis frame.
+TEST_F(FormulaFixture, CurveOverTheWholeAxisReachesTheFrame) {
+  Open(testing::FreshDataRoot("formula_frame"));
+  Function();
+  Widget<QToolButton>("ToolButton27")->setChecked(false);
+  Widget<QToolButton>("ToolButton24")->setChecked(true);  // lime
+  Widget<QSpinBox>("SpinEdit11")->setValue(3);
+  Calc("Result := 5;");
+  ASSERT_TRUE(messages.texts().empty()) << messages.texts().front();
+  // The lime run on the row of y = 5, and where the frame lies on that row.
+  auto run = [](const QImage& picture, int y) {
+    int first = picture.width(), last = -1;
+    for (int x = 0; x < picture.width(); ++x)
+      if (QColor(picture.pixel(x, y)).green() > 200 && QColor(picture.pixel(x, y)).red() < 60) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    return std::pair{first, last};
+  };
+  const PictureRenderer& r = window->Renderer;
+  window->grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/formula_frame.png"));
+  const auto [first, last] = run(r.PictureBitmap, r.FrameMap(5, 5)->y());
+  EXPECT_LE(first, r.OX + 3) << "frame " << r.OX;
+  EXPECT_GE(last, r.FR - 3) << "frame " << r.FR;
+  EXPECT_GT(first, r.OX - 3);
+  EXPECT_LT(last, r.FR + 3);
+  messages.AnswerNext(MsgAnswer::No);
+  window->close();
+  const ImageResult out = LoadBmpFile(testing::WorkFolderOf(window->DataRoot) + "IntPresent.bmp");
+  ASSERT_TRUE(out.ok) << out.message;
+  const QImage picture = ToQImage(out.image);
+  const int side = picture.width(), ox = side * 12 / 100, fr = side * 88 / 100;
+  const auto [outFirst, outLast] = run(picture, side / 2);
+  EXPECT_LE(outFirst, ox + 3);
+  EXPECT_GE(outLast, fr - 3);
+  window.reset();
+}
+
 TEST_F(FormulaFixture, CalcFailuresChangeNothing) {
   Open(testing::FreshDataRoot("formula_fail"));
   Function();

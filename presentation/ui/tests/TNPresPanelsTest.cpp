@@ -58,6 +58,24 @@ TEST(TNPresPanels, AxisRangeEditsTakeNumbersOnEnter) {
   EXPECT_EQ(c.messages.texts().back(), "'abc' is not a valid floating point value");
 }
 
+// "abc" and Enter: one box. The Enter that closes the box is released on the field, which
+// has the focus again; that release is no entry of the field's.
+TEST(TNPresPanels, OneBoxPerWrongEntry) {
+  ComposerWindow c("wrongentry");
+  for (const char* name : {"Edit1", "Edit6"}) {
+    c.messages.clear();
+    auto* edit = c.W<QLineEdit>(name);
+    edit->setText(QStringLiteral("abc"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(c.messages.texts().size(), 1u) << name;
+    for (int closing = 0; closing < 3; ++closing) QTest::keyRelease(edit, Qt::Key_Return);
+    EXPECT_EQ(c.messages.texts().size(), 1u) << name;
+    // The next Enter is the user's: its box.
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(c.messages.texts().size(), 2u) << name;
+  }
+}
+
 TEST(TNPresPanels, FramePercentagesAreStoredAndRedrawnOnlyWhenTheFrameStaysOpen) {
   ComposerWindow c("framepercent");
   struct Case {
@@ -332,6 +350,39 @@ TEST(TNPresPanels, ElementKindsShowTheirPanels) {
   EXPECT_TRUE(c.W("GroupBox5")->isVisible());
   EXPECT_FALSE(c.W("GroupBox7")->isVisible());
   EXPECT_TRUE(c.W("Button1")->isVisible());
+}
+
+// The line panel's 16 buttons: each shows a pictogram of its own (the colours their colour),
+// the styles and types carry their hints.
+TEST(TNPresPanels, LineButtonsShowPictogramsAndHints) {
+  ComposerWindow c("linebuttons");
+  c.Click("RadioButton3");
+  const std::pair<int, const char*> buttons[] = {
+      {20, ""}, {21, ""}, {22, ""}, {23, ""}, {24, ""}, {25, ""}, {26, ""}, {27, ""},
+      {28, "Plná čára"}, {29, "čárkovaná čára"}, {30, "Tečkovaná čára"},
+      {31, "Čerchovaná čára"}, {32, "Lomená čára"}, {33, "Bézierova křivka"}, {34, "Splajn"},
+      {51, "Cyklická Bézierova křivka"}};
+  std::vector<QImage> pictures;
+  for (const auto& [n, hint] : buttons) {
+    auto* b = c.W<QToolButton>(QStringLiteral("ToolButton%1").arg(n));
+    EXPECT_EQ(b->toolTip(), QString::fromUtf8(hint)) << n;
+    ASSERT_FALSE(b->icon().isNull()) << n;
+    const QImage picture = b->icon().pixmap(b->iconSize()).toImage();
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, picture.width()) << n;
+    for (const QImage& other : pictures) EXPECT_NE(picture, other) << n;
+    pictures.push_back(picture);
+  }
+  // Colour code 3 is red, code 8 black, at the swatch's middle.
+  auto middle = [&](int n) {
+    const QImage p = pictures[static_cast<std::size_t>(n - 20)];
+    return QColor(p.pixel(p.width() / 2, p.height() / 2));
+  };
+  EXPECT_EQ(middle(22), QColor(255, 0, 0));
+  EXPECT_EQ(middle(27), QColor(0, 0, 0));
+  c.W("GroupBox13")->grab().save(QString::fromStdString(std::string(ZX_TEST_TMP) + "/line_buttons.png"));
 }
 
 TEST(TNPresPanels, FormulaBoundsGoToTheCurvesHeadRow) {

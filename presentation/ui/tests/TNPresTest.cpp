@@ -126,17 +126,45 @@ TEST(TNPres, WaveExportAnsweredNoDrawsTheFramedPlot) {
   EXPECT_GT(coloured, 3000);  // not a blank picture
 }
 
-TEST(TNPres, FailedWritesAreReportedAndLeaveBitmapsCurrentAtZero) {
+// "Save data ?" Yes and a description that cannot be written: the window stays open with
+// the picture; a close answered No then ends it.
+// The picture a description gives without the window is the one the composer leaves when it
+// closes on that description unchanged.
+TEST(TNPres, DescribedPictureIsTheComposersOutput) {
+  ScriptedMessages messages;
+  messages.AnswerNext(MsgAnswer::No);
+  TNPresArgs args = Args(FreshDataRoot("described", "wave_export.prs"), 620, 1, 1);
+  args.screenHeight = 768;
+  TNPres window(args);
+  OpenAndClose(window);
+  const QImage drawn = DrawDescribedPicture(WorkFolderOf(args.dataRoot), 620, 768);
+  ASSERT_EQ(drawn.width(), 620);
+  EXPECT_EQ(ToImage24(drawn), Output(args.dataRoot));
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Save data ?"});
+}
+
+TEST(TNPres, FailedWritesAreReportedAndKeepTheWindowOpen) {
   ScriptedMessages messages;
   messages.AnswerNext(MsgAnswer::Yes);
   TNPresArgs args = Args(FreshDataRoot("nofolder"), 100);
   args.presentationFolder = "Missing";
   TNPres window(args);
-  OpenAndClose(window);
+  window.show();
+  QApplication::processEvents();
+  window.Model.Axis.XMax = 7;
+  EXPECT_FALSE(window.close());
+  QApplication::processEvents();
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_EQ(messages.texts().size(), 2u);  // the question and the description
+  EXPECT_EQ(messages.texts().front(), "Save data ?");
+  EXPECT_EQ(window.Renderer.PictureBitmap.width(), window.ScreenSide);
+  EXPECT_DOUBLE_EQ(window.Model.Axis.XMax, 7);
+  messages.AnswerNext(MsgAnswer::No);
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.BitmapsCurrent, 0);
   EXPECT_EQ(window.PictureExists, 0);
-  ASSERT_GE(messages.texts().size(), 3u);  // the question, the description, "IntPresent.bmp"
-  EXPECT_EQ(messages.texts().front(), "Save data ?");
+  ASSERT_EQ(messages.texts().size(), 4u);  // the question again and "IntPresent.bmp"
   EXPECT_FALSE(fs::exists(args.dataRoot + "Data/Missing/IntPresent.bmp"));
 }
 

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "ComposerWindowFixture.h"
 #include "platform/Convert.h"
@@ -322,6 +323,26 @@ TEST(TNPresTexts, SaveNewAndOpenGiveThePictureBack) {
   EXPECT_FALSE(m.Updating);
   EXPECT_FALSE(m.RedrawBlocked);
   EXPECT_TRUE(c.messages.texts().empty());
+}
+
+// A picture opened with its axis titles, then "A-New" and "A-Save": the new picture's file
+// holds no text of the old one.
+TEST(TNPresTexts, NewPictureStartsWithoutTheOldTexts) {
+  ComposerWindow c("newwithouttexts", "wave_export.prs");
+  PictureModel& m = c.M();
+  ASSERT_EQ(m.MaxTextNumber, 2);
+  ASSERT_EQ(c.window->RichEdit1->toPlainText(), QStringLiteral("Wavelength, nm"));
+  c.Click("BitBtn8");
+  EXPECT_EQ(m.MaxTextNumber, 0);
+  EXPECT_TRUE(c.window->RichEdit1->toPlainText().isEmpty());
+  for (int r = 1; r < m.TextTable.RowCount(); ++r) EXPECT_EQ(PlainAt(m.TextTable, r), "") << r;
+  c.Click("RadioButton5");
+  c.Click("BitBtn3");
+  std::ifstream in(testing::WorkFolderOf(c.dataRoot) + "IntPresent.prs", std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(file.find("Wavelength"), std::string::npos);
+  EXPECT_EQ(file.find("Absorbance"), std::string::npos);
 }
 
 TEST(TNPresTexts, OpenWithoutAWorkingFileDoesNothing) {

@@ -299,6 +299,32 @@ bool DeleteBond(MoleculeText& text, int a, int b) {
   return true;
 }
 
+bool SetBondOpacity(MoleculeText& text, int a, int b, int value) {
+  const int k = FindBondLine(text, a, b);
+  if (k == 0) return false;
+  const std::size_t index = BondLineIndex(text.AtomCount(), k);
+  std::string line(text.Line(index));
+  PutColumns(line, 13, Right3(std::min(value, 100)));
+  text.SetLine(index, line);
+  return true;
+}
+
+namespace {
+void SetAtomColumns(MoleculeText& text, int atom, int from, int value) {
+  const auto index = static_cast<std::size_t>(atom) + 3;
+  std::string line(text.Line(index));
+  PutColumns(line, from, Right3(value));
+  text.SetLine(index, line);
+}
+}  // namespace
+
+void SetPOrbitalParameter(MoleculeText& text, int atom, int value) {
+  SetAtomColumns(text, atom, 55, value);
+}
+void SetSpxOrbitalParameter(MoleculeText& text, int atom, int value) {
+  SetAtomColumns(text, atom, 58, value);
+}
+
 void RebuildBondMatrix(TMoleculeModel& model, const MoleculeText& text) {
   const int n = model.AtomCount;
   for (int i = 1; i <= n; ++i)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -334,6 +335,42 @@ TEST(BondLines, CodesAndTheBondMatrix) {
       EXPECT_EQ(b.model.Bond(i, j), want) << i << "-" << j;  // 6-1 became 8: no bond
     }
   }
+}
+
+// Each setter writes its three columns of the one line and nothing else.
+TEST(BondLines, OrbitalParametersAndBlending) {
+  const MoleculeText start = SixAtoms();
+  const struct {
+    const char* what;
+    std::function<bool(MoleculeText&)> set;
+    std::size_t line;
+    int from;
+    const char* columns;
+  } cases[] = {
+      {"p of atom 2", [](MoleculeText& t) { SetPOrbitalParameter(t, 2, 5); return true; }, 5, 55, "  5"},
+      {"p of atom 6", [](MoleculeText& t) { SetPOrbitalParameter(t, 6, 200); return true; }, 9, 55, "200"},
+      {"spx of atom 1", [](MoleculeText& t) { SetSpxOrbitalParameter(t, 1, 40); return true; }, 4, 58, " 40"},
+      {"blending of 3-2", [](MoleculeText& t) { return SetBondOpacity(t, 2, 3, 35); }, 11, 13, " 35"},
+      {"blending above 100", [](MoleculeText& t) { return SetBondOpacity(t, 3, 2, 150); }, 11, 13, "100"},
+  };
+  for (const auto& c : cases) {
+    MoleculeText t = start;
+    ASSERT_TRUE(c.set(t)) << c.what;
+    for (std::size_t k = 0; k < start.lines().size(); ++k) {
+      std::string want = start.lines()[k];
+      if (k == c.line) want.replace(static_cast<std::size_t>(c.from - 1), 3, c.columns);
+      EXPECT_EQ(std::string(t.Line(k)), want) << c.what << ", line " << k;
+    }
+  }
+  // A short atom line is padded up to the field; a pair without a line changes nothing.
+  MoleculeText t = start;
+  t.SetLine(4, std::string(t.Line(4)).substr(0, 33));
+  SetSpxOrbitalParameter(t, 1, 7);
+  EXPECT_EQ(std::string(t.Line(4)).substr(33), std::string(24, ' ') + "  7");
+  EXPECT_EQ(t.SpxOrbitalParameter(1), 7);
+  t = start;
+  EXPECT_FALSE(SetBondOpacity(t, 1, 5, 50));
+  EXPECT_EQ(t.lines(), start.lines());
 }
 
 TEST(Elements, ArrowsStepTheElement) {

@@ -13,7 +13,7 @@ namespace zx::analysis {
 
 struct ChiralityResult {
   std::string text;           // "Axial chirality R", ..., or empty
-  std::array<int, 4> atoms{};  // axial Q, s, R, S; planar P, Q, V, R
+  std::array<int, 4> atoms{};  // axial Q, s, R, S; planar P, Q, V, R (Q 0 for a ring complex)
   std::array<const char*, 4> labels{"2", "1", "1", "2"};
   bool found = false;          // the four atoms are marked and labelled
   bool overrun = false;        // a walk passed its room: no result
@@ -28,7 +28,10 @@ inline constexpr const char* kOverrunText =
 ChiralityResult AxialSearch(StereoWork& work, const ChiralityBranches& branches);
 
 // The planar search: bridged substituted aromatic rings and bridged trans double bonds
-// (P, Q, V, R; the sense window 15..165 degrees). Rebuilds the model's aromatic rings.
+// (P, Q, V, R; the sense window 15..165 degrees); failing those, an aromatic ring bound to an
+// atom through ring bonds (code 8), or else a metal atom with unlike ligands (a carbon,
+// nitrogen, sulfur or phosphorus centre is never planar-chiral). Rebuilds the model's
+// aromatic rings.
 ChiralityResult PlanarSearch(StereoWork& work, const ChiralityBranches& branches,
                              kit::TMoleculeModel& model, const kit::MoleculeText& text);
 

@@ -3,6 +3,7 @@
 // distance from the centre; every class's lengths averaged into targets; the atoms moved by a
 // simplex phase and a line-search phase until the lengths meet their targets; then a clean-up
 // that snaps near-symmetric positions. Also the three result files of a run.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -67,10 +68,22 @@ class SymmetrizationEngine {
   void PairClasses();
   void Targets();
   double Objective();
+  // e(a): the root mean square misfit of atom a's distances (its distance from the centre
+  // included) against their targets.
   double AtomError(int a) const;
   void SimplexSweep();
   void LineSearchSweep();
   void CleanUp();
+  // The clean-up's plane step: flat rings and bonds near z = 0 go onto it, their neighbours
+  // follow.
+  void SnapToPlane();
+
+  // Coordinates together with the targets they were judged by.
+  struct Snapshot {
+    std::vector<double> x, y, z, target;
+  };
+  Snapshot Take() const;
+  void Put(const Snapshot& s);
 
   int n() const { return n_; }
   double& X(int i) { return x_[static_cast<std::size_t>(i)]; }
@@ -98,7 +111,18 @@ class SymmetrizationEngine {
   }
   void Save(std::vector<double> (&to)[3]) const;
   void Restore(const std::vector<double> (&from)[3]);
-  double LineSearch(int a, std::vector<double>& coord, double step);
+  // Runs one clean-up step and undoes it when it raised the objective.
+  template <class Step>
+  void KeepIfNoWorse(Step step);
+  // The atom being moved is lifted out of the arrays: its slot holds the centre, so the sum
+  // over all slots gives its distance from the centre in place of the pair with itself.
+  std::array<double, 3> Lift(int a);
+  void Drop(int a, const std::array<double, 3>& p);
+  double LiftedError(int a, const std::array<double, 3>& p) const;
+  double LineSearch(int a, std::size_t axis, std::array<double, 3>& p, double step);
+  double X0(int i) const { return x_[static_cast<std::size_t>(i)]; }
+  double Y0(int i) const { return y_[static_cast<std::size_t>(i)]; }
+  double Z0(int i) const { return z_[static_cast<std::size_t>(i)]; }
   void Simplex(int a, double& s, bool& moved);
   void MirrorPass(std::vector<double>& c1, std::vector<double>& c2, std::vector<double>& avg);
 
@@ -107,6 +131,7 @@ class SymmetrizationEngine {
   SymmetrizationOptions options_;
   int n_ = 0, m_ = 0;
   std::vector<double> x_, y_, z_;
+  std::vector<double> across_;  // per line search: the parts of the distances off its axis
   std::vector<int> element_;
   std::vector<std::uint64_t> key_;
   std::vector<int> subclass_;

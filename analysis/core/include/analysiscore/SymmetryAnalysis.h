@@ -3,6 +3,7 @@
 // the element finder and the naming of the point group. One SymmetryAnalysis per window; it
 // talks to the window through ISymmetryWindow, and NamePointGroup runs it with no window.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,9 @@ class SymmetryAnalysis {
   // Test every operation as written (every atom through every stage, every reference atom);
   // otherwise the same test through one composed matrix and a grid of the reference atoms.
   bool PlainTests = false;
+  // Try every candidate plane of the spherical-top search; otherwise only those whose normal
+  // a bound from a few atoms leaves possible (the same elements, found in the same order).
+  bool ExhaustiveSearch = false;
 
   // ---- results
   TSymmetryElements Elements;
@@ -139,6 +143,8 @@ class SymmetryAnalysis {
   void SetCount(int row, int value) { CountTexts[static_cast<std::size_t>(row)] = std::to_string(value); }
   void LinearStage();
   void SphericalSearch();
+  bool PlaneCandidates(const std::vector<std::array<double, 3>>& dirs, const std::vector<char>& usable,
+                       int centreAtom, bool bothOrders, std::vector<std::uint64_t>& keys);
   void SphericalAlignment();
   void SymmetricTopSearch();
   void Completion(double& theta);
@@ -147,6 +153,8 @@ class SymmetryAnalysis {
   void CorrectHandedness();
   bool TestC(double angle, double tol);
   bool TestS(double angle, double tol);
+  bool TestRotationReflection(kit::TMatrix4 (*turn)(double), const kit::TMatrix4& mirror,
+                              double angle, double tol);
   int HighestOrder() const;
 
   kit::TMoleculeModel& model_;

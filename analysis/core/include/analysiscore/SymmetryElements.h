@@ -69,6 +69,9 @@ struct Tilts {
 Tilts DirectionTilts(double dx, double dy, double dz);
 void CrossProduct(const double u[3], const double v[3], double& x, double& y, double& z);
 
+// The vector AddUniqueOrientation compares: (0, 0, 1) turned by Rz(-Z) Ry(-Y) Rx(-X).
+kit::TVector4 AxisDirection(const TOrientation& o);
+
 // Appends (X, Y, Z) unless its axis direction equals a stored one, in either sense, within
 // `tolerance` in every component.
 void AddUniqueOrientation(int& count, TOrientationList& list, double x, double y, double z,

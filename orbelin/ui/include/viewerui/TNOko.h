@@ -234,7 +234,9 @@ class TNOko : public QDialog {
   QLineEdit* Edit1 = nullptr;
   QLabel* BondTypeLabel = nullptr;
   QComboBox* ComboBox1 = nullptr;
-  QSpinBox* SpinEdit14 = nullptr;
+  QSpinBox* SpinEdit14 = nullptr;  // the blending of the bond, or the spx parameter of the atom
+  QSpinBox* SpinEdit15 = nullptr;  // the p parameter of the atom
+  QLabel* Label40 = nullptr;       // beside SpinEdit15
   QLabel* Label65 = nullptr;
   QListWidget* ListBox2 = nullptr;
   std::unique_ptr<analysis::TSymmetryPanel> Symmetry;  // the symmetry rows of Panel1
@@ -247,7 +249,7 @@ class TNOko : public QDialog {
   // the colour editor of the element table and the plane fit
   QToolBar* ToolBar2 = nullptr;
   QLabel* Label45 = nullptr;
-  QLabel* Label39 = nullptr;  // beside the blending box SpinEdit14
+  QLabel* Label39 = nullptr;  // beside SpinEdit14
   QWidget* UpDown1 = nullptr;
   QWidget* UpDown2 = nullptr;
   QLineEdit* LabeledEdit2 = nullptr;
@@ -266,6 +268,9 @@ class TNOko : public QDialog {
   void BitBtn1Click();
   void ToolButton31Click();
   void FormDblClick();
+  // The atom panel's orbital parameters (atom mode) and the picked bond's blending (bond modes).
+  void SpinEdit15Change();
+  void SpinEdit14Change();
 
  protected:
   bool event(QEvent* e) override;
@@ -359,6 +364,10 @@ class TNOko : public QDialog {
   void ModeButtonEditing(int number);
   // After the molecule moved: changed flag, rings, scene and orbitals.
   void AfterGeometryChange();
+  // After an orbital parameter changed: the orbitals built again without the button test.
+  void RefreshAtomOrbitals();
+  // The atom mode's orbital boxes for a picked atom, while an orbital display is on.
+  void ShowOrbitalBoxes(int atom);
   // Client pixels of the view to its device pixels, and the view's size in those.
   int ViewPixels(int client) const;
   // Redraws the view after a change of the camera.

@@ -11,8 +11,10 @@ namespace zx {
 
 // The frame mapping of one drawing: the frame's left and top (OX, OY), its width and height
 // (FW, FH) and the frame margin M in pixels of the picture bitmap, with the axis limits.
+// The axis frame in picture pixels; the plot bitmap's pixel (0, 0) is the frame's corner
+// (OX, OY).
 struct PictureGeometry {
-  int OX = 0, OY = 0, FW = 0, FH = 0, M = 0;
+  int OX = 0, OY = 0, FW = 0, FH = 0;
   double xmin = 0, ymin = 0, DX = 1, DY = 1;
 };
 

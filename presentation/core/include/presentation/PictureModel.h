@@ -145,8 +145,10 @@ bool ReadPresentationFile(PictureModel& model, std::uint8_t fromJpeg);
 bool ReadPresentationText(PictureModel& model, std::string text, std::uint8_t fromJpeg);
 // The text WritePresentationFile writes (it sets the text table's column count to 7).
 std::string PresentationFileText(PictureModel& model);
-// A new, empty picture with every default.
+// A new, empty picture with every default; the clipboard gets the composer's mark.
 bool ResetPicture(PictureModel& model);
+// The same without the clipboard: a model of its own for drawing a described picture.
+bool ResetPictureModel(PictureModel& model);
 // "PresentDefault.prs": the 43 header lines.
 bool SaveDefaultAxis(PictureModel& model);
 bool LoadDefaultAxis(PictureModel& model);

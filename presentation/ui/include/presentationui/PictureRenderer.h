@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QRect>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 
 namespace zx {
 
+inline constexpr const char* kPointsOutOfRange = "Any point is out of range";
+
 // Where the picture stands on the window for a screen of the given height.
 QRect PictureRectFor(int screenHeight);
 int ScreenSideFor(int screenHeight);
@@ -22,6 +25,10 @@ int ScreenSideFor(int screenHeight);
 Image24 ToImage24(const QImage& image);
 // A 24-bit picture as a 32-bit bitmap.
 QImage ToQImage(const Image24& image);
+// The picture that "IntPresent.prs" of the work folder and its ".jpg" pictures describe, drawn
+// at the side as the composer draws it when it closes on that picture unchanged; a null image
+// when the description cannot be read (its message was shown).
+QImage DrawDescribedPicture(const std::string& workFolder, int side, int screenHeight);
 
 class PictureRenderer {
  public:
@@ -42,10 +49,13 @@ class PictureRenderer {
   void DrawLines();
   void DrawPoints();
   void DrawTexts();
-  // PlotBitmap onto PictureBitmap at the inner rectangle; with Mask without its background.
+  // PlotBitmap onto PictureBitmap at the frame (with Mask without its background), then the
+  // frame and its marks over it.
   void DrawPlotBitmap();
 
   QImage PictureBitmap, PlotBitmap;
+  // Told when a point lies outside the plot area; without it the drawing says so in a box.
+  std::function<void()> PointsOutOfRange;
   QRect R;  // where the picture is shown on the window
   bool Mask = false;
   bool CrosshairShown = false;
@@ -58,14 +68,17 @@ class PictureRenderer {
   // The label texts of the last axis drawing, from the first mark on.
   std::vector<std::string> XLabelTexts, YLabelTexts;
 
-  // Frame mapping (picture pixels) and plot mapping (plot pixels); none when the position or
-  // the geometry cannot give a pixel.
+  // Frame mapping (picture pixels) and plot mapping (plot pixels, from the frame's corner);
+  // none when the position or the geometry cannot give a pixel.
   std::optional<QPoint> FrameMap(double x, double y) const;
   std::optional<QPoint> PlotMap(double x, double y, bool reversed = false) const;
   PictureGeometry Geometry() const;
 
  private:
   void ComputeFrame();
+  // The marks and the frame lines, with the picture's pen.
+  void DrawMarkLines();
+  void DrawFrameLines();
   void DrawSplineLine(std::vector<double>& x, std::vector<double>& y, int n);
   void DrawLabels(bool xAxis);
   void DrawRichText(int row);

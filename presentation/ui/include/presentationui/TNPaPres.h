@@ -89,7 +89,8 @@ class TNPaPres : public QDialog {
   void DrawPageText(int row);
   int MeasureTextWidth(int row);
   void PlaceTextByAlignment(int row);
-  void SavePackage();
+  // The package through the save dialog; false when it was not written (the dialog cancelled).
+  bool SavePackage();
 
   // The handlers.
   void New();            // BitBtn2Click
@@ -120,7 +121,8 @@ class TNPaPres : public QDialog {
   void BuildForm();
   int scaled(int design) const;
   void FormActivate();
-  void FinishClose();
+  // The save offer of the close; false when the window is to stay open.
+  bool FinishClose();
   void ClearPreview();
   void ShowPreview();
   void StoreEditorText();

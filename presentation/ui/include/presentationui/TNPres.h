@@ -308,12 +308,18 @@ class TNPres : public QDialog {
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Watches the application's input: a press on this window starts a new user action.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // "Any point is out of range" comes once per user action, however often it redraws.
+  bool outOfRangeShown_ = false;
   void BuildForm();
   void LayOutPanels();
   int scaled(int design) const;
   void FormActivate();
+  // "Save data ?" and the save; false when the window is to stay open.
+  bool OfferSave();
   void FinishClose();
   bool closed_ = false;
 };

@@ -90,9 +90,18 @@ bool SetBondCode(MoleculeText& text, int a, int b, int code);
 bool CreateBond(MoleculeText& text, int a, int b, std::string& message);
 // The pair's first bond line removed and the bond count lowered; false when there is none.
 bool DeleteBond(MoleculeText& text, int a, int b);
+// Columns 13-15 of the pair's first bond line := the value (above 100 counts as 100), right-aligned;
+// false when the pair has no line.
+bool SetBondOpacity(MoleculeText& text, int a, int b, int value);
 // Off-diagonal BondMatrix entries from the bond lines (codes 7, 8, 9 stored as 0); the diagonal
 // keeps the atomic numbers. Sets BondCount.
 void RebuildBondMatrix(TMoleculeModel& model, const MoleculeText& text);
+
+// ---- the orbital parameters of an atom line
+
+// Columns 55-57 (p) or 58-60 (spx) of atom i's line := the value, right-aligned in 3 characters.
+void SetPOrbitalParameter(MoleculeText& text, int atom, int value);
+void SetSpxOrbitalParameter(MoleculeText& text, int atom, int value);
 
 // ---- elements and their colours
 

@@ -1,0 +1,443 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+
+#include "Cells.h"
+#include "datafiles/TextHelpers.h"
+#include "equilibria/ComplDialog.h"
+#include "equilibria/Models.h"
+#include "platform/Messages.h"
+
+namespace zx::equil {
+
+namespace {
+
+std::size_t At(int i) { return static_cast<std::size_t>(i); }
+bool Blank(const std::string& text) { return StripBlanks(text).empty(); }
+double Number(const std::string& text) {
+  return detail::CellNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+std::string SdText(double sd) {
+  const std::string t = ValueText(sd);
+  return std::isfinite(sd) && t != "NAN" ? t : "99999";
+}
+
+}  // namespace
+
+void InvertCholesky(TSquareMatrix& a, int m, bool& failed) {
+  failed = false;
+  const std::size_t n = At(m);
+  TSquareMatrix L(n + 1, std::vector<double>(n + 1, 0.0));
+  for (std::size_t j = 1; j <= n; ++j) {
+    double s = a[j][j];
+    for (std::size_t k = 1; k < j; ++k) s -= L[j][k] * L[j][k];
+    if (!(s > 0)) {
+      failed = true;
+      return;
+    }
+    L[j][j] = std::sqrt(s);
+    for (std::size_t i = j + 1; i <= n; ++i) {
+      double t = a[i][j];
+      for (std::size_t k = 1; k < j; ++k) t -= L[i][k] * L[j][k];
+      L[i][j] = t / L[j][j];
+    }
+  }
+  // The inverse of L (lower triangular), then inv(L)' inv(L).
+  TSquareMatrix V(n + 1, std::vector<double>(n + 1, 0.0));
+  for (std::size_t j = 1; j <= n; ++j) {
+    V[j][j] = 1 / L[j][j];
+    for (std::size_t i = j + 1; i <= n; ++i) {
+      double t = 0;
+      for (std::size_t k = j; k < i; ++k) t -= L[i][k] * V[k][j];
+      V[i][j] = t / L[i][i];
+    }
+  }
+  for (std::size_t i = 1; i <= n; ++i)
+    for (std::size_t j = 1; j <= i; ++j) {
+      double t = 0;
+      for (std::size_t k = i; k <= n; ++k) t += V[k][i] * V[k][j];
+      a[i][j] = a[j][i] = t;
+    }
+}
+
+void InvertGaussJordan(TSquareMatrix& a, int m, bool& failed) {
+  failed = false;
+  const std::size_t n = At(m);
+  if (n == 1) {
+    a[1][1] = 1 / a[1][1];
+    return;
+  }
+  TSquareMatrix b = a;
+  std::vector<int> used(n + 1, 0);
+  std::vector<std::size_t> rowOf(n + 1, 0), colOf(n + 1, 0);
+  for (std::size_t pass = 1; pass <= n; ++pass) {
+    double big = 0;
+    std::size_t pr = 0, pc = 0;
+    for (std::size_t i = 1; i <= n; ++i) {
+      if (used[i]) continue;
+      for (std::size_t j = 1; j <= n; ++j)
+        if (!used[j] && std::abs(b[i][j]) > big) {
+          big = std::abs(b[i][j]);
+          pr = i;
+          pc = j;
+        }
+    }
+    if (!(big > 1e-8)) {
+      failed = true;
+      return;
+    }
+    used[pc] = 1;
+    if (pr != pc) std::swap(b[pr], b[pc]);
+    rowOf[pass] = pr;
+    colOf[pass] = pc;
+    const double inv = 1 / b[pc][pc];
+    b[pc][pc] = 1;
+    for (std::size_t j = 1; j <= n; ++j) b[pc][j] *= inv;
+    for (std::size_t i = 1; i <= n; ++i) {
+      if (i == pc) continue;
+      const double f = b[i][pc];
+      b[i][pc] = 0;
+      for (std::size_t j = 1; j <= n; ++j) b[i][j] -= b[pc][j] * f;
+    }
+  }
+  for (std::size_t pass = n; pass >= 1; --pass)
+    if (rowOf[pass] != colOf[pass])
+      for (std::size_t k = 1; k <= n; ++k) std::swap(b[k][rowOf[pass]], b[k][colOf[pass]]);
+  for (std::size_t i = 1; i <= n; ++i)
+    for (std::size_t j = 1; j <= n; ++j) a[i][j] = b[i][j];
+}
+
+void TComplDialog::NumericHessian(std::vector<double>& x, TSquareMatrix& hessian,
+                                  std::vector<double>& gradient, bool& valid) {
+  valid = true;
+  const int m = ParamCount, n = ObsCount;
+  // The observations of each kept wavelength: an absorptivity moves only those.
+  std::vector<std::vector<int>> atWave(At(KeptWaveCount + 1));
+  for (int k = 1; k <= n; ++k) atWave[At(S->ResidualWave[At(k)])].push_back(k);
+  auto waveOf = [&](int j) { return j <= EpsParamCount ? (j - 1) % KeptWaveCount + 1 : 0; };
+  std::vector<std::vector<double>> D(At(m + 1));
+  std::vector<double> up = x, down = x;
+  Evaluate(x, Predicted);
+  for (int j = 1; j <= m; ++j) {
+    const double h = x[At(j)] == 0 ? 0.01 : 0.01 * std::abs(x[At(j)]);
+    up[At(j)] = x[At(j)] + h;
+    down[At(j)] = x[At(j)] - h;
+    const double sUp = Evaluate(up, PredictedUp);
+    const double sDown = Evaluate(down, PredictedDown);
+    up[At(j)] = down[At(j)] = x[At(j)];
+    gradient[At(j)] = (sUp - sDown) * 0.5 / h;
+    std::vector<double>& d = D[At(j)];
+    d.assign(At(n + 1), 0.0);
+    const int w = waveOf(j);
+    if (w)
+      for (int k : atWave[At(w)]) d[At(k)] = (PredictedUp[At(k)] - PredictedDown[At(k)]) * 0.5 / h;
+    else
+      for (int k = 1; k <= n; ++k) d[At(k)] = (PredictedUp[At(k)] - PredictedDown[At(k)]) * 0.5 / h;
+  }
+  for (int j = 1; j <= m; ++j)
+    for (int k = j; k <= m; ++k) {
+      const int wj = waveOf(j), wk = waveOf(k);
+      double t = 0;
+      if (wj && wk) {
+        if (wj == wk)
+          for (int o : atWave[At(wj)]) t += D[At(j)][At(o)] * D[At(k)][At(o)];
+      } else if (wj || wk) {
+        for (int o : atWave[At(wj ? wj : wk)]) t += D[At(j)][At(o)] * D[At(k)][At(o)];
+      } else {
+        for (int o = 1; o <= n; ++o) t += D[At(j)][At(o)] * D[At(k)][At(o)];
+      }
+      hessian[At(j)][At(k)] = hessian[At(k)][At(j)] = t;
+    }
+  for (int j = 1; j <= m; ++j)
+    if (hessian[At(j)][At(j)] < 1e-9) hessian[At(j)][At(j)] += 1e-9;
+}
+
+void TComplDialog::SmoothEpsBlocks() {
+  int p = 0;
+  TFitTables& fit = S->Fit;
+  for (int b = 1; b <= ComponentCount - 2; ++b) {
+    const std::size_t row = At(b + 1);
+    for (int k = 1; k <= KeptWaveCount; ++k) {
+      ++p;
+      if (p > EpsParamCount) return;
+      fit.WorkEps[row][At(k)] = Params[At(p)];
+      if (k > 1 && k < KeptWaveCount)
+        fit.WorkEps[row][At(k)] =
+            (fit.WorkEps[row][At(k - 1)] + fit.WorkEps[row][At(k)] + fit.WorkEps[row][At(k + 1)]) / 3;
+      Params[At(p)] = fit.WorkEps[row][At(k)];
+    }
+  }
+}
+
+void TComplDialog::TakeBestParameters() {
+  if (Blank(Edit9) || Blank(Edit10)) return;
+  bool ok = true;
+  if (Number(Edit9) < Number(Edit10)) {
+    Edit10 = Edit9;
+    for (int p = 0; p < ParamCount; ++p) {
+      if (!Blank(ListBox1[At(p)]))
+        ListBox2[At(p)] = ListBox1[At(p)];
+      else {
+        ok = false;
+        ShowError("Missing value for optimized parameters");
+      }
+    }
+    if (ok) SaveBestConc();
+  }
+  if (!ok) return;
+  for (int p = 1; p <= ParamCount; ++p) {
+    const double v = Number(ListBox2[At(p - 1)]);
+    Params[At(p)] = p > EpsParamCount ? 1000 * v : v;
+  }
+  RestoreBestConc();
+  for (int t = 0; t < ParamCount; ++t) {
+    const double sum = Evaluate(Params, Predicted);
+    Edit10 = SdText(SdOf(sum));
+    ButtonsEnabled = true;
+    Label13 = " Select method and set parameters ";
+  }
+}
+
+bool TComplDialog::EnoughObservations() {
+  if (ObsCount > ParamCount) return true;
+  ShowError("Not enough observations for " + std::to_string(ParamCount) + " parameters");
+  return false;
+}
+
+void TComplDialog::ShowRunResult() {
+  double largest = 1e-30;
+  int index = 1;
+  for (int p = 1; p <= ParamCount; ++p) {
+    const double shown = p > EpsParamCount ? Params[At(p)] / 1000 : Params[At(p)];
+    ListBox1[At(p - 1)] = ValueText(shown);
+    const double best = Number(ListBox2[At(p - 1)]);
+    const double change = 100 * (best - shown) / best;
+    ListBox3[At(p - 1)] = ChangeText(change);
+    if (std::abs(change) > largest) {
+      largest = std::abs(change);
+      index = p;
+    }
+  }
+  Edit9 = ValueText(SdOf(LastSum));
+  if (Edit9 == "NAN" || !std::isfinite(SdOf(LastSum))) Edit9 = "9999";
+  const double newSd = Number(Edit9), bestSd = Number(Edit10);
+  Edit11 = ChangeText(100 * (newSd - bestSd) / bestSd);
+  // A change of 0/0 is no change: the placeholder goes into the change, the best SD stays.
+  if (Edit11 == "NAN") Edit11 = "9999";
+  Marked.assign(At(ParamCount), false);
+  if (Number(Edit11) < 0) {
+    Selected = index - 1;
+    Marked[At(index - 1)] = true;
+    Edit7 = std::to_string(index);
+  }
+  Optimised = true;
+  if (EvalValid && !Blank(Edit9) && !Blank(Edit10) && newSd < bestSd) {
+    WriteArchive();
+    S->ParamsArchived = true;
+  }
+}
+
+void TComplDialog::Button1Click() {
+  if (!EnoughObservations()) return;
+  SmoothEpsBlocks();
+  TakeBestParameters();
+  IterationCount = static_cast<int>(Number(Edit2));
+  const int m = ParamCount;
+  std::vector<double> best(Params.size());
+  std::mt19937_64 random;
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  for (int pass = 0; pass < 20; ++pass) {
+    SearchScale = Number(Edit1);
+    best = Params;
+    BestSum = Evaluate(best, Predicted);
+    random.seed(Seed ? *Seed + static_cast<std::uint64_t>(pass)
+                     : static_cast<std::uint64_t>(
+                           std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int t = 1; t <= IterationCount; ++t) {
+      EvalValid = true;
+      if (Gauge1) Gauge1(t, IterationCount);
+      for (int i = 1; i <= m; ++i) Params[At(i)] = best[At(i)] * (1 + (uniform(random) - 0.5) * SearchScale);
+      const double sum = Evaluate(Params, Predicted);
+      if (sum < BestSum) {
+        best = Params;
+        BestSum = sum;
+        SearchScale *= 0.99;
+      }
+    }
+    Params = best;
+    LastSum = BestSum;
+  }
+  ShowRunResult();
+}
+
+namespace {
+
+struct Simplex {
+  std::vector<std::vector<double>> V;  // [1..m+1][1..m]
+  std::vector<double> f;
+  int m = 0;
+  int Best() const {
+    double v = 1e35;
+    int b = 1;
+    for (int r = 1; r <= m + 1; ++r)
+      if (f[At(r)] < v) {
+        v = f[At(r)];
+        b = r;
+      }
+    return b;
+  }
+  int Worst() const {
+    double v = -1e35;
+    int w = 1;
+    for (int r = 1; r <= m + 1; ++r)
+      if (f[At(r)] > v) {
+        v = f[At(r)];
+        w = r;
+      }
+    return w;
+  }
+};
+
+}  // namespace
+
+void TComplDialog::Button2Click() {
+  if (!EnoughObservations()) return;
+  SmoothEpsBlocks();
+  TakeBestParameters();
+  SearchScale = Number(Edit3);
+  IterationCount = static_cast<int>(Number(Edit4));
+  const int m = ParamCount;
+  std::vector<double> x0 = Params, copy = Params;
+  Simplex s;
+  s.m = m;
+  s.V.assign(At(m + 2), std::vector<double>(At(m + 1), 0.0));
+  s.f.assign(At(m + 2), 0.0);
+  auto value = [&](const std::vector<double>& v) {
+    for (int c = 1; c <= m; ++c) copy[At(c)] = v[At(c)];
+    return Evaluate(copy, Predicted);
+  };
+  auto build = [&]() {
+    std::vector<double> a(At(m + 1));
+    for (int c = 1; c <= m; ++c) a[At(c)] = std::sqrt(1.0 / (2.0 * c * (c + 1)));
+    for (int r = 1; r <= m + 1; ++r)
+      for (int c = 1; c <= m; ++c) {
+        double e = 0;
+        if (r == 1 || c >= r) e = a[At(c)];
+        else if (c == r - 1) e = -(r - 1) * a[At(r - 1)];
+        s.V[At(r)][At(c)] = x0[At(c)] * (1 + SearchScale * e);
+      }
+    for (int r = 1; r <= m + 1; ++r) s.f[At(r)] = value(s.V[At(r)]);
+  };
+  auto restart = [&](double factor) {
+    x0 = s.V[At(s.Best())];
+    SearchScale *= factor;
+    build();
+  };
+  EvalValid = true;
+  build();
+  double last = -1.0, before = -2.0;
+  std::vector<double> c(At(m + 1)), r(At(m + 1)), x(At(m + 1));
+  for (int it = 1; it <= IterationCount; ++it) {
+    if (Gauge1) Gauge1(it, IterationCount);
+    // SimplexStep.
+    const int b = s.Best(), w = s.Worst();
+    const double fmin = s.f[At(b)], fmax = s.f[At(w)];
+    for (int k = 1; k <= m; ++k) {
+      double t = 0;
+      for (int v = 1; v <= m + 1; ++v) t += s.V[At(v)][At(k)];
+      c[At(k)] = (t - s.V[At(w)][At(k)]) / m;
+    }
+    for (int k = 1; k <= m; ++k) r[At(k)] = 2 * c[At(k)] - s.V[At(w)][At(k)];
+    double fr = value(r);
+    bool restarted = false;
+    if (fr < fmin) {
+      for (int k = 1; k <= m; ++k) x[At(k)] = c[At(k)] + 2 * (c[At(k)] - s.V[At(w)][At(k)]);
+      const double fx = value(x);
+      if (fx < fr) {
+        r = x;
+        fr = fx;
+      }
+    }
+    if (fr > fmax) {
+      for (int k = 1; k <= m; ++k) x[At(k)] = c[At(k)] + 0.5 * (c[At(k)] - s.V[At(w)][At(k)]);
+      const double fk = value(x);
+      if (fk > fmax) {
+        restart(0.99);
+        restarted = true;
+      } else if (fk < fr) {
+        r = x;
+        fr = fk;
+      }
+    }
+    if (!restarted) {
+      s.V[At(w)] = r;
+      s.f[At(w)] = fr;
+    }
+    const double worst = s.f[At(s.Worst())];
+    const double older = before;
+    before = last;
+    last = worst;
+    if (!(last < older)) restart(0.9);
+  }
+  const int b = s.Best();
+  for (int k = 1; k <= m; ++k) Params[At(k)] = s.V[At(b)][At(k)];
+  LastSum = s.f[At(b)];
+  ShowRunResult();
+}
+
+void TComplDialog::Button3Click() {
+  if (!EnoughObservations()) return;
+  SmoothEpsBlocks();
+  TakeBestParameters();
+  double lambda = Number(Edit5);
+  IterationCount = static_cast<int>(Number(Edit6));
+  const int m = ParamCount;
+  std::vector<double> cur = Params, trial = Params, d(At(m + 1));
+  BestSum = Evaluate(cur, Predicted);
+  double ref = BestSum;
+  for (int it = 1; it <= IterationCount; ++it) {
+    if (Gauge1) Gauge1(it, IterationCount);
+    bool valid = true;
+    NumericHessian(cur, Hessian, Gradient, valid);
+    bool failed = true;
+    for (int tries = 0; tries < 10 && failed; ++tries) {
+      for (int j = 1; j <= m; ++j) Hessian[At(j)][At(j)] *= 1 + lambda;
+      InvertCholesky(Hessian, m, failed);
+      if (failed) InvertGaussJordan(Hessian, m, failed);
+      if (failed) lambda *= 10;
+    }
+    if (failed) {
+      ShowError("Hess matrix is singular");
+      FormClose();
+      return;
+    }
+    for (int j = 1; j <= m; ++j) {
+      double t = 0;
+      for (int k = 1; k <= m; ++k) t += Hessian[At(j)][At(k)] * Gradient[At(k)];
+      d[At(j)] = t;
+    }
+    double v = 2;
+    for (int tries = 0; tries < 1001 && std::abs(v) >= 1e-8; ++tries) {
+      for (int j = 1; j <= m; ++j) trial[At(j)] = cur[At(j)] - v * d[At(j)];
+      const double sum = Evaluate(trial, Predicted);
+      if (sum <= BestSum) {
+        cur = trial;
+        BestSum = sum;
+      } else {
+        v = -0.1 * v;
+      }
+    }
+    if (BestSum < ref) {
+      ref = BestSum;
+      if (lambda > 1e-6) lambda *= 0.1;
+    } else if (lambda < 1e6) {
+      lambda *= 10;
+    }
+  }
+  Params = cur;
+  LastSum = BestSum;
+  ShowRunResult();
+}
+
+}  // namespace zx::equil

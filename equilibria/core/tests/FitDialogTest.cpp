@@ -1,0 +1,368 @@
+// The fitting dialog without its window: the matrix routines against Eigen, the common steps
+// of the optimisers, the archive and the batch run on the shipped 1:1 titration.
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <filesystem>
+#include <random>
+
+#include "Fixture.h"
+#include "datafiles/DataFile.h"
+#include "equilibria/BatchFit.h"
+#include "equilibria/ComplDialog.h"
+#include "equilibria/Models.h"
+#include "equilibria/Run.h"
+#include "platform/ScriptedMessages.h"
+
+namespace zx::equil {
+namespace {
+
+std::size_t At(int i) { return static_cast<std::size_t>(i); }
+const std::string kEquil = std::string(ZX_SOURCE_ROOT) + "/install/Data/Equil/";
+
+TSquareMatrix ToRows(const Eigen::MatrixXd& a) {
+  const int m = static_cast<int>(a.rows());
+  TSquareMatrix r(At(m + 2), std::vector<double>(At(m + 2), 0.0));
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < m; ++j) r[At(i + 1)][At(j + 1)] = a(i, j);
+  return r;
+}
+
+TEST(FitDialogMatrices, InversesAgreeWithEigen) {
+  std::mt19937 random(7);
+  std::normal_distribution<double> normal;
+  for (int m : {1, 2, 5, 12}) {
+    Eigen::MatrixXd b(m + 3, m);
+    for (int i = 0; i < b.rows(); ++i)
+      for (int j = 0; j < m; ++j) b(i, j) = normal(random);
+    const Eigen::MatrixXd a = b.transpose() * b;
+    const Eigen::MatrixXd inv = a.inverse();
+    for (auto invert : {InvertCholesky, InvertGaussJordan}) {
+      TSquareMatrix r = ToRows(a);
+      bool failed = true;
+      invert(r, m, failed);
+      ASSERT_FALSE(failed) << m;
+      for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j)
+          EXPECT_NEAR(r[At(i + 1)][At(j + 1)], inv(i, j), 1e-9 * (1 + std::abs(inv(i, j)))) << m;
+    }
+  }
+}
+
+TEST(FitDialogMatrices, SingularMatrixFailsAndStaysAsItWas) {
+  Eigen::MatrixXd b(3, 4);
+  b << 1, 2, 3, 4, 0, 1, 1, 0, 2, 5, 7, 8;  // rank 3
+  const Eigen::MatrixXd a = b.transpose() * b;
+  for (auto invert : {InvertCholesky, InvertGaussJordan}) {
+    TSquareMatrix r = ToRows(a);
+    // Rounding may leave a tiny positive pivot; a zero row is singular for both.
+    for (int j = 1; j <= 4; ++j) r[4][At(j)] = r[At(j)][4] = 0;
+    const TSquareMatrix before = r;
+    bool failed = false;
+    invert(r, 4, failed);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(r, before);
+  }
+  TSquareMatrix indefinite = ToRows((Eigen::MatrixXd(2, 2) << 1, 2, 2, 1).finished());
+  bool failed = false;
+  InvertCholesky(indefinite, 2, failed);
+  EXPECT_TRUE(failed);
+  InvertGaussJordan(indefinite, 2, failed);
+  EXPECT_FALSE(failed);
+  EXPECT_NEAR(indefinite[1][2], 2.0 / 3, 1e-12);
+}
+
+TEST(FitDialogTexts, RealsOfTheTextFiles) {
+  EXPECT_EQ(RealText(1000, 23), " 1.00000000000000E+0003");
+  EXPECT_EQ(RealText(1234.4, 12), " 1.234E+0003");
+  EXPECT_EQ(RealText(-0.5, 12), "-5.000E-0001");
+  EXPECT_EQ(ValueText(0.00123456789), "1.234568E-03");
+}
+
+// The shipped 1:1 titration through a batch run: the initial values, three LevMar runs and
+// the closing with the diagnostics.
+struct SampleFit : ::testing::Test {
+  std::string root = fx::ScratchRoot("samplefit");
+  TBatchFit Fit(std::vector<TBatchRun> runs) {
+    TBatchFit f;
+    f.DataRoot = root;
+    f.SourceFile = kEquil + "Complexes/Metal-ligand 1-1.dat";
+    f.DriveFile = kEquil + "Complexes/Ridvec/Metal-ligand 1-1.riv";
+    f.ModelType = 5;
+    f.Diagnostics = true;
+    f.Runs = std::move(runs);
+    return f;
+  }
+  std::string Work() const { return root + "Data/Results/"; }
+};
+
+TEST_F(SampleFit, ThreeLevMarRunsGiveTheConstantWithItsStatistics) {
+  const TBatchFitResult r = RunBatchFit(Fit({{'L', 1, 10}, {'L', 1, 10}, {'L', 1, 10}}));
+  EXPECT_TRUE(r.Messages.empty()) << r.Messages.front();
+  ASSERT_FALSE(r.Names.empty());
+  EXPECT_EQ(r.Names.back(), "log Beta11   ");
+  EXPECT_NEAR(r.Values.back(), 4.5, 0.02);
+  EXPECT_GT(r.BestSd, 0);
+  EXPECT_LT(r.BestSd, 0.01);
+  const std::string temp = ReadWholeFile(Work() + "Temp.txt");
+  EXPECT_NE(temp.find("Optimization Part"), std::string::npos);
+  const auto row = temp.find("  log Beta11");
+  ASSERT_NE(row, std::string::npos);
+  const std::string line = temp.substr(row, temp.find('\r', row) - row);
+  EXPECT_NE(line.find("Significant"), std::string::npos) << line;
+  EXPECT_NE(temp.find(" Residual standard deviation = "), std::string::npos);
+  for (const char* plot : {"ComplEpsL.plt", "ComplResid.plt"}) {
+    TDataMatrix grid, lines;
+    int cols = 0, rows = 0;
+    const bool ok = ReadDataFile(Work() + plot, cols, rows, grid, lines);
+    EXPECT_TRUE(ok) << plot;
+    EXPECT_GT(rows, 1) << plot;
+  }
+  EXPECT_TRUE(std::filesystem::exists(Work() + "ZalPar.par"));
+}
+
+}  // namespace
+}  // namespace zx::equil
+
+namespace zx::equil {
+namespace {
+
+TEST(FitDialogResiduals, NormalScoresOfTiedRanks) {
+  const std::vector<double> u = NormalScores({0, 0.5, -0.1, 0.5, 0.2});
+  const double positions[] = {0, 8.0 / 13, 2.0 / 13, 8.0 / 13, 5.0 / 13};
+  // Quantiles of the plotting positions: a normal sample lies on a line.
+  const double quantiles[] = {0, 0.293381, -1.020076, 0.293381, -0.293381};
+  for (std::size_t k = 1; k <= 4; ++k) {
+    EXPECT_NEAR(u[k], quantiles[k], 1e-5) << k;
+    EXPECT_GT(positions[k], 0);
+  }
+}
+
+// The shipped 1:1 titration up to the dialog; the test drives the dialog itself.
+struct DialogOnSample : ::testing::Test {
+  // One folder per test: ctest runs them side by side.
+  std::string root =
+      fx::ScratchRoot(std::string("dialog-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::unique_ptr<TComplexState> s = fx::NewState(root, "Compl");
+  ScriptedMessages msgs;
+  std::string Work() const { return root + "Data/Results/"; }
+  void Open(TComplDialog& dialog) {
+    ASSERT_TRUE(LoadSourceMatrix(*s, kEquil + "Complexes/Metal-ligand 1-1.dat"));
+    ASSERT_TRUE(LoadDriveVector(*s, kEquil + "Complexes/Ridvec/Metal-ligand 1-1.riv"));
+    ChooseModel(*s, 5);
+    ASSERT_TRUE(RunThroughAnalysis(*s, dialog));
+  }
+};
+
+TEST_F(DialogOnSample, NoChangeOfTheSdKeepsTheBestSd) {
+  TComplDialog d;
+  d.Script = [](TComplDialog& g) {
+    g.LastSum = 0;
+    g.Edit10 = "0";
+    g.ShowRunResult();
+    EXPECT_EQ(g.Edit11, "9999");
+    EXPECT_EQ(g.Edit10, "0");
+  };
+  Open(d);
+}
+
+TEST_F(DialogOnSample, ArchiveAloneGivesTheStatisticsOfItsParameters) {
+  {
+    TComplDialog d;
+    d.Script = [](TComplDialog& g) {
+      g.Edit5 = "1";
+      g.Edit6 = "10";
+      g.Button3Click();
+    };
+    Open(d);
+  }
+  ASSERT_TRUE(std::filesystem::exists(Work() + "ZalPar.par"));
+  const std::string archive = ReadWholeFile(Work() + "ZalPar.par");
+  s = fx::NewState(root, "Compl");
+  s->CheckBox1 = true;
+  TComplDialog d;
+  d.Script = [](TComplDialog& g) { g.Button4Click(); };
+  Open(d);
+  EXPECT_TRUE(msgs.boxes().empty());
+  const std::string temp = ReadWholeFile(Work() + "Temp.txt");
+  const auto row = temp.find("  log Beta11");
+  ASSERT_NE(row, std::string::npos);
+  const std::string line = temp.substr(row, temp.find('\r', row) - row);
+  EXPECT_EQ(line.find("<1e-6"), std::string::npos) << line;
+  EXPECT_NE(line.find("E-03"), std::string::npos) << line;  // an SD of about 1e-3 log units
+  // The parameters of the archive are those reported (the concentrations settle further).
+  const std::string after = ReadWholeFile(Work() + "ZalPar.par");
+  const std::size_t params = archive.find(" 4.5");
+  ASSERT_NE(params, std::string::npos);
+  EXPECT_EQ(after.substr(0, params + 23), archive.substr(0, params + 23));
+}
+
+TEST_F(DialogOnSample, ResidualsAreThoseOfTheReportedParameters) {
+  TComplDialog d;
+  d.Seed = 3;
+  std::vector<double> expected;
+  d.Script = [&](TComplDialog& g) {
+    g.Edit1 = "0.01";
+    g.Edit2 = "50";
+    g.Button1Click();
+    ASSERT_TRUE(s->ParamsArchived);
+    g.FormClose();
+    std::vector<double> params = g.Params, predicted(g.Predicted.size());
+    g.Evaluate(params, predicted);
+    // The warm start moves the concentrations a little; a rejected trial moves them by the scale.
+    for (int k = 1; k <= g.ObsCount; ++k)
+      EXPECT_NEAR(g.Predicted[At(k)], predicted[At(k)], 1e-4 * std::abs(predicted[At(k)])) << k;
+  };
+  Open(d);
+}
+
+TEST_F(DialogOnSample, ArchiveReaderRefusesBadFiles) {
+  TComplDialog d;
+  d.Script = [&](TComplDialog& g) {
+    const std::string good = g.ArchiveText();
+    const std::vector<double> before = g.Params;
+    std::string other = good;
+    other.replace(other.find("\r\n") + 2, 1, "-");  // another model's values, the same count
+    struct Case {
+      const char* what;
+      std::string text;
+      bool accepted;
+    };
+    const int count = g.ParamCount + g.UsedObjectCount * g.ComponentCount;
+    const std::vector<Case> cases = {
+        {"wrong count", std::to_string(count + 1) + good.substr(good.find('\r')), false},
+        {"short file", good.substr(0, good.size() / 2), false},
+        {"no number", good.substr(0, good.find("\r\n") + 2) + "abc\r\n" +
+                          good.substr(good.find("\r\n", good.find("\r\n") + 2) + 2), false},
+        {"missing file", "", false},
+        {"same count", other, true},
+    };
+    for (const Case& c : cases) {
+      g.Params = before;
+      msgs.clear();
+      WriteWholeFile(g.ArchiveFile(), c.text);
+      g.Button4Click();
+      EXPECT_EQ(msgs.boxes().empty(), c.accepted) << c.what;
+      if (!c.accepted) {
+        EXPECT_EQ(g.Params, before) << c.what;
+        EXPECT_EQ(msgs.boxes().front().text, "Missing data of storaged parameters") << c.what;
+      }
+    }
+    // Written and read back unchanged.
+    WriteWholeFile(g.ArchiveFile(), good);
+    g.Params.assign(g.Params.size(), 0.0);
+    EXPECT_TRUE(g.ReadArchive(good));
+    EXPECT_EQ(g.ArchiveText(), good);
+  };
+  Open(d);
+}
+
+TEST_F(DialogOnSample, SmoothingUsesTheLastEvaluationOnTheRight) {
+  TComplDialog d;
+  d.Script = [](TComplDialog& g) {
+    const int K = g.KeptWaveCount;
+    ASSERT_GE(K, 3);
+    g.Params[1] = 1;
+    g.Params[2] = 4;
+    g.Params[3] = 1;
+    g.S->Fit.WorkEps[2][3] = 1;
+    g.S->Fit.WorkEps[2][4] = 7;  // the last evaluation's value, not the parameter's
+    g.SmoothEpsBlocks();
+    EXPECT_DOUBLE_EQ(g.Params[1], 1);
+    EXPECT_DOUBLE_EQ(g.Params[2], 2);
+    EXPECT_DOUBLE_EQ(g.Params[3], (2 + 1 + 7) / 3.0);
+  };
+  Open(d);
+}
+
+}  // namespace
+}  // namespace zx::equil
+
+namespace zx::equil {
+namespace {
+
+// The Hessian forms each derivative column once and an absorptivity's from its wavelength
+// only; at a converged start that is the plain product of the full derivative columns.
+TEST_F(DialogOnSample, HessianEqualsThePlainForm) {
+  TComplDialog d;
+  d.Script = [](TComplDialog& g) {
+    g.Edit5 = "1";
+    g.Edit6 = "10";
+    g.Button3Click();
+    const int m = g.ParamCount, n = g.ObsCount;
+    std::vector<double> x = g.Params;
+    for (int t = 0; t < 20; ++t) g.Evaluate(x, g.Predicted);  // settle the warm start
+    std::vector<std::vector<double>> D(At(m + 1), std::vector<double>(At(n + 1)));
+    std::vector<double> up(g.Predicted.size()), down(g.Predicted.size());
+    for (int j = 1; j <= m; ++j) {
+      const double h = 0.01 * std::abs(x[At(j)]);
+      std::vector<double> xu = x, xd = x;
+      xu[At(j)] += h;
+      xd[At(j)] -= h;
+      for (int t = 0; t < 3; ++t) g.Evaluate(xu, up);
+      for (int t = 0; t < 3; ++t) g.Evaluate(xd, down);
+      for (int k = 1; k <= n; ++k) D[At(j)][At(k)] = (up[At(k)] - down[At(k)]) * 0.5 / h;
+    }
+    bool valid = false;
+    std::vector<double> p = x;
+    g.NumericHessian(p, g.Hessian, g.Gradient, valid);
+    EXPECT_TRUE(valid);
+    for (int j = 1; j <= m; ++j)
+      for (int k = 1; k <= m; ++k) {
+        double plain = 0;
+        for (int o = 1; o <= n; ++o) plain += D[At(j)][At(o)] * D[At(k)][At(o)];
+        const double scale = std::sqrt(g.Hessian[At(j)][At(j)] * g.Hessian[At(k)][At(k)]);
+        EXPECT_NEAR(g.Hessian[At(j)][At(k)], plain, 1e-6 * scale) << j << " " << k;
+      }
+  };
+  Open(d);
+}
+
+}  // namespace
+}  // namespace zx::equil
+
+namespace zx::equil {
+namespace {
+
+// The shipped titrations (known constants, noise 0.001) fitted by LevMar runs, and by the
+// simplex after a LevMar run.
+TEST(FitRecovery, BatchRunsFindTheConstants) {
+  struct Case {
+    const char* what;
+    std::string mode, source;
+    int model;
+    bool epsM;
+    std::vector<TBatchRun> runs;
+    std::vector<double> constants;
+  };
+  const std::vector<TBatchRun> levMar = {{'L', 1, 10}, {'L', 1, 10}, {'L', 1, 10}};
+  const std::vector<Case> cases = {
+      {"1:1", "Compl", "Complexes/Metal-ligand 1-1", 5, false, levMar, {4.5}},
+      {"pKa", "Acid", "AcidBase/Indicator pKa 6", 1, false, levMar, {6.0}},
+      {"1:1 simplex", "Compl", "Complexes/Metal-ligand 1-1", 5, false,
+       {{'L', 1, 10}, {'S', 0.001, 2000}}, {4.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBatchFit f;
+    f.DataRoot = fx::ScratchRoot("recovery");
+    const std::size_t slash = c.source.find('/');
+    f.SourceFile = kEquil + c.source + ".dat";
+    f.DriveFile = kEquil + c.source.substr(0, slash) + "/Ridvec" + c.source.substr(slash) + ".riv";
+    f.Mode = c.mode;
+    f.ModelType = c.model;
+    f.EpsM = c.epsM;
+    f.Runs = c.runs;
+    const TBatchFitResult r = RunBatchFit(f);
+    EXPECT_TRUE(r.Messages.empty()) << (r.Messages.empty() ? "" : r.Messages.front());
+    ASSERT_GE(r.Values.size(), c.constants.size());
+    const std::size_t first = r.Values.size() - c.constants.size();
+    for (std::size_t j = 0; j < c.constants.size(); ++j)
+      EXPECT_NEAR(r.Values[first + j], c.constants[j], 0.02) << r.Names[first + j];
+    EXPECT_LT(r.BestSd, 0.003);
+  }
+}
+
+}  // namespace
+}  // namespace zx::equil

@@ -3,9 +3,7 @@
 // button, one the intelligent filter and one the step filter, then the source matrix's text,
 // a NUL byte and the drive vector's text. Every Run that stops says why in a message.
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "FuzzSupport.h"
 #include "datafiles/DataFile.h"
@@ -14,28 +12,8 @@
 
 namespace {
 
-class CountingMessages : public zx::fuzz::QuietMessages {
- public:
-  zx::MsgAnswer Show(zx::MsgIcon icon, std::string_view text, zx::MsgButtons buttons,
-                     std::string_view caption) override {
-    ++count;
-    return QuietMessages::Show(icon, text, buttons, caption);
-  }
-  int count = 0;
-};
-
-// Puts the quiet messages back however the run ends.
-struct Restore {
-  ~Restore() { zx::fuzz::Quiet(); }
-};
-
 const std::string& Root() {
-  static const std::string root = [] {
-    const std::string r = std::filesystem::temp_directory_path().string() + "/zx-fuzz-equilibria-" +
-                          std::to_string(getpid()) + "/";
-    std::filesystem::create_directories(r + "Data/Results");
-    return r;
-  }();
+  static const std::string root = zx::fuzz::ScratchFolder("equilibria", "Data/Results");
   return root;
 }
 
@@ -47,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t nul = text.find('\0');
   if (nul == std::string_view::npos) return 0;
   return zx::fuzz::Run([&] {
-    CountingMessages messages;
-    const Restore restore;
+    zx::fuzz::CountingMessages messages;
+    const zx::fuzz::RestoreQuiet restore;
     zx::SetMessages(&messages);
     const std::string& root = Root();
     zx::WriteWholeFile(root + "source.dat", text.substr(0, nul));

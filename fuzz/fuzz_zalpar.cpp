@@ -3,9 +3,7 @@
 // Input: one byte choosing the parameter count (1..8), then the archive's text.
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "FuzzSupport.h"
 #include "datafiles/DataFile.h"
@@ -14,27 +12,8 @@
 
 namespace {
 
-class CountingMessages : public zx::fuzz::QuietMessages {
- public:
-  zx::MsgAnswer Show(zx::MsgIcon icon, std::string_view text, zx::MsgButtons buttons,
-                     std::string_view caption) override {
-    ++count;
-    return QuietMessages::Show(icon, text, buttons, caption);
-  }
-  int count = 0;
-};
-
-struct Restore {
-  ~Restore() { zx::fuzz::Quiet(); }
-};
-
 const std::string& Folder() {
-  static const std::string folder = [] {
-    const std::string f = std::filesystem::temp_directory_path().string() + "/zx-fuzz-zalpar-" +
-                          std::to_string(getpid()) + "/";
-    std::filesystem::create_directories(f);
-    return f;
-  }();
+  static const std::string folder = zx::fuzz::ScratchFolder("zalpar");
   return folder;
 }
 
@@ -44,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const std::string text(zx::fuzz::AsText(data + 1, size - 1));
   return zx::fuzz::Run([&] {
-    CountingMessages messages;
-    const Restore restore;
+    zx::fuzz::CountingMessages messages;
+    const zx::fuzz::RestoreQuiet restore;
     zx::SetMessages(&messages);
     auto state = std::make_unique<zx::equil::TComplexState>();
     state->XYmat.SetSize(3, 5);  // objects 1..4, of which 1 and 3 are used

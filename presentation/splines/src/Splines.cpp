@@ -118,6 +118,24 @@ double SplineValue(int n, const double* x, const double* y, const double* c, dou
   return IntervalValue(x, y, c, k, p, Q(p), t);
 }
 
+double SplineDerivative(int n, const double* x, const double* y, const double* c, double t,
+                        std::uint8_t& error) {
+  error = CheckEvaluation(n, x);
+  if (error != 0) return 0.0;
+  const double m = MaxSlope(n, x, y);
+  int k = 2;
+  while (k < n && !(t < x[k])) ++k;
+  const double p = Tension(Slope(x, y, k - 1), m);
+  const double h = x[k] - x[k - 1];
+  const double u = (t - x[k - 1]) / h;
+  const double v = 1 - u;
+  const double a = v * p + 1, b = u * p + 1;
+  return Slope(x, y, k - 1) +
+         h / Q(p) *
+             (((p * u * u * u + 3 * u * u * a) / (a * a) - 1) * c[k] +
+              (1 - (p * v * v * v + 3 * v * v * b) / (b * b)) * c[k - 1]);
+}
+
 SplineEvaluator::SplineEvaluator(int n, const double* x, const double* y, const double* c)
     : n_(n), x_(x), y_(y), c_(c), error_(CheckEvaluation(n, x)) {
   if (error_ != 0) return;

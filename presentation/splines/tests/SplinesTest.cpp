@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -192,6 +193,98 @@ TEST(SplineValueTest, ErrorsGiveZero) {
   SplineEvaluator bad(10, x.data(), y.data(), c.data());
   EXPECT_EQ(bad.Error(), 3);
   EXPECT_EQ(bad.Value(3), 0.0);
+}
+
+TEST(SplineDerivativeTest, ErrorsGiveZero) {
+  struct Case {
+    int n;
+    int tieAt;  // x[tieAt] := x[tieAt - 1] when above 1
+    double falling;  // x[2] := x[1] - falling when not 0
+    std::uint8_t error;
+  };
+  const std::vector<Case> cases = {
+      {1, 0, 0, 1},
+      {0, 0, 0, 1},
+      {kSplineMaxPoints + 1, 0, 0, 1},
+      {kSplineMaxPoints + 1, 5, 0, 1},  // the count before the order
+      {kSplineMaxPoints, 0, 0, 0},
+      {2, 0, 0, 0},
+      {10, 5, 0, 3},
+      {10, 10, 0, 3},
+      {3, 0, 0.5, 3},
+  };
+  for (const auto& cs : cases) {
+    std::vector<double> x(kSplineMaxPoints + 2), y(x.size()), c(x.size(), 0.0);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      x[i] = static_cast<double>(i);
+      y[i] = 2.0 * static_cast<double>(i);
+    }
+    if (cs.tieAt > 1) x[static_cast<std::size_t>(cs.tieAt)] = x[static_cast<std::size_t>(cs.tieAt) - 1];
+    if (cs.falling != 0) x[2] = x[1] - cs.falling;
+    std::uint8_t err = 9;
+    const double d = SplineDerivative(cs.n, x.data(), y.data(), c.data(), 1.5, err);
+    EXPECT_EQ(err, cs.error) << cs.n;
+    EXPECT_EQ(d, cs.error == 0 ? 2.0 : 0.0) << cs.n;
+  }
+}
+
+TEST(SplineDerivativeTest, AgreesWithACentralDifferenceOfTheValue) {
+  struct Case {
+    Points pt;
+    std::uint8_t kind;  // both ends, end value 0
+  };
+  const std::vector<Case> cases = {
+      {{{0, 1, 2, 4, 7}, {0, 3, 1, 8, 2}}, 1},
+      {{{0, 1, 2, 4, 7}, {0, 3, 1, 8, 2}}, 2},
+      {{{0, 0.5, 3, 3.2, 10, 11}, {5, -1, 2, 40, 3, 3}}, 1},
+      {{{-2, 5}, {1, 4}}, 1},
+      {{{0, 1, 3, 4}, {2, 2, 2, 2}}, 1},                       // constant: tension 10 everywhere
+      {{{1e-4, 2e-4, 5e-4, 9e-4}, {0.3, 0.9, 1.1, 0.2}}, 1},   // concentrations as abscissas
+  };
+  for (const auto& cs : cases) {
+    const int n = cs.pt.n();
+    const double* x = cs.pt.x.data();
+    const double* y = cs.pt.y.data();
+    std::vector<double> c(cs.pt.x.size());
+    std::uint8_t err = 0;
+    SplineSetup(n, x, y, cs.kind, 0, cs.kind, 0, c.data(), err);
+    ASSERT_EQ(err, 0);
+    const double span = x[n] - x[1], step = span * 1e-6;
+    auto value = [&](double t) { return SplineValue(n, x, y, c.data(), t, err); };
+    // Samples inside the intervals, none within a step of a knot, and a little beyond both
+    // ends (further out the rational end pieces have poles).
+    std::vector<double> ts = {x[1] - 0.03 * (x[2] - x[1]), x[n] + 0.03 * (x[n] - x[n - 1])};
+    for (int j = 0; j < 100; ++j) ts.push_back(x[1] + span * (j + 0.37) / 100);
+    for (double t : ts) {
+      const double want = (value(t + step) - value(t - step)) / (2 * step);
+      const double got = SplineDerivative(n, x, y, c.data(), t, err);
+      EXPECT_EQ(err, 0);
+      EXPECT_NEAR(got, want, 1e-6 * std::max(1.0, std::fabs(want))) << n << " " << t;
+    }
+    // A knot belongs to the interval it begins (t = 0 there): a one-sided difference.
+    for (int k = 2; k < n; ++k) {
+      const double want = (-3 * value(x[k]) + 4 * value(x[k] + step) - value(x[k] + 2 * step)) /
+                          (2 * step);
+      EXPECT_NEAR(SplineDerivative(n, x, y, c.data(), x[k], err), want,
+                  1e-6 * std::max(1.0, std::fabs(want)))
+          << n << " knot " << k;
+    }
+  }
+}
+
+TEST(SplineDerivativeTest, ZeroCoefficientsGiveTheIntervalSlopes) {
+  Points pt({0, 1, 3, 4}, {1, 4, 0, 0.5});
+  const std::vector<double> c(5, 0.0);
+  struct Case {
+    double t, slope;
+  };
+  const std::vector<Case> cases = {{-1, 3}, {0, 3}, {0.5, 3}, {1, -2}, {2.9, -2}, {3, 0.5}, {4, 0.5}, {9, 0.5}};
+  for (const auto& cs : cases) {
+    std::uint8_t err = 9;
+    EXPECT_DOUBLE_EQ(SplineDerivative(4, pt.x.data(), pt.y.data(), c.data(), cs.t, err), cs.slope)
+        << cs.t;
+    EXPECT_EQ(err, 0);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,11 @@ void SplineSetup(int n, const double* x, const double* y, std::uint8_t leftKind,
 double SplineValue(int n, const double* x, const double* y, const double* c, double t,
                    std::uint8_t& error);
 
+// The exact first derivative of SplineValue's curve at t, with the same interval choice and
+// the same error codes (0.0 with an error code).
+double SplineDerivative(int n, const double* x, const double* y, const double* c, double t,
+                        std::uint8_t& error);
+
 // The same curve for drawing: the points are checked and the tensions computed once, and each
 // value finds its interval by bisection (after trying the previous value's interval). Values
 // equal SplineValue's. Not for use from several threads at once.

@@ -153,9 +153,10 @@ int main(int argc, char** argv) {
     const double startSd = std::sqrt(g.Evaluate(start, g.Predicted) / (g.ObsCount - g.ParamCount));
     double last = 1e300;
     const auto t0 = std::chrono::steady_clock::now();
+    const std::string lambda = "1", iterations = "10";  // a user's LevMar run: the two edits
     for (runs = 1; runs <= 50; ++runs) {
-      g.Edit5 = "1";
-      g.Edit6 = "10";
+      g.Edit5 = lambda;
+      g.Edit6 = iterations;
       g.Button3Click();
       sd = SdOf(g.Edit9, g.Edit10);
       if (std::getenv("ZX_TRACE"))

@@ -5,6 +5,7 @@
 #include <Eigen/Dense>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "Fixture.h"
@@ -272,6 +273,53 @@ TEST_F(DialogOnSample, SmoothingUsesTheLastEvaluationOnTheRight) {
     EXPECT_DOUBLE_EQ(g.Params[1], 1);
     EXPECT_DOUBLE_EQ(g.Params[2], 2);
     EXPECT_DOUBLE_EQ(g.Params[3], (2 + 1 + 7) / 3.0);
+  };
+  Open(d);
+}
+
+// A zero denominator reads "NAN": rel of a zero constant, R squared of constant data and the
+// Akaike value of an exact fit.
+TEST_F(DialogOnSample, ZeroDenominatorsReadNan) {
+  TComplDialog d;
+  d.Script = [](TComplDialog& g) {
+    g.Edit5 = "1";
+    g.Edit6 = "10";
+    g.Button3Click();
+    ASSERT_TRUE(g.S->ParamsArchived);
+    int beta = 0;
+    for (int j = 1; j <= g.ParamCount; ++j)
+      if (g.ParamNames[At(j)].find("Beta") != std::string::npos) beta = j;
+    ASSERT_GT(beta, 0);
+    const std::vector<double> params = g.Params, observed = g.Observed;
+    auto line = [](const std::string& text, const std::string& head) {
+      const std::size_t at = text.find(head);
+      return at == std::string::npos ? std::string("(none)") : text.substr(at, text.find('\r', at) - at);
+    };
+    struct Case {
+      const char* what;
+      std::function<void(TComplDialog&)> set;
+      std::string head;
+    };
+    const std::vector<Case> cases = {
+        {"zero constant", [&](TComplDialog& h) { h.Params[At(beta)] = 0; }, "  log Beta11"},
+        {"constant data", [](TComplDialog& h) { std::fill(h.Observed.begin() + 1, h.Observed.end(), 0.25); },
+         " Regression rabat"},
+        {"exact fit",
+         [](TComplDialog& h) {
+           for (int t = 0; t < 20 && h.Evaluate(h.Params, h.Predicted) > 0; ++t) h.Observed = h.Predicted;
+         },
+         " Akaic criterion"},
+    };
+    for (const Case& c : cases) {
+      g.Params = params;
+      g.Observed = observed;
+      for (int j = 1; j <= g.ParamCount; ++j) g.Hessian[At(j)][At(j)] = 1e6;  // a 95 % interval wide enough to be written
+      c.set(g);
+      std::string out;
+      g.WriteParameterStatistics(out);
+      const std::string row = line(out, c.head);
+      EXPECT_NE(row.find(" NAN"), std::string::npos) << c.what << ": " << row;
+    }
   };
   Open(d);
 }

@@ -6,7 +6,9 @@ namespace zx {
 
 namespace {
 std::string Quoted(std::string_view text, std::string_view tail) {
-  std::string s = "'" + PrintableText(text) + "'";
+  std::string s(1, '\'');
+  s += PrintableText(text);
+  s += '\'';
   s.append(tail);
   return s;
 }

@@ -14,7 +14,7 @@
 #include "datafiles/DataFile.h"
 #include "massfrag/Fragments.h"
 #include "massfrag/Matching.h"
-#include "massfrag/Spectra.h"
+#include "massfrag/MassData.h"
 #include "massfrag/Tables.h"
 #include "viewerkit/Picking.h"
 

@@ -1,7 +1,7 @@
 // MALDI peak lists as clipboard text: refused with a message, or a grid the matching takes.
 #include "FuzzSupport.h"
 #include "MassFuzz.h"
-#include "massfrag/Spectra.h"
+#include "massfrag/MassData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return zx::fuzz::Run([&] {

@@ -63,25 +63,25 @@ TNAviExec::TNAviExec(const AviWindowArgs& args, QWidget* parent)
 
   MediaPlayer1 = new QWidget(Panel1);
   MediaPlayer1->setToolTip(Czech("Přehrávání"));
-  struct ButtonSpec {
+  struct PlayerButton {
     QToolButton** button;
     const char* text;
     void (TNAviExec::*slot)();
   };
-  const ButtonSpec buttons[] = {
+  const PlayerButton buttons[] = {
       {&PlayButton, "Play", &TNAviExec::Play}, {&PauseButton, "Pause", &TNAviExec::Pause},
       {&StopButton, "Stop", &TNAviExec::Stop}, {&NextButton, "Next", &TNAviExec::Next},
       {&PrevButton, "Prev", &TNAviExec::Prev}, {&StepButton, "Step", &TNAviExec::Step},
       {&BackButton, "Back", &TNAviExec::Back},
   };
   int x = 0;
-  for (const ButtonSpec& spec : buttons) {
+  for (const PlayerButton& entry : buttons) {
     auto* b = new QToolButton(MediaPlayer1);
-    b->setText(spec.text);
+    b->setText(entry.text);
     b->setGeometry(x, 0, 40, 26);
     x += 40;
-    connect(b, &QToolButton::clicked, this, spec.slot);
-    *spec.button = b;
+    connect(b, &QToolButton::clicked, this, entry.slot);
+    *entry.button = b;
   }
   MediaPlayer1->resize(x, 26);
   MediaPlayer1->setEnabled(false);

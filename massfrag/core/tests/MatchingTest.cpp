@@ -5,7 +5,7 @@
 #include "TestMolecules.h"
 #include "datafiles/DataFile.h"
 #include "datafiles/TextHelpers.h"
-#include "massfrag/Spectra.h"
+#include "massfrag/MassData.h"
 #include "platform/ScriptedMessages.h"
 
 namespace zx::massfrag {

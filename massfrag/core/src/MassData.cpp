@@ -1,4 +1,4 @@
-#include "massfrag/Spectra.h"
+#include "massfrag/MassData.h"
 
 #include <algorithm>
 #include <cctype>

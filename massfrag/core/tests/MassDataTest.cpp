@@ -1,4 +1,4 @@
-#include "massfrag/Spectra.h"
+#include "massfrag/MassData.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ std::string Scratch(const std::string& name) {
 
 const std::string kCsvHead = "Mass spectrum export\r\nSample, test.D\r\nm/z,Abundance\r\n";
 
-TEST(Spectra, CsvCellsKeepFifteenDigits) {
+TEST(MassData, CsvCellsKeepFifteenDigits) {
   ScriptedMessages boxes;
   const std::string file = Scratch("small.csv");
   ASSERT_TRUE(WriteWholeFile(file, kCsvHead + "10,1.0E-31\r\n11.5,0.00012\r\n12,300\r\n"));
@@ -42,7 +42,7 @@ TEST(Spectra, CsvCellsKeepFifteenDigits) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST(Spectra, CsvCellRuleBeforeScaling) {
+TEST(MassData, CsvCellRuleBeforeScaling) {
   TDataMatrix grid;
   ReadSignalCsvText(kCsvHead + "10,1.0E-31\r\n11,0.00012\r\n", "m/z", grid, SignalCells::General15);
   EXPECT_EQ(grid.Cell(2, 1), "0");
@@ -51,7 +51,7 @@ TEST(Spectra, CsvCellRuleBeforeScaling) {
   EXPECT_EQ(grid.Cell(2, 2), "1.200E-04");  // the importer's own form
 }
 
-TEST(Spectra, LoadRules) {
+TEST(MassData, LoadRules) {
   ScriptedMessages boxes;
   struct Case {
     const char* name;
@@ -97,7 +97,7 @@ TEST(Spectra, LoadRules) {
   }
 }
 
-TEST(Spectra, ShippedSpectraLoad) {
+TEST(MassData, ShippedSpectraLoad) {
   ScriptedMessages boxes;
   const SpectrumRead plt = ReadSpectrum(ZX_SOURCE_ROOT "/install/Data/RoreRuru/Ethanol_Mass.plt");
   EXPECT_TRUE(plt.ok);
@@ -108,7 +108,7 @@ TEST(Spectra, ShippedSpectraLoad) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST(Spectra, CsvIsPublishedAsItsPlotFile) {
+TEST(MassData, CsvIsPublishedAsItsPlotFile) {
   ScriptedMessages boxes;
   MemoryClipboard clipboard;
   SetClipboard(&clipboard);
@@ -129,7 +129,7 @@ TEST(Spectra, CsvIsPublishedAsItsPlotFile) {
   SetClipboard(nullptr);
 }
 
-TEST(Spectra, MaldiPeakLists) {
+TEST(MassData, MaldiPeakLists) {
   const std::string head = "SPECTRUM export\nMass\tIntensity\n";
   struct Case {
     const char* name;
@@ -164,14 +164,14 @@ TEST(Spectra, MaldiPeakLists) {
   }
 }
 
-TEST(Spectra, SaveNames) {
+TEST(MassData, SaveNames) {
   EXPECT_EQ(MaldiFileName("/d/run.plt"), "/d/run_Maldi.plt");
   EXPECT_EQ(MaldiFileName("/d/run"), "/d/run_Maldi.plt");  // the cut no longer eats "/run"
   EXPECT_EQ(WithPltExtension("a.PLT"), "a.PLT");
-  EXPECT_EQ(CutOutFileName("/d/spec.plt", "50", "120.5", "5"), "/d/spec_50-120.5_5");
+  EXPECT_EQ(CutOutFileName("/d/scan.plt", "50", "120.5", "5"), "/d/scan_50-120.5_5");
 }
 
-TEST(Spectra, CutOutNarrowsAndScales) {
+TEST(MassData, CutOutNarrowsAndScales) {
   TDataMatrix grid(3, 6);
   const double mz[] = {40, 50, 60, 70, 80}, in[] = {50, 3, 80, 40, 20};
   for (int r = 1; r <= 5; ++r) {

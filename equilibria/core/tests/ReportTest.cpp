@@ -7,6 +7,7 @@
 #include "SetupData.h"
 #include "datafiles/DataFile.h"
 #include "datafiles/TextHelpers.h"
+#include "equilibria/BatchFit.h"
 #include "equilibria/Report.h"
 
 namespace zx::equil {
@@ -282,6 +283,40 @@ TEST(Report, SpeciesWithoutSpreadOrCollinearLeaveTheirCellsBlank) {
     EXPECT_EQ(out.Text.find("nan"), std::string::npos);
     EXPECT_EQ(out.Text.find("NAN"), std::string::npos);
   }
+}
+
+TEST(Report, BatchFitOfTheSampleWritesEverySection) {
+  const std::string root = fx::ScratchRoot("report-sample");
+  const std::string equil = std::string(ZX_SOURCE_ROOT) + "/install/Data/Equil/Complexes/";
+  TBatchFit fit;
+  fit.DataRoot = root;
+  fit.SourceFile = equil + "Metal-ligand 1-1.dat";
+  fit.DriveFile = equil + "Ridvec/Metal-ligand 1-1.riv";
+  fit.ModelType = 5;
+  fit.Residuals = true;
+  fit.Runs = {{'L', 1, 10}};
+  const TBatchFitResult r = RunBatchFit(fit);
+  EXPECT_TRUE(r.Messages.empty()) << r.Messages.front();
+  const std::string work = root + "Data/Results/";
+  const std::string report = ReadWholeFile(work + "TempResult.txt");
+  std::size_t at = 0;
+  for (const char* section : {"Date: ", "Program Stability/Dissociation constants", "Source matrix: Metal-ligand 1-1.dat",
+                              "Input data and conditions", "Concentrations", "Actual concentrations of [L]",
+                              "Actual concentrations of [ML]", "Actual concentrations of [M]",
+                              "Regression Nonstandardized Absorbance Matrix on Concentrations",
+                              "Model: A=a0+a1*[L]+a2*[ML]+a3*[M]", "Regression coefficients", "Optimization Part"}) {
+    const std::size_t next = report.find(section, at);
+    ASSERT_NE(next, std::string::npos) << section;
+    at = next;
+  }
+  for (const std::string& line : SplitTextLines(report)) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_FALSE(std::filesystem::exists(work + "Temp.txt"));
+  int cols = 0, rows = 0;
+  TDataMatrix data, groups;
+  ASSERT_TRUE(ReadDataFile(work + "ComplConc.plt", cols, rows, data, groups));
+  EXPECT_EQ(StripBlanks(data.Cell(3, 0)), "[L]");
+  EXPECT_EQ(StripBlanks(data.Cell(cols - 1, 0)).rfind("A(wavelength=", 0), 0u);
+  EXPECT_EQ(rows - 1, 17);
 }
 
 }  // namespace

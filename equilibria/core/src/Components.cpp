@@ -207,6 +207,7 @@ void DerivativeProfile(TComplexState& s, int u) {
       points.push_back({*x, *y});
     }
   }
+  if (points.empty()) return;  // an empty column (more factors than kept columns)
   for (std::size_t i = 0; i + 1 < points.size(); ++i)
     for (std::size_t j = i + 1; j < points.size(); ++j)
       if (points[i].x > points[j].x) std::swap(points[i], points[j]);

@@ -57,28 +57,17 @@ kit::TMatrix4 RotationAbout(int axis, double radians) {
 
 int Sign(bool passed) { return passed ? 1 : -1; }
 
+// The representation count, bounded so that the four property columns and the code row fit.
+int TableCount(const TCharacterTable& table) {
+  return std::min({table.Size(), TCharacterTable::kColumns - 5, TCharacterTable::kRows - 2});
+}
+
 }  // namespace
 
-const std::string& TCharacterCells::operator()(int column, int row) const {
-  static const std::string empty;
-  if (column < 0 || column >= kColumns || row < 0 || row >= kRows) return empty;
-  const auto k = static_cast<std::size_t>(column * kRows + row);
-  return k < cells_.size() ? cells_[k] : empty;
-}
-
-int TCharacterCells::Count() const {
-  const std::string& t = (*this)(0, 0);
-  int n = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-  if (ec != std::errc() || end != t.data() + t.size() || n < 1) return 0;
-  // A table has n class columns and four property columns.
-  return std::min(n, kColumns - 5);
-}
-
-int TCharacterCells::RowOf(std::string_view name) const {
-  const int n = Count();
+int RepresentationRow(const TCharacterTable& table, std::string_view name) {
+  const int n = TableCount(table);
   for (int r = 1; r <= n; ++r)
-    if ((*this)(0, r) == name) return r;
+    if (table.Cell(0, r) == name) return r;
   return 0;
 }
 
@@ -361,10 +350,12 @@ void TModeTester::Evaluate(const TNormalModes& modes, int mode, std::vector<int>
     displaced_[i] = {p.x + 10 * displacement_[i].x, p.y + 10 * displacement_[i].y,
                      p.z + 10 * displacement_[i].z};
   }
-  const TCharacterCells table(input_.Table);
-  const int n = table.Count();
+  if (input_.Table == nullptr) return;
+  const TCharacterTable& table = *input_.Table;
+  const int n = TableCount(table);
   for (int c = 1; c <= n; ++c)
-    values[static_cast<std::size_t>(c)] = CodeValue(table(c, n + 1), values[static_cast<std::size_t>(c)]);
+    values[static_cast<std::size_t>(c)] =
+        CodeValue(table.Cell(c, n + 1), values[static_cast<std::size_t>(c)]);
 }
 
 void ClassifyModes(const TClassifierInput& input, TNormalModes& modes) {
@@ -373,8 +364,9 @@ void ClassifyModes(const TClassifierInput& input, TNormalModes& modes) {
   modes.ModeLabel.assign(static_cast<std::size_t>(count), "   ");
   modes.IrActivity.assign(static_cast<std::size_t>(count), "    ");
   modes.RamanActivity.assign(static_cast<std::size_t>(count), "    ");
-  const TCharacterCells table(input.Table);
-  const int n = table.Count();
+  if (input.Table == nullptr) return;
+  const TCharacterTable& table = *input.Table;
+  const int n = TableCount(table);
   if (n == 0 || atoms < 2 || atoms > 100 || count != 3 * atoms) return;
 
   TRotationMaps maps;
@@ -385,8 +377,8 @@ void ClassifyModes(const TClassifierInput& input, TNormalModes& modes) {
   }
   auto takeEntries = [&](int mode, int row) {
     if (!Blank(modes.RotationMark[static_cast<std::size_t>(mode)])) return;
-    modes.IrActivity[static_cast<std::size_t>(mode)] = Cut(table(n + 3, row), 15);
-    modes.RamanActivity[static_cast<std::size_t>(mode)] = Cut(table(n + 4, row), 30);
+    modes.IrActivity[static_cast<std::size_t>(mode)] = Cut(table.Cell(n + 3, row), 15);
+    modes.RamanActivity[static_cast<std::size_t>(mode)] = Cut(table.Cell(n + 4, row), 30);
   };
 
   TModeTester tester(input, maps);
@@ -395,22 +387,22 @@ void ClassifyModes(const TClassifierInput& input, TNormalModes& modes) {
     tester.Evaluate(modes, m, values);
     for (int r = 1; r <= n; ++r) {
       std::vector<int> w = values;
-      const int g = EvaluateCharacter(table(1, r));
+      const int g = EvaluateCharacter(table.Cell(1, r));
       for (int dim : {2, 3}) {
         if (g != dim) continue;
         const char* mark = dim == 2 ? "#" : "&";
         for (int c = 1; c <= n; ++c) {
-          if (Has(table(c, n + 1), mark)) w[static_cast<std::size_t>(c)] = 0;
-          if (std::abs(EvaluateCharacter(table(c, r))) > 1)
+          if (Has(table.Cell(c, n + 1), mark)) w[static_cast<std::size_t>(c)] = 0;
+          if (std::abs(EvaluateCharacter(table.Cell(c, r))) > 1)
             w[static_cast<std::size_t>(c)] = dim * values[static_cast<std::size_t>(c)];
         }
       }
       bool match = true;
       for (int c = 2; c <= n && match; ++c)
-        if (!Has(table(c, n + 1), "%"))
-          match = std::abs(w[static_cast<std::size_t>(c)] - EvaluateCharacter(table(c, r))) <= 1e-5;
+        if (!Has(table.Cell(c, n + 1), "%"))
+          match = std::abs(w[static_cast<std::size_t>(c)] - EvaluateCharacter(table.Cell(c, r))) <= 1e-5;
       if (!match) continue;
-      modes.ModeLabel[static_cast<std::size_t>(m)] = LabelText(table(0, r));
+      modes.ModeLabel[static_cast<std::size_t>(m)] = LabelText(table.Cell(0, r));
       takeEntries(m, r);
     }
   }
@@ -422,25 +414,25 @@ void ClassifyModes(const TClassifierInput& input, TNormalModes& modes) {
     if (row > 0) takeEntries(mode, row);
   };
   const int vibrations = modes.VibrationCount();
-  const int e = EvaluateCharacter(table(1, n + 1));
+  const int e = EvaluateCharacter(table.Cell(1, n + 1));
   const std::string pg = input.PointGroup.letter + input.PointGroup.first;
   for (int m = 0; m < vibrations; ++m) {
     const std::string& label = modes.ModeLabel[static_cast<std::size_t>(m)];
-    if (Blank(label) && e > 2 && e - 1 <= n) relabel(m, table(0, e - 1), e - 1);
+    if (Blank(label) && e > 2 && e - 1 <= n) relabel(m, table.Cell(0, e - 1), e - 1);
     if (pg == "Oh" && modes.ModeLabel[static_cast<std::size_t>(m)] == "T1g ")
-      relabel(m, "T2g", table.RowOf("T2g"));
+      relabel(m, "T2g", RepresentationRow(table, "T2g"));
   }
   const int last = count;  // 3N
   if (pg + input.PointGroup.second == "D4d") {
-    for (int m : {last - 6, last - 5}) relabel(m, "E3", table.RowOf("E3"));
-    for (int m : {last - 3, last - 2}) relabel(m, "E1", table.RowOf("E1"));
+    for (int m : {last - 6, last - 5}) relabel(m, "E3", RepresentationRow(table, "E3"));
+    for (int m : {last - 3, last - 2}) relabel(m, "E1", RepresentationRow(table, "E1"));
   } else if (pg + input.PointGroup.second == "D5d") {
-    relabel(last - 6, "E1g", table.RowOf("E1g"));
-    for (int m : {last - 3, last - 2}) relabel(m, "E1u", table.RowOf("E1u"));
+    relabel(last - 6, "E1g", RepresentationRow(table, "E1g"));
+    for (int m : {last - 3, last - 2}) relabel(m, "E1u", RepresentationRow(table, "E1u"));
   }
   if (e > 2)
-    for (int m = vibrations, k = 0; m < count; ++m, ++k)
-      modes.ModeLabel[static_cast<std::size_t>(m)] = LabelText(table(n + 1 + k, n + 1));
+    for (int m = vibrations, k = 0; m < count && n + 1 + k < TCharacterTable::kColumns; ++m, ++k)
+      modes.ModeLabel[static_cast<std::size_t>(m)] = LabelText(table.Cell(n + 1 + k, n + 1));
   modes.Classified = true;
 }
 

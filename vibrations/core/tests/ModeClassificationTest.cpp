@@ -26,11 +26,9 @@ struct TableSpec {
   std::vector<std::string> extraCodes;  // row n + 1 beyond the classes
 };
 
-std::vector<std::string> Cells(const TableSpec& t) {
-  std::vector<std::string> cells(TCharacterCells::kColumns * TCharacterCells::kRows);
-  auto cell = [&](int c, int r) -> std::string& {
-    return cells[static_cast<std::size_t>(c * TCharacterCells::kRows + r)];
-  };
+TCharacterTable Cells(const TableSpec& t) {
+  TCharacterTable cells;
+  auto cell = [&](int c, int r) -> std::string& { return cells.Cell(c, r); };
   const int n = static_cast<int>(t.reps.size());
   cell(0, 0) = std::to_string(n);
   for (int c = 1; c <= n; ++c) {
@@ -69,7 +67,7 @@ TableSpec C3vTable() {
 }
 
 struct Classified {
-  std::vector<std::string> cells;
+  TCharacterTable cells;
   analysis::TSymmetryElements symmetry;
   TClassifierInput input;
   TNormalModes modes;
@@ -80,7 +78,7 @@ struct Classified {
     const TForceField field = m.Field();
     input.Elements = field.Elements;
     input.RestPositions = field.Positions;
-    input.Table = cells;
+    input.Table = &cells;
     input.Symmetry = &symmetry;
     input.PointGroup = std::move(group);
     modes = BuildForceMatrixAndSolve(field, m.linear);
@@ -169,8 +167,8 @@ TEST(OperationCodes, ValuesOnSquareAndRectangle) {
     still.Eigenvalues.assign(12, 0.0);
     TModeTester tester(input, maps);
     std::vector<int> values(21, 0);
-    std::vector<std::string> cells(252);
-    input.Table = cells;
+    const TCharacterTable cells;
+    input.Table = &cells;
     tester.Evaluate(still, 0, values);  // no table: nothing evaluated, displaced atoms set
     for (const Case& c : cases)
       EXPECT_EQ(tester.CodeValue(c.code, 7), square ? c.square : c.rectangle)
@@ -198,8 +196,8 @@ TEST(OperationCodes, FiveFoldEstimateAndItsUndefinedQuotient) {
     const TRotationMaps maps = BuildRotationMaps(input.RestPositions, 5);
     TModeTester tester(input, maps);
     std::vector<int> values(21, 0);
-    std::vector<std::string> cells(252);
-    input.Table = cells;
+    const TCharacterTable cells;
+    input.Table = &cells;
     tester.Evaluate(mode, 0, values);
     // With the centre atom its own component is 0: the mean is undefined and the value stays 0.
     EXPECT_EQ(tester.CodeValue("253@", 1), centre ? 0 : 3090) << centre;
@@ -253,13 +251,13 @@ TEST(ClassifyModes, AmmoniaInC3vWithTwoDimensionalSpecies) {
 
 TEST(ClassifyModes, NoTableLeavesBlankMarks) {
   TableSpec table = C2vTable();
-  std::vector<std::string> cells = Cells(table);
-  cells[0].clear();
+  TCharacterTable cells = Cells(table);
+  cells.Cell(0, 0).clear();
   TClassifierInput input;
   const TForceField field = test::Water().Field();
   input.Elements = field.Elements;
   input.RestPositions = field.Positions;
-  input.Table = cells;
+  input.Table = &cells;
   TNormalModes modes = BuildForceMatrixAndSolve(field, false);
   ClassifyModes(input, modes);
   EXPECT_FALSE(modes.Classified);

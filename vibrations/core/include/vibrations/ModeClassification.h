@@ -5,32 +5,20 @@
 //
 // The frame is that of the standard orientation: the main axis is program y; the table's x, y
 // and z are the program's z, x and y.
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysiscore/SymmetryAnalysis.h"
 #include "analysiscore/SymmetryElements.h"
+#include "vibrations/CharacterTables.h"
 #include "vibrations/NormalModes.h"
 #include "viewerkit/Geometry.h"
 
 namespace zx::vibrations {
 
-// The character table as 18 x 14 text cells, cell (column, row) at column x 14 + row.
-class TCharacterCells {
- public:
-  static constexpr int kColumns = 18, kRows = 14;
-  explicit TCharacterCells(std::span<const std::string> cells) : cells_(cells) {}
-  const std::string& operator()(int column, int row) const;
-  // The number of representations, 0 when cell (0, 0) is empty (no table).
-  int Count() const;
-  // The first representation row named `name`, 0 when there is none.
-  int RowOf(std::string_view name) const;
-
- private:
-  std::span<const std::string> cells_;
-};
+// The first representation row of the table named `name`, 0 when there is none.
+int RepresentationRow(const TCharacterTable& table, std::string_view name);
 
 // The integer value of a character text: 2 x [10000 cos(k pi / m)] for the cosine forms (negated
 // with a "-"), 0 for the golden-ratio and complex forms, else the integer.
@@ -61,7 +49,7 @@ inline constexpr int kUndefinedImproperValue = -1;
 struct TClassifierInput {
   std::vector<int> Elements;               // element index of every atom
   std::vector<kit::Point3> RestPositions;  // the atoms in the standard frame
-  std::span<const std::string> Table;      // the character table cells
+  const TCharacterTable* Table = nullptr;
   const analysis::TSymmetryElements* Symmetry = nullptr;
   analysis::PointGroupTexts PointGroup;    // letter, first and second subscript as shown
 };

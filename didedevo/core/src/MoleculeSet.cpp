@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "movies/ZMatrixByBonds.h"
 #include "platform/Errors.h"
 #include "viewerkit/TextFields.h"
 #include "viewerkit/ZMatrix.h"
@@ -152,6 +153,19 @@ bool MoleculeSet::MergeSlotMolecules() {
     const int a = kit::ReadIntField(line, 1, 3), b = kit::ReadIntField(line, 4, 6);
     const int code = kit::ReadIntField(line, 7, 9);
     model_.Bond(a, b) = model_.Bond(b, a) = static_cast<std::uint8_t>(code);
+  }
+  // 11-12. The round trip through internal coordinates along the bonds.
+  movies::CartesianToInternalByBonds(model_);
+  if (!kit::InternalToCartesian(model_, text_, false) || model_.ConversionFailed) {
+    text_ = kit::MoleculeText();
+    n_ = b_ = 0;
+    for (SlotRange& s : slots_) s = SlotRange{};
+    FreeMultiAtomTables();
+    centroid_ = {};
+    radius_ = w_ = h_ = ex_ = ey_ = 0;
+    if (!message_.empty()) message_ += '\n';
+    message_ += kit::kConversionErrorText;
+    return false;
   }
   // 13.
   ComputeSetCentroids();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "didedevo/TextCheck.h"
 #include "movies/ZMatrixByBonds.h"
 #include "platform/Errors.h"
 #include "viewerkit/TextFields.h"
@@ -36,12 +37,6 @@ kit::Point3 TurnZ(kit::Point3 v, double degrees) {
 
 kit::Point3 Minus(kit::Point3 a, kit::Point3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 kit::Point3 Plus(kit::Point3 a, kit::Point3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-
-// Why a slot text cannot be merged, "" when it can: the fields the merge reads, and bonds that
-// stay inside the slot.
-std::string SlotProblem(const std::vector<std::string>& lines) {
-  return kit::CheckMoleculeText(kit::MoleculeText(lines));
-}
 
 }  // namespace
 
@@ -89,7 +84,7 @@ bool MoleculeSet::MergeSlotMolecules() {
   for (int k = 1; k <= kSlotCount; ++k) {
     std::vector<std::string>& lines = slotLines_[U(k)];
     if (lines.size() <= 2) continue;
-    const std::string problem = SlotProblem(lines);
+    const std::string problem = CheckLoadedMolecule(kit::MoleculeText(lines));
     if (problem.empty()) continue;
     if (!message_.empty()) message_ += '\n';
     message_ += kit::InSourceFile(slotSource_[U(k)].empty() ? "of molecule " + std::to_string(k)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "didedevo/TextCheck.h"
 #include "platform/Errors.h"
 #include "viewerkit/GeometryEdit.h"
 #include "viewerkit/JacobiEigen3.h"
@@ -153,7 +154,7 @@ MoleculeComparison::MoleculeComparison(const kit::ElementTable& table)
       average_(kNaN) {}
 
 bool MoleculeComparison::Refused(const kit::MoleculeText& text) {
-  const std::string problem = kit::CheckMoleculeText(text);
+  const std::string problem = CheckLoadedMolecule(text);
   if (problem.empty()) return false;
   message_ = problem;
   return true;

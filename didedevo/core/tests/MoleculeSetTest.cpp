@@ -178,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "File bad.mol, line 6"},
         RefusalCase{"BondOutsideSlot", Edited(9, "  4  5  1  0  0  0  0"), "File bad.mol, line 10"},
         RefusalCase{"BondAtomNoNumber", Edited(8, "  a  2  1  0  0  0  0"), "File bad.mol, line 9"},
-        RefusalCase{"MissingLines", "name\nprog\n\n  9  0\n", "File bad.mol"}),
+        RefusalCase{"MissingLines", "name\nprog\n\n  9  0\n", "File bad.mol"},
+        RefusalCase{"CoordinateTooLarge", Edited(6, "    1.0000 2500.0000    0.0000 C   0"),
+                    "File bad.mol, line 7: a coordinate outside"}),
     test::CaseName());
 
 TEST(MergeSlotMolecules, NoAtomsGiveAnEmptySetAtTheOrigin) {

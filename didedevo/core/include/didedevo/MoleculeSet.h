@@ -75,9 +75,10 @@ class MoleculeSet {
   const std::vector<std::string>& SlotLines(int slot) const;
 
   // Builds the molecule text, the slot ranges, the per-atom tables and the layout from the slot
-  // texts. A slot whose text does not read (a field that is no number, a missing line, a bond
-  // outside its own slot) is refused with a message naming its file and line and emptied; the
-  // others are merged. True when a set of at least one atom was merged.
+  // texts. A slot whose text does not pass CheckLoadedMolecule (a field that is no number, a
+  // missing line, a bond outside its own slot, a coordinate too large) is refused with a message
+  // naming its file and line and emptied; the others are merged. True when a set of at least one
+  // atom was merged.
   bool MergeSlotMolecules();
   // c, c_k and R from the atom lines; the view scale follows R.
   void ComputeSetCentroids();

@@ -172,6 +172,9 @@ TComplDialog::TComplDialog(equil::TComplexState& state, QWidget* parent)
   Label11 = MakeLabel("%", nullptr, GroupBox7);
   Edit11 = MakeEdit("Změna mezi poslední a doposud nejlepší hodnotou směrodatné odchylky v %",
                     GroupBox7);
+  // The number edits hold a whole exponent-form number.
+  const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("-9.999999E-099")) + 12;
+  for (QLineEdit* e : {Edit8, Edit9, Edit10, Edit11}) e->setMinimumWidth(numberWidth);
   g7->addWidget(CheckBox1, 0, 0, 1, 2);
   g7->addWidget(Edit8, 1, 0, 1, 2);
   g7->addWidget(Button4, 2, 0, 1, 2);

@@ -26,6 +26,7 @@
 #include "datafiles/Exchange.h"
 #include "equilibria/Analysis.h"
 #include "equilibria/Models.h"
+#include "equilibria/Report.h"
 #include "equilibria/Run.h"
 #include "equilibria/WindowSteps.h"
 #include "equilibriaui/TComplDialog.h"
@@ -483,6 +484,9 @@ void TCKomplex::Button3Click() {
     Button6->setEnabled(true);
     Button6->setFocus();
   } else {
+    equil::TRunReport report;
+    equil::WriteRunReport(s, report);
+    if (!report.Label1.empty()) Label1->setText(Latin(report.Label1));
     EnableResults(true);
     Button6->setEnabled(false);
     // "Plots Residuals" goes with a residual plot of this Run.

@@ -9,6 +9,7 @@
 #include "datafiles/TextHelpers.h"
 #include "Cells.h"
 #include "equilibria/Models.h"
+#include "equilibria/Report.h"
 #include "platform/Messages.h"
 #include "presentation/NumberForms.h"
 
@@ -199,6 +200,15 @@ bool RunThroughAnalysis(TComplexState& state, IFitDialog& dialog) {
   if (!StartRun(state) || !CheckDriveVector(state)) return false;
   if (RunAnalysis(state, dialog) == AnalysisEnd::NotNumber) return false;
   if (state.EfaMode) WriteLatentDataFile(state);
+  return true;
+}
+
+bool RunWithReport(TComplexState& state, IFitDialog& dialog) {
+  if (!RunThroughAnalysis(state, dialog)) return false;
+  if (!state.EfaMode) {
+    TRunReport report;
+    WriteRunReport(state, report);
+  }
   return true;
 }
 

@@ -3,7 +3,7 @@
 growing object set, then the 15 factor models of the whole set with eigh.
 
 Arguments: the data file efa_bench writes (rows, columns, then the matrix) and the answer
-file it reads back (seconds, then SD(1..15)).
+file it reads back (seconds, SD(1..15), then the five largest eigenvalues of each set).
 """
 import sys
 import time
@@ -33,6 +33,8 @@ def main():
     with open(sys.argv[2], "w") as out:
         out.write("%.9f\n" % seconds)
         out.write("\n".join("%.17g" % v for v in sd) + "\n")
+        for values in profile:
+            out.write(" ".join("%.17g" % v for v in values) + "\n")
 
 
 if __name__ == "__main__":

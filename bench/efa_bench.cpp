@@ -109,8 +109,20 @@ int main(int argc, char** argv) {
     in >> v;
     worst = std::max(worst, std::fabs(v - sd[At(f)]) / v);
   }
+  // The five largest eigenvalues of every growing set, by the analysis' own path.
+  double worstValue = 0;
+  for (int r = 1; r <= kObjects; ++r) {
+    const TEigenPairs p = LargestPairs(U.X.topRows(r), Eigen::VectorXd(), 5, false, TEigenPath::Fast);
+    for (int u = 0; u < 5; ++u) {
+      double v = 0;
+      in >> v;
+      worstValue = std::max(worstValue, std::fabs(v - p.Values[At(u)]) / p.Values[0]);
+    }
+  }
+  if (!in) return 1;
   std::printf("Neat, %d objects x %d wavelengths: ours %.3f s (%lld eigen-solves), numpy %.3f s, ratio %.3f\n",
               kObjects, kWaves, ours, neat.EigenSolves, theirs, ours / theirs);
+  std::printf("eigenvalues of the growing sets: largest difference %.2e of the largest\n", worstValue);
   std::printf("SD(1..15) largest relative difference %.2e; SD(3) %.4e SD(4) %.4e SD(5) %.4e (noise %.0e)\n", worst,
               sd[3], sd[4], sd[5], kNoise);
 
@@ -121,5 +133,5 @@ int main(int argc, char** argv) {
   const TComponentStats efafa = RunComponentAnalysis(*fa);
   std::printf("EFA-FA: %.1f s, %lld eigen-solves; SD(4) %s\n", Seconds(t0), efafa.EigenSolves,
               fa->DerEfaProfil.Cell(2, 4).c_str());
-  return worst <= 1e-6 && ours <= theirs ? 0 : 3;
+  return worst <= 1e-6 && worstValue <= 1e-9 && ours <= theirs ? 0 : 3;
 }

@@ -396,7 +396,6 @@ TEST(Components, NeatOnTheSampleFlattensAtTheNoise) {
 }
 
 TEST(Components, BatchRunOfEachVariant) {
-  const std::string equil = std::string(ZX_SOURCE_ROOT) + "/install/Data/Equil/Complexes/";
   struct Case {
     int model;
     bool fa;
@@ -406,11 +405,7 @@ TEST(Components, BatchRunOfEachVariant) {
                        Case{52, false, "ComplEfaProfile.plt"}}) {
     SCOPED_TRACE(c.model);
     const std::string root = fx::ScratchRoot("components-batch");
-    TBatchFit fit;
-    fit.DataRoot = root;
-    fit.SourceFile = equil + "Metal-ligand 1-2.dat";
-    fit.DriveFile = equil + "Ridvec/Metal-ligand 1-2.riv";
-    fit.ModelType = c.model;
+    TBatchFit fit = fx::SampleBatchFit(root, "Metal-ligand 1-2", c.model);
     fit.EfaFa = c.fa;
     const TBatchFitResult r = RunBatchFit(fit);
     EXPECT_TRUE(r.Messages.empty()) << r.Messages.front();

@@ -14,6 +14,7 @@ namespace zx::equil {
 namespace {
 
 std::size_t At(int i) { return static_cast<std::size_t>(i); }
+constexpr double kConstantStep = 1.0;  // the derivative step of a constant parameter
 bool Blank(const std::string& text) { return StripBlanks(text).empty(); }
 double Number(const std::string& text) {
   return detail::CellNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
@@ -117,23 +118,34 @@ void TComplDialog::NumericHessian(std::vector<double>& x, TSquareMatrix& hessian
   for (int k = 1; k <= n; ++k) atWave[At(S->ResidualWave[At(k)])].push_back(k);
   auto waveOf = [&](int j) { return j <= EpsParamCount ? (j - 1) % KeptWaveCount + 1 : 0; };
   std::vector<std::vector<double>> D(At(m + 1));
+  const TEquilibriumModel* model = EquilibriumModel(S->ModelType);
+  const double floor = model ? model->Floor : 0;
   std::vector<double> up = x, down = x;
-  Evaluate(x, Predicted);
+  const double s0 = Evaluate(x, Predicted);
   for (int j = 1; j <= m; ++j) {
-    const double h = x[At(j)] == 0 ? 0.01 : 0.01 * std::abs(x[At(j)]);
-    up[At(j)] = x[At(j)] + h;
-    down[At(j)] = x[At(j)] - h;
+    const double xj = x[At(j)];
+    // An absorptivity moves by 1 %; a constant (1000 x its logarithm) by 0.001 log units, as
+    // 1 % of a logarithm grows with the logarithm (0.19 at log beta 19) and the secant over it
+    // leaves the fit at a wrong optimum.
+    const double h = j > EpsParamCount ? kConstantStep : xj == 0 ? 0.01 : 0.01 * std::abs(xj);
+    // An absorptivity on its floor cannot step down (the objective raises it back): the slope
+    // from the point itself, not half of it.
+    const bool forward = j <= EpsParamCount && xj - h < floor;
+    up[At(j)] = xj + h;
+    down[At(j)] = xj - h;
     const double sUp = Evaluate(up, PredictedUp);
-    const double sDown = Evaluate(down, PredictedDown);
-    up[At(j)] = down[At(j)] = x[At(j)];
-    gradient[At(j)] = (sUp - sDown) * 0.5 / h;
+    const double sDown = forward ? s0 : Evaluate(down, PredictedDown);
+    const std::vector<double>& below = forward ? Predicted : PredictedDown;
+    const double step = forward ? h : 2 * h;
+    up[At(j)] = down[At(j)] = xj;
+    gradient[At(j)] = (sUp - sDown) / step;
     std::vector<double>& d = D[At(j)];
     d.assign(At(n + 1), 0.0);
     const int w = waveOf(j);
     if (w)
-      for (int k : atWave[At(w)]) d[At(k)] = (PredictedUp[At(k)] - PredictedDown[At(k)]) * 0.5 / h;
+      for (int k : atWave[At(w)]) d[At(k)] = (PredictedUp[At(k)] - below[At(k)]) / step;
     else
-      for (int k = 1; k <= n; ++k) d[At(k)] = (PredictedUp[At(k)] - PredictedDown[At(k)]) * 0.5 / h;
+      for (int k = 1; k <= n; ++k) d[At(k)] = (PredictedUp[At(k)] - below[At(k)]) / step;
   }
   for (int j = 1; j <= m; ++j)
     for (int k = j; k <= m; ++k) {
@@ -149,8 +161,10 @@ void TComplDialog::NumericHessian(std::vector<double>& x, TSquareMatrix& hessian
       }
       hessian[At(j)][At(k)] = hessian[At(k)][At(j)] = t;
     }
+  // Only a parameter that moves no prediction gets the guard: the curvature of an absorptivity
+  // is the sum of its species' squared concentrations, often far below 1e-9.
   for (int j = 1; j <= m; ++j)
-    if (hessian[At(j)][At(j)] < 1e-9) hessian[At(j)][At(j)] += 1e-9;
+    if (!(hessian[At(j)][At(j)] > 0)) hessian[At(j)][At(j)] += 1e-9;
 }
 
 void TComplDialog::SmoothEpsBlocks() {

@@ -281,11 +281,7 @@ double PredictAndSum(const TEquilibriumModel& model, const TComplexState& s, con
                                : conc * fit.WorkEps[At(J)][k];
     }
     predicted[n] = p;
-    const double d = p - observed[n];
-    if (relative)
-      sum += p == 0 ? kInf : (d / p) * (d / p);
-    else
-      sum += d * d;
+    sum += ResidualTerm(p, observed[n], relative);
   }
   return std::isfinite(sum) ? sum : kInf;
 }

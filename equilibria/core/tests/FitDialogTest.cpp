@@ -413,7 +413,7 @@ TEST_F(DialogOnSample, DerivativesOfTheDiluteComplexes) {
     g.Edit5 = "1";
     g.Edit6 = "20";
     for (int run = 0; run < 5; ++run) g.Button3Click();
-    const int m = g.ParamCount, n = g.ObsCount, K = g.KeptWaveCount;
+    const int n = g.ObsCount, K = g.KeptWaveCount;
     std::vector<double> x = g.Params;
     for (int t = 0; t < 20; ++t) g.Evaluate(x, g.Predicted);
     const std::vector<double> predicted = g.Predicted;

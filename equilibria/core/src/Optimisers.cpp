@@ -448,6 +448,8 @@ void TComplDialog::Button3Click() {
   double lambda = Number(Edit5);
   IterationCount = static_cast<int>(Number(Edit6));
   const int m = ParamCount;
+  const TEquilibriumModel* model = EquilibriumModel(S->ModelType);
+  const double floor = model ? model->Floor : 0;
   std::vector<double> cur = Params, trial = Params, d(At(m + 1));
   BestSum = Evaluate(cur, Predicted);
   double ref = BestSum;
@@ -455,6 +457,15 @@ void TComplDialog::Button3Click() {
     if (Gauge1) Gauge1(it, IterationCount);
     bool valid = true;
     NumericHessian(cur, Hessian, Gradient, valid);
+    // An absorptivity on its floor that the sum would take below it stays there: the
+    // objective raises it back, so a step that counts on its move spoils the others' and the
+    // run creeps along the floor.
+    for (int j = 1; j <= EpsParamCount; ++j) {
+      if (!(cur[At(j)] <= floor && Gradient[At(j)] > 0)) continue;
+      Gradient[At(j)] = 0;
+      for (int k = 1; k <= m; ++k)
+        if (k != j) Hessian[At(j)][At(k)] = Hessian[At(k)][At(j)] = 0;
+    }
     bool failed = true;
     for (int tries = 0; tries < 10 && failed; ++tries) {
       for (int j = 1; j <= m; ++j) Hessian[At(j)][At(j)] *= 1 + lambda;

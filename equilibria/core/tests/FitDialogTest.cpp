@@ -16,6 +16,7 @@
 #include "equilibria/Models.h"
 #include "equilibria/Run.h"
 #include "platform/ScriptedMessages.h"
+#include "presentation/NumberForms.h"
 
 namespace zx::equil {
 namespace {
@@ -450,6 +451,57 @@ TEST_F(DialogOnSample, DerivativesOfTheDiluteComplexes) {
 namespace zx::equil {
 namespace {
 
+// A 1:2 titration of strong complexes with bands that leave most absorptivities near 0
+// (log Beta12 9, log Beta11 4.5, noise 0.001): the initial values are 19 and 10, where 50
+// passes do not settle the concentrations, and the fit ends with many absorptivities on their
+// floor. Written as the data file and drive vector of the batch run.
+void WriteStrongTitration(const std::string& dat, const std::string& riv) {
+  constexpr int kSpectra = 20, kWaves = 61;
+  const double b11 = std::pow(10.0, 4.5), b12 = 1e9, cL = 1e-4;
+  TDataMatrix m(kWaves + 4, kSpectra + 1);
+  m.SetCell(0, 0, "Strong 1-2");
+  const char* names[] = {"V", "cMetal", "cLigand"};
+  for (int c = 1; c <= 3; ++c) m.SetCell(c, 0, names[c - 1]);
+  for (int k = 1; k <= kWaves; ++k) m.SetCell(3 + k, 0, std::to_string(295 + 5 * k));
+  std::mt19937_64 random(11);
+  std::normal_distribution<double> noise(0.0, 0.001);
+  auto band = [](double w, double centre, double height) {
+    const double d = (w - centre) / 40;
+    return height * std::exp(-d * d);
+  };
+  for (int i = 1; i <= kSpectra; ++i) {
+    const double cM = i == 1 ? 0 : i <= 3 ? 1e-4 * (i - 1) : 1.5 * cL * (i - 3) / (kSpectra - 3);
+    const double l = i == 2 || i == 3 ? 0 : cL;
+    // The free ligand by bisection on its mass balance.
+    double lo = 0, hi = l;
+    for (int t = 0; t < 200; ++t) {
+      const double L = 0.5 * (lo + hi), M = cM / (1 + b11 * L + b12 * L * L);
+      (L + (b11 * L + 2 * b12 * L * L) * M > l ? hi : lo) = L;
+    }
+    const double L = 0.5 * (lo + hi), M = cM / (1 + b11 * L + b12 * L * L);
+    m.SetCell(0, i, "obj" + std::to_string(i));
+    m.SetCell(1, i, "10");
+    m.SetCell(2, i, FormatExponent(cM, 7, 2));
+    m.SetCell(3, i, FormatExponent(l, 7, 2));
+    for (int k = 1; k <= kWaves; ++k) {
+      const double w = 295 + 5 * k;
+      const double a = L * band(w, 350, 8000) + b12 * L * L * M * band(w, 480, 15000) +
+                       b11 * L * M * band(w, 420, 10000) + M * band(w, 300, 500) + noise(random);
+      m.SetCell(3 + k, i, FormatFixed(a, 6));
+    }
+  }
+  ASSERT_TRUE(WriteDataFile(dat, m));
+  std::string roles = "Strong 1-2.riv\r\n" + std::to_string(kWaves + 3) + "\r\n";
+  for (int c = 1; c <= kWaves + 3; ++c) {
+    std::string name = m.Cell(c, 0);
+    name.resize(10, ' ');
+    std::string number = std::to_string(c);
+    number.insert(0, 5 - number.size(), ' ');
+    roles += std::string(1, c == 1 ? 'v' : c == 2 ? 'm' : c == 3 ? 'l' : 'w') + " " + number + "     " + name + "\r\n";
+  }
+  WriteWholeFile(riv, roles);
+}
+
 // The shipped titrations (known constants, noise 0.001) fitted by LevMar runs, and by the
 // simplex after a LevMar run.
 TEST(FitRecovery, BatchRunsFindTheConstants) {
@@ -472,14 +524,22 @@ TEST(FitRecovery, BatchRunsFindTheConstants) {
       {"1:1 simplex", "Compl", "Complexes/Metal-ligand 1-1", 5, false,
        {{'L', 1, 10}, {'S', 0.001, 2000}}, {4.5}},
       {"1:2", "Compl", "Complexes/Metal-ligand 1-2", 6, false, long12, {7.5, 4.0}, 0.05, 0.0011},
+      {"strong 1:2", "Compl", "", 6, false, std::vector<TBatchRun>(4, TBatchRun{'L', 1, 10}), {9.0, 4.5}, 0.02,
+       0.0011},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TBatchFit f;
     f.DataRoot = fx::ScratchRoot("recovery");
     const std::size_t slash = c.source.find('/');
-    f.SourceFile = kEquil + c.source + ".dat";
-    f.DriveFile = kEquil + c.source.substr(0, slash) + "/Ridvec" + c.source.substr(slash) + ".riv";
+    if (c.source.empty()) {
+      f.SourceFile = f.DataRoot + "Strong 1-2.dat";
+      f.DriveFile = f.DataRoot + "Strong 1-2.riv";
+      WriteStrongTitration(f.SourceFile, f.DriveFile);
+    } else {
+      f.SourceFile = kEquil + c.source + ".dat";
+      f.DriveFile = kEquil + c.source.substr(0, slash) + "/Ridvec" + c.source.substr(slash) + ".riv";
+    }
     f.Mode = c.mode;
     f.ModelType = c.model;
     f.EpsM = c.epsM;

@@ -24,8 +24,6 @@ enum Op : std::int32_t {
   kVertex, kBegin, kEnd, kCone, kCullOn, kCullOff, kMarkOn, kMarkOff
 };
 
-// The colour of marked back faces.
-constexpr GLfloat kBackMarker[4] = {0, 1, 0, 1};
 
 // The rotations that turn the local z axis onto a direction.
 struct AlignAngles {
@@ -483,7 +481,8 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
     const GLfloat none[] = {0, 0, 0, 1};
     glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
     for (GLenum p : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR}) glMaterialfv(GL_BACK, p, none);
-    glMaterialfv(GL_BACK, GL_EMISSION, kBackMarker);
+    const GLfloat marker[] = {kBackFaceMarker[0], kBackFaceMarker[1], kBackFaceMarker[2], 1};
+    glMaterialfv(GL_BACK, GL_EMISSION, marker);
   }
 
   if (sw.blackBackground) {

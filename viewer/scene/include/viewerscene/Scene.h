@@ -97,6 +97,9 @@ struct SceneInput {
   std::function<void()> symmetryOverlay, surfaceOverlay, orbitalOverlay;
 };
 
+// The colour of marked back faces (SceneRenderer::SetMarkBackFaces), RGB 0..1.
+inline constexpr std::array<float, 3> kBackFaceMarker{0, 1, 0};
+
 // Tube radius of the ring tori, model units.
 inline constexpr float kRingTubeRadius = 0.07f;
 
@@ -151,10 +154,10 @@ class SceneRenderer {
   // change of model, sizes, colours, labels, mode or an atom's level of detail). Direct
   // drawing issues every call in every frame; both give the same pixels.
   void SetDirectDrawing(bool direct) { directDrawing_ = direct; }
-  // Listed frames cull the back faces of the closed opaque meshes: atom spheres, the spheres of
-  // sphere bonds and opaque collars. Where a front and a back face of one mesh meet at nearly
-  // equal depth on its outline, direct drawing may keep the back face's fragment; culled, the
-  // front face or what lies behind shows there. No other pixel changes.
+  // Listed frames cull the back faces of the closed opaque meshes (atom spheres, the spheres of
+  // sphere bonds, opaque collars); on by default. Where a front and a back face of one mesh
+  // meet at nearly equal depth on its outline, direct drawing may keep the back face's
+  // fragment; culled, the front face or what lies behind shows there. No other pixel changes.
   void SetCullBackFaces(bool cull) { cullBackFaces_ = cull; }
   // Back faces of the closed opaque meshes lit in a colour of their own (two-sided lighting
   // with an emitting back material), front faces as always: tests find the pixels where the
@@ -237,7 +240,7 @@ class SceneRenderer {
   void DrawRecorded();
   void DeleteSceneLists();
   bool directDrawing_ = false;
-  bool cullBackFaces_ = false;
+  bool cullBackFaces_ = true;
   bool markBackFaces_ = false;
   bool translucent_ = false;  // between BeginTranslucent and EndTranslucent
   bool closed_ = false;       // between BeginClosed and EndClosed

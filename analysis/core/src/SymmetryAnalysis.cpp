@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <initializer_list>
 #include <numbers>
 #include <utility>
@@ -86,7 +85,6 @@ SymmetryVariant SymmetryVariant::Vibrations() {
   v.orderFourScanStart = -85;
   v.sortedOrderFourCleanUp = true;
   v.vibrationTwoFoldScan = true;
-  v.orderTenPlaneFallback = true;
   v.negateYAfterTdFrame = false;
   v.planeTestInCsBranch = false;
   v.flipListsInHandedness = false;
@@ -1377,9 +1375,7 @@ void SymmetryAnalysis::SymmetricTopSearch() {
     if (TestS(180, 0.018)) add(e.S2Count, e.S2List);
     scan({-40, 365, 0.009, 15, 0.0145, 15});
     MergeCloseOrientations(e.C2Count, e.C2List);
-    const int shown = std::atoi(CountTexts[7].c_str());
     spaced(e.VerticalPlaneCount, e.VerticalPlaneList, 15, 5, 0, false);
-    if (Variant.orderTenPlaneFallback && e.VerticalPlaneCount == 0) e.VerticalPlaneCount = shown;
     ShowCounts();
   }
   // Case 8.

@@ -90,8 +90,6 @@ struct SymmetryVariant {
   // gap-40 C2 clean-up and the snapping of angles to 0, 90 and 180; otherwise from 0 with
   // keep-or-replace.
   bool vibrationTwoFoldScan = false;
-  // Order 10: fewer than two planes kept falls back to the count the panel showed before.
-  bool orderTenPlaneFallback = false;
   // After the Td frame, y is negated when the atoms with |x| < 0.1 sum to y > 0.
   bool negateYAfterTdFrame = true;
   // The Cs branch counts the plane as horizontal only when the reflection y -> -y holds after

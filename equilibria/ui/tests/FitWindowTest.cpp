@@ -106,6 +106,8 @@ TEST_F(FitWindow, WholeFitOfTheOneToOneTitration) {
       EXPECT_EQ(messages_.boxes().size(), 1u);
       ExpectSameParams(d.Core().Params, before);
 
+      d.Edit5->setText(QStringLiteral("1"));
+      d.Edit6->setText(QStringLiteral("10"));
       for (int run = 0; run < 3; ++run) QTest::mouseClick(d.Button3, Qt::LeftButton);
       gaugeSteps = d.GaugeSteps();
       EXPECT_TRUE(AllFilled(d.ListBox1));
@@ -126,6 +128,13 @@ TEST_F(FitWindow, WholeFitOfTheOneToOneTitration) {
     EXPECT_FALSE(w.Button6->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
+    // The report holds the fitted constant (the sample was made with 4.50).
+    const std::string report = ReadWholeFile(Work("TempResult.txt"));
+    const std::size_t at = report.find("  log Beta11 ");
+    ASSERT_NE(at, std::string::npos) << report;
+    EXPECT_NEAR(std::stod(report.substr(at + 13, 16)), 4.5, 0.02) << report.substr(at, 80);
+    EXPECT_EQ(w.Label1->text().toStdString(), " Please wait! ");  // set by the report's head
+
     QTest::mouseClick(w.Button8, Qt::LeftButton);
     EXPECT_EQ(gRecorder.listed, std::vector<std::string>{Work("TempResult.txt")});
 
@@ -141,14 +150,15 @@ TEST_F(FitWindow, WholeFitOfTheOneToOneTitration) {
     EXPECT_EQ(gRecorder.plots[0].col, 0);  // the pick starts at 0
     EXPECT_EQ(w.State().GridRow, 3);
     const std::vector<int>& curves = w.State().CurveColumn;
-    EXPECT_EQ(w.State().GridCol, curves.size() > 2 ? curves[2] : col);
+    ASSERT_GT(curves.size(), 2u);
+    EXPECT_NE(curves[2], col);
+    EXPECT_EQ(w.State().GridCol, curves[2]);
     // "Plots Eps*Length": the row goes back to 1.
     QTest::mouseClick(w.Button11, Qt::LeftButton);
     EXPECT_EQ(gRecorder.plots.back().file, Work("ComplEpsL.plt"));
     EXPECT_EQ(w.State().GridRow, 1);
     // The fitting dialog and two plot windows closed; the activation ran once.
     EXPECT_EQ(w.ActivationCount(), 1);
-    EXPECT_EQ(w.Label1->text().toStdString(), " Run ");
     EXPECT_FALSE(w.Memo1->toPlainText().isEmpty());
     Screenshot(w, root_ + "window-after-run.png");
   });

@@ -67,6 +67,11 @@ TEST_F(FitWindow, WholeFitOfTheOneToOneTitration) {
     WhenShown<TComplDialog>([&](TComplDialog& d) {
       dialogCaption = d.windowTitle().toStdString();
       EXPECT_TRUE(d.isMaximized());
+      EXPECT_EQ(d.property("helpContext").toInt(), 4050);
+      EXPECT_EQ(d.ListBox1->property("helpContext").toInt(), 4050);
+      EXPECT_EQ(d.CheckBox1->property("helpContext").toInt(), 0);
+      EXPECT_EQ(d.Edit8->toolTip(),
+                QString::fromUtf8("Vstup pro zadání počátečního odhadu parametru pro optimalizaci"));
       EXPECT_EQ(d.focusWidget(), d.Edit8);
       // The initial values are in: every line filled, the methods enabled.
       const int count = d.Core().ParamCount;

@@ -4,6 +4,7 @@
 // window and the results lister recorded.
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -59,9 +60,10 @@ inline void RecordPrint(ShortString&, ShortString&, ShortString& file) {
   gRecorder.printed.push_back(file.str());
 }
 
-// Calls `script` with the first modal widget of type W once it is shown.
+// Calls `script` with the first modal widget of type W once it is shown; the timer goes when it
+// has run.
 template <typename W>
-void WhenShown(const std::function<void(W&)>& script) {
+QPointer<QTimer> WhenShown(const std::function<void(W&)>& script) {
   auto* timer = new QTimer;
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, script] {
@@ -75,6 +77,7 @@ void WhenShown(const std::function<void(W&)>& script) {
     if (w->isVisible()) w->close();
   });
   timer->start();
+  return timer;
 }
 
 // A click on a radio button's indicator (only it and the caption take the click).

@@ -85,30 +85,35 @@ TEST_F(FitWindow, WholeFitOfTheOneToOneTitration) {
       EXPECT_EQ(d.Edit5->text(), QStringLiteral("1000"));
       EXPECT_EQ(d.Core().ParamNames[static_cast<std::size_t>(count)].substr(0, 10), "log Beta11");
 
-      // A line that is no number: named, and no parameter takes a new value.
+      // A line that is no number: named, and no parameter takes a new value, also not one
+      // typed into a line before it.
       const std::vector<double> before = d.Core().Params;
       const std::vector<std::string> best = Lines(d.ListBox2);
+      const auto enter = [&](int line, const std::string& text) {
+        QTest::mouseClick(d.ListBox1->viewport(), Qt::LeftButton, {},
+                          d.ListBox1->visualItemRect(d.ListBox1->item(line)).center());
+        d.Edit8->clear();
+        QTest::keyClicks(d.Edit8, QString::fromStdString(text));
+        QTest::keyClick(d.Edit8, Qt::Key_Return);
+      };
+      const std::string first = d.ListBox1->item(0)->text().toStdString();
       const std::string second = d.ListBox1->item(1)->text().toStdString();
       QTest::mouseClick(d.ListBox1->viewport(), Qt::LeftButton, {},
                         d.ListBox1->visualItemRect(d.ListBox1->item(1)).center());
       EXPECT_EQ(d.Edit8->text().toStdString(), second);
-      d.Edit8->clear();
-      QTest::keyClicks(d.Edit8, "abc");
-      QTest::keyClick(d.Edit8, Qt::Key_Return);
-      ASSERT_EQ(messages_.boxes().size(), 1u);
-      EXPECT_EQ(messages_.boxes()[0].text, equil::ParameterLineText(2, "abc"));
+      enter(1, "abc");
+      enter(0, "12345");
+      ASSERT_EQ(messages_.boxes().size(), 2u);
+      EXPECT_EQ(messages_.boxes()[1].text, equil::ParameterLineText(2, "abc"));
       EXPECT_EQ(d.Core().Params, before);
       EXPECT_EQ(Lines(d.ListBox2), best);
       // Typed again with a comma: taken as the decimal point.
-      QTest::mouseClick(d.ListBox1->viewport(), Qt::LeftButton, {},
-                        d.ListBox1->visualItemRect(d.ListBox1->item(1)).center());
-      d.Edit8->clear();
       std::string typed = second;
       if (const std::size_t dot = typed.find('.'); dot != std::string::npos) typed[dot] = ',';
-      QTest::keyClicks(d.Edit8, QString::fromStdString(typed));
-      EXPECT_EQ(d.Edit8->text().toStdString(), second);
-      QTest::keyClick(d.Edit8, Qt::Key_Return);
-      EXPECT_EQ(messages_.boxes().size(), 1u);
+      enter(1, typed);
+      EXPECT_EQ(d.ListBox1->item(1)->text().toStdString(), second);
+      enter(0, first);
+      EXPECT_EQ(messages_.boxes().size(), 2u);
       ExpectSameParams(d.Core().Params, before);
 
       d.Edit5->setText(QStringLiteral("1"));
@@ -124,7 +129,7 @@ TEST_F(FitWindow, WholeFitOfTheOneToOneTitration) {
       QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(w.Button3, Qt::LeftButton);
-    EXPECT_EQ(messages_.boxes().size(), 1u) << messages_.texts().back();
+    EXPECT_EQ(messages_.boxes().size(), 2u) << messages_.texts().back();
     EXPECT_EQ(w.ActivationCount(), 1);
     EXPECT_TRUE(w.State().ParamsArchived);
     EXPECT_TRUE(fs::exists(Work("ZalPar.par")));

@@ -20,6 +20,7 @@
 #include "equilibriaui/TCKomplex.h"
 #include "equilibriaui/TComplDialog.h"
 #include "platform/ScriptedMessages.h"
+#include "testsupport/ModalScript.h"
 
 namespace zx::test {
 
@@ -60,24 +61,10 @@ inline void RecordPrint(ShortString&, ShortString&, ShortString& file) {
   gRecorder.printed.push_back(file.str());
 }
 
-// Calls `script` with the first modal widget of type W once it is shown; the timer goes when it
-// has run.
+// Calls `script` with the first modal widget of type W once it is shown.
 template <typename W>
 QPointer<QTimer> WhenShown(const std::function<void(W&)>& script) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, script] {
-    auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-    if (!w || !w->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    w->activateWindow();
-    (void)QTest::qWaitForWindowActive(w);
-    script(*w);
-    if (w->isVisible()) w->close();
-  });
-  timer->start();
-  return timer;
+  return WhenModalShown<W>(script);
 }
 
 // A click on a radio button's indicator (only it and the caption take the click).

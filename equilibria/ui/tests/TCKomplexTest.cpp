@@ -127,14 +127,12 @@ TEST_F(KomplexWindow, OnlyDriveVectorsWithTheMatrixEntryCountAreOffered) {
                  DriveText("four.riv", {{'v', "V"}, {'l', "cL"}, {'w', "400"}, {'w', "410"}}));
   fs::create_directories(root_ + "Data/PracRidVec");
   WriteWholeFile(Scratch("stale.riv"), "stale");
-  TDataMatrix three(4, 3);
-  three.SetCell(0, 0, "Zuba");
-  for (int c = 1; c <= 3; ++c) three.SetCell(c, 1, "1");
-  WriteDataFile(Complexes("three.dat"), three);
-  TDataMatrix five(6, 3);
-  five.SetCell(0, 0, "Zuba");
-  for (int c = 1; c <= 5; ++c) five.SetCell(c, 1, "1");
-  WriteDataFile(Complexes("five.dat"), five);
+  for (int columns : {3, 5}) {
+    TDataMatrix m(columns + 1, 3);
+    m.SetCell(0, 0, "Zuba");
+    for (int c = 1; c <= columns; ++c) m.SetCell(c, 1, "1");
+    WriteDataFile(Complexes(columns == 3 ? "three.dat" : "five.dat"), m);
+  }
 
   Show([&](TCKomplex& w) {
     messages_.FileNext(Complexes("three.dat"));

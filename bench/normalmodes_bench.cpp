@@ -7,12 +7,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
 
-#include "analysiscore/SymmetryAnalysis.h"
 #include "vibrations/ModeAnalysis.h"
+#include "vibrations/PointGroup.h"
 #include "viewerkit/TextFields.h"
 
 namespace {
@@ -66,13 +67,9 @@ int main() {
   vibrations::IVibrationWindow window;
   state.Molecule = StackedHexagons();
   if (!vibrations::ParseMoleculeText(state, window, "hexagons", "1.1.2026 0:00:00")) return 1;
-  analysis::SymmetryAnalysis frame(state.Model, state.Molecule, state.Table, window);
-  frame.Run();
-  state.Symmetry = frame.Elements;
-  state.PointGroup = frame.Name;
-  state.CountTexts = frame.CountTexts;
-  vibrations::FillCharacterTable(state.CharacterTable, frame.Name.Joined());
-  state.VibrationCount = 3 * state.AtomCount - 6;
+  state.Paths.RootPath = std::filesystem::temp_directory_path().string() + "/";
+  state.Paths.ResultsFolder = ".";
+  vibrations::FindPointGroup(state, window, "1.1.2026 0:00:00");
   vibrations::TakeRestPositions(state);
 
   const Eigen::MatrixXd f = vibrations::BuildForceMatrix(vibrations::StateForceField(state, false));
@@ -83,7 +80,7 @@ int main() {
   double worst = 0;
   const int n = static_cast<int>(f.rows());
   for (int k = 0; k < n; ++k) worst = std::max(worst, std::abs(solution.Values(k) - eig.eigenvalues()(n - 1 - k)));
-  std::printf("%d atoms, %s, %zu coordinate blocks\n", state.AtomCount, frame.Name.Joined().c_str(),
+  std::printf("%d atoms, %s, %zu coordinate blocks\n", state.AtomCount, state.PointGroup.Joined().c_str(),
               vibrations::DecoupledBlocks(f).size());
   std::printf("%-34s %10.4f s\n", "JacobiEigenSym", blocks);
   std::printf("%-34s %10.4f s\n", "Eigen SelfAdjointEigenSolver", eigen);

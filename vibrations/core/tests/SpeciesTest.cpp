@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 #include "VibrationTestUtil.h"
-#include "analysiscore/SymmetryAnalysis.h"
 #include "vibrations/CharacterTables.h"
 #include "vibrations/ModeAnalysis.h"
+#include "vibrations/PointGroup.h"
 
 namespace zx::vibrations {
 namespace {
@@ -125,15 +126,11 @@ struct Analysed {
   explicit Analysed(const Molecule& m) {
     state.Molecule = test::FromAtoms(m.atoms, m.bonds);
     EXPECT_TRUE(ParseMoleculeText(state, window, "", "1.1.2026 0:00:00"));
-    // The point group and frame of the molecular analysis.
-    analysis::SymmetryAnalysis frame(state.Model, state.Molecule, state.Table, window);
-    EXPECT_TRUE(frame.Run());
-    state.Symmetry = frame.Elements;
-    state.PointGroup = frame.Name;
-    state.CountTexts = frame.CountTexts;
-    group = frame.Name.Joined();
-    state.VibrationCount = 3 * state.AtomCount - (state.IsLinear() ? 5 : 6);
-    FillCharacterTable(state.CharacterTable, group);
+    state.Paths.RootPath = std::string(ZX_TEST_TMP) + "/";
+    state.Paths.ResultsFolder = "Results";
+    std::filesystem::create_directories(state.Paths.WorkPath());
+    EXPECT_TRUE(FindPointGroup(state, window, "1.1.2026 0:00:00"));
+    group = state.PointGroup.Joined();
     EXPECT_TRUE(ComputeNormalModes(state, window));
   }
   Activity Vibrations() const {

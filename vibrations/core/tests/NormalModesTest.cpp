@@ -93,6 +93,14 @@ TEST(ForceMatrix, FlatPairTermsFollowTheRule) {
   EXPECT_DOUBLE_EQ(m(2, 5), 0.0);
 }
 
+TEST(ForceMatrix, AtomsAtOnePointAddNothing) {
+  const TForceField f = modes_test::MakeField({{6, 0, 0, 0}, {8, 0, 0, 0}, {1, 0, 1, 0}}, {{0, 1, 1}, {0, 2, 1}});
+  const Eigen::MatrixXd m = BuildForceMatrix(f);
+  EXPECT_TRUE(m.allFinite());
+  EXPECT_EQ(m.block(0, 3, 3, 3).cwiseAbs().maxCoeff(), 0.0);
+  EXPECT_EQ(BuildForceMatrixAndSolve(f, false).ModeCount(), 9);
+}
+
 TEST(ForceMatrix, TripleBondConstantIsNegative) {
   const double d = 1.2;
   const TForceField f = modes_test::MakeField({{6, 0, 0, 0}, {7, 0, d, 0}}, {{0, 1, 3}});

@@ -107,7 +107,9 @@ MorganResult MorganRenumber(kit::MoleculeText& text) {
   std::vector<int> index(stride, 0);
   for (int k = 1; k <= n; ++k) v[U(k)] = 1;
   int previous = 0, unchanged = 0;
-  while (unchanged < 11) {
+  // The statistic of a graph whose values swing (a centre with three neighbours) never stays;
+  // the passes end at kMaxMorganPasses then.
+  while (unchanged < 11 && r.passes < kMaxMorganPasses) {
     for (int k = 1; k <= n; ++k) {
       std::uint32_t sum = 0;  // wraps as 32-bit signed sums do
       for (int j : neighbours[U(k)]) sum += static_cast<std::uint32_t>(v[U(j)]);
@@ -321,7 +323,7 @@ void MoleculeComparison::FillPairColumns() {
   for (PairRow& row : rows_) {
     const int a = std::stoi(row.cells[0]);
     const double d = matched_[U(a - 1)];
-    row.cells[4] = "x";
+    row.cells[4].assign(1, 'x');
     row.cells[5] = d < kNoPartner ? kit::FixedText(d, 4) : std::string();
     sum += d;
     ++count;

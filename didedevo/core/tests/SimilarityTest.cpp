@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         MorganCase{"ConstantStatistic", Graph(3, {{1, 2, 1}}), 12, {1, 1, 0}},
         MorganCase{"NoBonds", Graph(4, {}), 11, {0, 0, 0, 0}},
         MorganCase{"OneAtom", Graph(1, {}), 11, {0}},
+        // A centre with three neighbours: the values swing between two classes and one, times 3,
+        // and the statistic with them.
+        MorganCase{"SwingingStatisticStops", Graph(4, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}}),
+                   kMaxMorganPasses, {}},
         // Nine neighbours each: 9^11 passes 2^31 and wraps; equal atoms stay equal.
         MorganCase{"WrapsPast2To31", Graph(10, Complete(10)), 11,
                    std::vector<std::int32_t>(10, Wrapped(9, 11))}),

@@ -38,8 +38,10 @@ struct MorganResult {
   std::vector<int> newOrder, newNumber;
   int passes = 0;
 };
-// Renumbers the atoms of a text that reads (kit::CheckMoleculeText) by their extended
-// connectivity: the largest value becomes atom 1.
+// Renumbers the atoms of a text that reads (CheckLoadedMolecule) by their extended connectivity:
+// the largest value becomes atom 1. The passes end when the statistic stayed for 11 passes, or
+// after kMaxMorganPasses when it swings.
+inline constexpr int kMaxMorganPasses = 100;
 MorganResult MorganRenumber(kit::MoleculeText& text);
 
 // One row of the pair grid (StringGrid1): "Molecule 1", "Atom 1", "Molecule 2", "Atom2",

@@ -7,6 +7,7 @@
 
 #include "TestMolecules.h"
 #include "didedevo/Similarity.h"
+#include "viewerkit/TextFields.h"
 
 namespace zx::didedevo {
 namespace {
@@ -324,6 +325,36 @@ TEST(Optimizer, LowersTheMeanToTheBestRotation) {
   }
   // The same sequence from state 0 gives the same search.
   EXPECT_EQ(finals[0], finals[1]);
+}
+
+}  // namespace
+}  // namespace zx::didedevo
+
+namespace zx::didedevo {
+namespace {
+
+kit::MoleculeText Sample(const char* name) {
+  std::vector<std::string> lines = kit::SplitLines(
+      kit::ReadWholeFile(std::string(ZX_SOURCE_ROOT "/install/Data/Similarity of Molecules/") + name));
+  lines.emplace_back();
+  return kit::MoleculeText(std::move(lines));
+}
+
+TEST(ShippedSamples, TurnedCopyPairsAtZeroAndConformersOptimise) {
+  MoleculeComparison cmp(test::Elements());
+  ASSERT_TRUE(cmp.LoadMolecule1(Sample("lidocaine_conformer1.mol")));
+  ASSERT_TRUE(cmp.LoadMolecule2(Sample("lidocaine_conformer1_turned.mol")));
+  EXPECT_EQ(cmp.message(), "");
+  ASSERT_EQ(cmp.rows().size(), 17u);
+  for (const PairRow& row : cmp.rows()) EXPECT_LE(std::stod(row.cells[5]), 2e-4) << row.cells[0];
+  ASSERT_TRUE(cmp.LoadMolecule2(Sample("lidocaine_conformer2.mol")));
+  EXPECT_EQ(cmp.message(), "");
+  const double rmsd = BestRotationRmsd(cmp);
+  RandomSequence random;
+  const OptimizeOutcome out = cmp.OptimizeDistance(random);
+  ASSERT_TRUE(out.ran);
+  EXPECT_LT(out.best, out.start);
+  EXPECT_LE(out.best, rmsd + 0.05) << "start " << out.start << " rmsd " << rmsd;
 }
 
 }  // namespace

@@ -72,6 +72,10 @@ class AngleScan {
 
 }  // namespace
 
+void ISymmetryWindow::ShowErrorBox(const std::string& text) {
+  Messages().Show(MsgIcon::Error, text, MsgButtons::Ok, "");
+}
+
 SymmetryAnalysis::SymmetryAnalysis(kit::TMoleculeModel& model, kit::MoleculeText& text,
                                    const kit::ElementTable& table, ISymmetryWindow& window)
     : model_(model), text_(text), table_(table), window_(window) {
@@ -1511,7 +1515,7 @@ void SymmetryAnalysis::NameAndComplete() {
     } else if (e.C3Count == 1 && e.VerticalPlaneCount == 4) {
       name = {"D", "3", "h"};
     } else {
-      Messages().Show(MsgIcon::Error, kHighSymmetryError, MsgButtons::Ok, "");
+      window_.ShowErrorBox(kHighSymmetryError);
     }
   } else {
     const int n = e.C10Count > 0  ? 10

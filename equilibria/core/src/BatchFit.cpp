@@ -83,7 +83,7 @@ TBatchFitResult RunBatchFit(const TBatchFit& fit) {
     const double b = detail::CellNumber(d.Edit10).value_or(1e300);
     result.BestSd = std::min(a, b);
   };
-  RunThroughAnalysis(s, dialog);
+  RunWithReport(s, dialog);
   result.ObsCount = dialog.ObsCount;
   for (int p = 1; p <= dialog.ParamCount; ++p) {
     result.Names.push_back(dialog.ParamNames[static_cast<std::size_t>(p)]);

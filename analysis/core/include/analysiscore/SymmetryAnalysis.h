@@ -52,6 +52,8 @@ class ISymmetryWindow {
   // The range 0 .. max of index spin edit 1..13.
   virtual void SetSpinRange(int spin, int max) { (void)spin; (void)max; }
   virtual void ShowPointGroupName(const PointGroupTexts& name) { (void)name; }
+  // An error box with an OK button; by default through zx::Messages().
+  virtual void ShowErrorBox(const std::string& text);
 };
 
 // The constants that another build of the routines may choose differently.

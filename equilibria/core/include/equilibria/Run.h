@@ -49,5 +49,8 @@ bool WriteLatentDataFile(const TComplexState& state);
 // fitting dialog), and for an EFA variant the latent data file. False when a check of Run
 // failed or a cell that is no number ended the Run (nothing written after it).
 bool RunThroughAnalysis(TComplexState& state, IFitDialog& dialog);
+// The whole Run button: RunThroughAnalysis, then for a model the report and ComplConc.plt
+// (WriteRunReport, which appends and deletes Temp.txt).
+bool RunWithReport(TComplexState& state, IFitDialog& dialog);
 
 }  // namespace zx::equil

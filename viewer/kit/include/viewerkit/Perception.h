@@ -16,12 +16,17 @@ namespace zx::kit {
 struct OrbitalTypeOptions {
   double viewScale = 1.0;     // ComputeOutOfPlaneAngle's scale
   bool showMessages = true;   // show the valence messages (error boxes)
+  OrbitalTypeRules rules;
 };
 // AssignOrbitalTypes: AtomicNumber, POrbitalCode, HybridCode, PLobeClass, HybridLobeClass,
 // HydrogenCount (and OutOfPlaneAngle of some neighbours). Returns the valence messages in order.
 std::vector<std::string> AssignOrbitalTypes(TMoleculeModel& model, const MoleculeText& text,
                                             const ElementTable& table,
                                             const OrbitalTypeOptions& options = {});
+
+// The hydrogen rule on AtomicNumber: the number of hydrogen atoms, raised as the rules say when
+// fewer than 7 atoms are C, N or O. Sets HydrogenCount and returns it.
+int ApplyHydrogenRule(TMoleculeModel& model, const OrbitalTypeRules& rules = {});
 
 // ComputeOutOfPlaneAngle: OutOfPlaneAngle[atom] from the atom line positions
 // relative to the view centre (CentreX/Y/Z of the model) times the view scale. A missing

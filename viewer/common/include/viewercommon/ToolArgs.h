@@ -1,5 +1,5 @@
 #pragma once
-// The viewer's entry arguments as its windows keep them.
+// The entry arguments of the 3D tools as their windows keep them.
 #include <string>
 
 namespace zx {

@@ -305,6 +305,21 @@ double BestRotationRmsd(const MoleculeComparison& cmp) {
   return std::sqrt((rot * Q - P).colwise().squaredNorm().mean());
 }
 
+// Runs the optimiser from state 0 on the paired molecules: the mean never rises and ends within
+// 0.05 of the best-rotation RMSD. Returns the final mean.
+double OptimizeBesideRmsd(MoleculeComparison& cmp) {
+  const double rmsd = BestRotationRmsd(cmp);
+  RandomSequence random;
+  const OptimizeOutcome out = cmp.OptimizeDistance(random);
+  EXPECT_TRUE(out.ran);
+  EXPECT_LT(out.best, out.start);
+  EXPECT_LE(out.best, rmsd + 0.05) << "start " << out.start << " rmsd " << rmsd;
+  EXPECT_NEAR(cmp.AverageDistance(), out.best, 1e-12);
+  EXPECT_EQ(cmp.AverageText().rfind("Average distance = ", 0), 0u);
+  EXPECT_NE(cmp.AverageText().find("   Difference = -"), std::string::npos);
+  return out.best;
+}
+
 TEST(Optimizer, LowersTheMeanToTheBestRotation) {
   std::vector<double> finals;
   for (int run = 0; run < 2; ++run) {
@@ -312,26 +327,11 @@ TEST(Optimizer, LowersTheMeanToTheBestRotation) {
     ASSERT_TRUE(cmp.LoadMolecule1(Loaded(test::Skewed())));
     ASSERT_TRUE(cmp.LoadMolecule2(Conformer()));
     ASSERT_EQ(cmp.message(), "");
-    const double rmsd = BestRotationRmsd(cmp);
-    RandomSequence random;
-    const OptimizeOutcome out = cmp.OptimizeDistance(random);
-    ASSERT_TRUE(out.ran);
-    EXPECT_LE(out.best, out.start);
-    EXPECT_LE(out.best, rmsd + 0.05) << "start " << out.start << " rmsd " << rmsd;
-    EXPECT_NEAR(cmp.AverageDistance(), out.best, 1e-12);
-    EXPECT_EQ(cmp.AverageText().rfind("Average distance = ", 0), 0u);
-    EXPECT_NE(cmp.AverageText().find("   Difference = -"), std::string::npos);
-    finals.push_back(out.best);
+    finals.push_back(OptimizeBesideRmsd(cmp));
   }
   // The same sequence from state 0 gives the same search.
   EXPECT_EQ(finals[0], finals[1]);
 }
-
-}  // namespace
-}  // namespace zx::didedevo
-
-namespace zx::didedevo {
-namespace {
 
 kit::MoleculeText Sample(const char* name) {
   std::vector<std::string> lines = kit::SplitLines(
@@ -349,12 +349,7 @@ TEST(ShippedSamples, TurnedCopyPairsAtZeroAndConformersOptimise) {
   for (const PairRow& row : cmp.rows()) EXPECT_LE(std::stod(row.cells[5]), 2e-4) << row.cells[0];
   ASSERT_TRUE(cmp.LoadMolecule2(Sample("lidocaine_conformer2.mol")));
   EXPECT_EQ(cmp.message(), "");
-  const double rmsd = BestRotationRmsd(cmp);
-  RandomSequence random;
-  const OptimizeOutcome out = cmp.OptimizeDistance(random);
-  ASSERT_TRUE(out.ran);
-  EXPECT_LT(out.best, out.start);
-  EXPECT_LE(out.best, rmsd + 0.05) << "start " << out.start << " rmsd " << rmsd;
+  OptimizeBesideRmsd(cmp);
 }
 
 }  // namespace

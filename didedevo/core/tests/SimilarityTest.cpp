@@ -159,6 +159,23 @@ INSTANTIATE_TEST_SUITE_P(Signs, TurnedCopy,
                                            TurnCase{0, 124, 235, 4}, TurnCase{0, 0, 329, 5},
                                            TurnCase{0, 124, 141, 6}, TurnCase{0, 0, 235, 7}));
 
+TEST(PairAtoms, EqualAtomsGoToTheNearestTheLowestOnATie) {
+  // Atom 1 of molecule 1 lies nearer molecule 2's atom 3 than its atom 2 and takes it; atom 2
+  // gets the carbon that is left; atom 3 (oxygen) has its own.
+  const std::vector<std::int32_t> v = {5, 5, 2}, v2 = {2, 5, 5};
+  const std::vector<kit::Point3> p = {{}, {1, 0, 0}, {0, 0, 0}, {0, 3, 0}};
+  const std::vector<kit::Point3> q = {{}, {0, 3.5, 0}, {-1, 0, 0}, {1.2, 0, 0}};
+  const AtomPairing r = PairAtoms({0, 6, 6, 8}, v, p, {0, 8, 6, 6}, v2, q);
+  EXPECT_EQ(r.partner, (std::vector<int>{0, 3, 2, 1}));
+  EXPECT_NEAR(r.distance[1], 0.2, 1e-12);
+  EXPECT_NEAR(r.distance[2], 1.0, 1e-12);
+  EXPECT_TRUE(r.complete);
+  // Atom 2 alone, between two free candidates at distance 1: the lower number wins.
+  const AtomPairing tie = PairAtoms({0, 6, 6, 6}, {5, 5, 5}, {{}, {0, 9, 0}, {0, 0, 0}, {0, -9, 0}},
+                                    {0, 6, 6, 6}, {5, 5, 5}, {{}, {0, 9, 0}, {1, 0, 0}, {-1, 0, 0}});
+  EXPECT_EQ(tie.partner[2], 2);
+}
+
 TEST(MatchAtoms, IncompatibleMoleculesShowNoDistance) {
   MoleculeComparison cmp(test::Elements());
   ASSERT_TRUE(cmp.LoadMolecule1(Loaded(test::Skewed())));

@@ -62,6 +62,19 @@ inline constexpr const char* kCombinedShownText =
     "The combined molecule is shown: switch to molecule 2 first";
 inline constexpr double kNoPartner = 1e30;
 
+// The pairing of molecule 2's atoms with molecule 1's, atom by atom of molecule 1: a partner
+// has the same element (z, 1-based) and connectivity value (v, entry k - 1), is still free and
+// lies nearest (the lowest number on a tie). Points p and q are 1-based.
+struct AtomPairing {
+  std::vector<double> distance;  // by atom of molecule 1, kNoPartner without a partner
+  std::vector<int> partner;      // 0 for none
+  bool complete = true;          // every atom of molecule 2 taken
+  double mean = 0;               // over all atoms, kNoPartner included
+};
+AtomPairing PairAtoms(const std::vector<int>& z1, const std::vector<std::int32_t>& v1,
+                      const std::vector<kit::Point3>& p, const std::vector<int>& z2,
+                      const std::vector<std::int32_t>& v2, const std::vector<kit::Point3>& q);
+
 // A marked pair of the grid: atom a of molecule 1 and atom b of molecule 2.
 struct MarkedPair {
   int a = 0, b = 0;

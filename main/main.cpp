@@ -3,6 +3,7 @@
 
 #include "curvana/Curvana.h"
 #include "kinetto/Kinetto.h"
+#include "ligara/Ligara.h"
 #include "mainui/QtServices.h"
 #include "mainui/TCMain.h"
 #include "mainui/TNWave.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
   options.exports.EditaceDat = &EditaceDat;
   options.exports.StaveniMatic = &StaveniMatic;
   options.exports.Present = &Present;
+  options.exports.KonstKomplexity = &KonstKomplexity;
+  options.exports.KonstKomplexityM = &KonstKomplexityM;
   zx::SetWavePresentation(&PresPict, &Present);
   options.results = &results;
   options.update = &update;

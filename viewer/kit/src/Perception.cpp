@@ -425,6 +425,24 @@ bool FindAromaticRings(TMoleculeModel& model, const MoleculeText& text) {
 
 // ---------------------------------------------------------------- canonical renumbering
 
+void RenumberMoleculeLines(MoleculeText& text, const std::vector<int>& newOrder,
+                           const std::vector<int>& newNumber) {
+  const int n = text.AtomCount();
+  const int b = text.BondCount();
+  std::vector<std::string> body;
+  body.reserve(static_cast<std::size_t>(n + b));
+  for (int k = 1; k <= n; ++k)
+    body.emplace_back(text.AtomLineOf(newOrder[static_cast<std::size_t>(k)]));
+  for (int k = 1; k <= b; ++k) {
+    const std::string_view old = text.BondLineOf(k);
+    const BondRecord br = text.Bond(k);
+    body.push_back(Right3(newNumber[static_cast<std::size_t>(br.first)]) +
+                   Right3(newNumber[static_cast<std::size_t>(br.second)]) +
+                   std::string(Field(old, 7, 86)));
+  }
+  for (std::size_t i = 0; i < body.size(); ++i) text.SetLine(i + 4, std::move(body[i]));
+}
+
 CanonicalResult CanonicalValues(const MoleculeText& text) {
   CanonicalResult r;
   const std::string problem = CheckMoleculeText(text);
@@ -528,20 +546,9 @@ CanonicalResult CanonicalRenumber(MoleculeText& text, const std::string& molecul
     if (showMessages) ShowError(r.message);
     return r;
   }
-  const int n = text.AtomCount();
-  const int b = text.BondCount();
   // 7. The new atom and bond lines.
-  std::vector<std::string> body;
-  body.reserve(static_cast<std::size_t>(n + b));
-  for (int k = 1; k <= n; ++k)
-    body.emplace_back(text.AtomLineOf(r.newOrder[static_cast<std::size_t>(k)]));
-  for (int k = 1; k <= b; ++k) {
-    const std::string_view old = text.BondLineOf(k);
-    const BondRecord br = text.Bond(k);
-    body.push_back(Right3(r.newNumber[static_cast<std::size_t>(br.first)]) +
-                   Right3(r.newNumber[static_cast<std::size_t>(br.second)]) +
-                   std::string(Field(old, 7, 86)));
-  }
+  MoleculeText renumbered = text;
+  RenumberMoleculeLines(renumbered, r.newOrder, r.newNumber);
   // 8. "KanonUzly.dat".
   const std::string fileText = KanonUzlyText(r, moleculeFileName);
   r.dataFileLines = SplitLines(fileText);
@@ -557,7 +564,7 @@ CanonicalResult CanonicalRenumber(MoleculeText& text, const std::string& molecul
     }
   }
   // 9.
-  for (std::size_t i = 0; i < body.size(); ++i) text.SetLine(i + 4, std::move(body[i]));
+  text = std::move(renumbered);
   return r;
 }
 

@@ -80,6 +80,12 @@ struct CanonicalResult {
   std::vector<std::string> dataFileLines;  // "KanonUzly.dat"
   std::string message;         // why it refused
 };
+// The atom and bond lines of the text in a new numbering: atom k := the old atom newOrder[k]
+// (1-based); every bond line, in its old order, names newNumber of its two atoms (right-aligned in
+// 3 characters) followed by its columns 7-86. The lines replace lines 4 to n + b + 3; the lines
+// after the bond block stay. Throws zx::ConversionError for a bond atom that is no number.
+void RenumberMoleculeLines(MoleculeText& text, const std::vector<int>& newOrder,
+                           const std::vector<int>& newNumber);
 // The node values and the new order (steps 1-6), without touching the text.
 CanonicalResult CanonicalValues(const MoleculeText& text);
 // The lines of "KanonUzly.dat" for the result (a DataFile of two columns, "Cislo atomu" and

@@ -23,16 +23,9 @@ extern "C" void RotaceAVI(zx::ShortString& result, std::int32_t winVersionCode,
   static zx::movies::AviQtMessages messages;
   zx::SetMessages(&messages);
   zx::SetApplicationHelpFile(helpFile.str());
-  zx::TNOkoArgs args;
-  args.winVersionCode = winVersionCode;
-  args.helpFile = helpFile.str();
-  args.dataRoot = dataRoot.str();
-  args.installRoot = installRoot.str();
-  args.resultsFolder = resultsFolder.str();
-  args.presentationFolder = presentationFolder.str();
-  args.moleculeFolder = moleculeFolder.str();
+  zx::TNOkoArgs args = zx::ToolArgsOf(winVersionCode, helpFile, dataRoot, installRoot, resultsFolder,
+                                      presentationFolder, moleculeFolder, print);
   args.aviFolder = aviFolder.str();
-  args.printAllowed = print != 0;
   std::string last;
   try {
     last = zx::movies::RunRotationWindow(args);

@@ -20,15 +20,8 @@ extern "C" void ProhlizecMolekul3D(zx::ShortString& result, std::int32_t winVers
   // The library keeps platform services of its own: the Qt ones, installed once.
   zx::InstallQtPlatformOnce();
   zx::SetApplicationHelpFile(helpFile.str());
-  zx::TNOkoArgs args;
-  args.winVersionCode = winVersionCode;
-  args.helpFile = helpFile.str();
-  args.dataRoot = dataRoot.str();
-  args.installRoot = installRoot.str();
-  args.resultsFolder = resultsFolder.str();
-  args.presentationFolder = presentationFolder.str();
-  args.moleculeFolder = moleculeFolder.str();
-  args.printAllowed = print != 0;
+  const zx::TNOkoArgs args = zx::ToolArgsOf(winVersionCode, helpFile, dataRoot, installRoot,
+                                            resultsFolder, presentationFolder, moleculeFolder, print);
   auto window = std::make_unique<zx::TNOko>(args);
   try {
     window->exec();

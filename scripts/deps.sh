@@ -14,6 +14,7 @@ packages=(
   xdg-utils
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg  # AVI writer and player
   python3-pymatgen python3-skimage gnuplot-nox python3-rdkit
+  python3-vtk9  # bench/compare_vtk_frames.py, the peer of rotavi_bench
   libreoffice-calc-nogui  # Data > Editing by Excel, and bench/compare_calc.py
 )
 

@@ -851,14 +851,7 @@ void TNRotAvi::Run(int frames, const std::function<void(int)>& apply) {
   Panel4->setVisible(false);
   Redraw();
   WriteInfo();
-  if (frameMode) {
-    AviWindowArgs a;
-    a.helpFile = helpFile_;
-    a.dataRoot = dataRoot_;
-    a.aviName = aviName_;
-    a.autoCreate = true;
-    openAviWindow(a);
-  }
+  if (frameMode) openAviWindow(AviArgs(true));
   ToolButton(13)->setChecked(false);
 }
 
@@ -919,14 +912,11 @@ void TNRotAvi::WriteInfo() {
   WriteInfoText(FrameFolder() + "Info.txt", i);
 }
 
-void TNRotAvi::ToolButton15Click() {
-  AviWindowArgs a;
-  a.helpFile = helpFile_;
-  a.dataRoot = dataRoot_;
-  a.aviName = aviName_;
-  a.autoCreate = false;
-  openAviWindow(a);
+AviWindowArgs TNRotAvi::AviArgs(bool autoCreate) const {
+  return {helpFile_, dataRoot_, aviName_, autoCreate};
 }
+
+void TNRotAvi::ToolButton15Click() { openAviWindow(AviArgs(false)); }
 
 std::string RunRotationWindow(const TNOkoArgs& args) {
   auto window = std::make_unique<TNRotAvi>(args);

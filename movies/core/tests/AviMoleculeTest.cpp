@@ -146,6 +146,10 @@ TEST(AviMolecule, ClassesAndCounts) {
            {{1, 2, 2}, {2, 3, 2}}),
        2, 0, 3, 1},
       {"water", Mol(kWater, {{1, 2}, {1, 3}}), 1, 0, 3, 1},
+      // O=C-C with the oxygen first: X of the partner rule is the oxygen itself (the viewer
+      // takes the other carbon and gives spx 11).
+      {"O=C-C, X the oxygen", Mol({{"O", 0, 1.2, 0}, {"C", 0, 0, 0}, {"C", 1.3, -0.75, 0}}, {{1, 2, 2}, {2, 3}}),
+       1, 1, 6, 1},
       // Six carbons: the hydrogen rule sets the count to 1, not to the six hydrogens.
       {"benzene", Benzene(), 1, 1, 0, 1},
       {"C60 without hydrogens", Fullerene(), 1, 1, 0, 0},

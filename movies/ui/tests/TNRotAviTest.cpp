@@ -279,6 +279,8 @@ TEST_F(RotAviTest, BackgroundStripsAndTheMoleculeWhereTheProjectionPutsIt) {
     EXPECT_FALSE(Near(centre, c.background, 30)) << c.name;
     EXPECT_GT(qRed(centre), qBlue(centre) + 20) << c.name;  // oxygen is red
     EXPECT_TRUE(Near(f.pixel(150, 40), c.background)) << c.name;
+    // The background is chosen before the clear: the run's first frame has it already.
+    EXPECT_TRUE(Near(Frame(1).pixel(150, 40), c.background)) << c.name;
   }
 }
 
@@ -370,6 +372,7 @@ TEST_F(RotAviTest, CaffeineRotationMakesItsFramesAndTheAvi) {
   EXPECT_EQ(test::Probe(avi, "nb_read_packets"), "36");
   EXPECT_EQ(test::Probe(avi, "r_frame_rate"), "10/1");
   Frame(1).save(QString::fromStdString(root_ + "caffeine-frame1.png"));
+  window_->grab().save(QString::fromStdString(root_ + "caffeine-window.png"));
   window_->close();
   EXPECT_EQ(window_->LastFile, Samples() + "caffeine.mol");
 }

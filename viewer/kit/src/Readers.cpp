@@ -430,18 +430,28 @@ std::string XyzAtomLine(const ReadContext& c, int fileLine, std::string_view lin
   return out + " " + sym + kAtomTail;
 }
 
-void XyzBody(std::string_view fileText, const ElementTable& table, const ReadContext& c,
-             ReadResult& r) {
-  const std::vector<std::string> lines = SplitLines(fileText);
+// The three header lines of an .xyz conversion (the comment of file line 2 in the header) and
+// the atom count of file line 1 without blanks, cut to `countWidth` characters when given.
+int XyzHeader(const std::vector<std::string>& lines, const ReadContext& c, ReadResult& r,
+              std::size_t countWidth, std::string& countText) {
   auto& out = r.text.lines();
   out.clear();
   out.emplace_back();
   out.push_back(HeaderLine(Stamp(c), lines.size() > 1 ? std::string_view(lines[1]) : std::string_view()));
   out.emplace_back();
   if (lines.empty()) Fail(c, 1, "the file is empty; an .xyz file starts with the atom count");
-  const std::string countText = StripBlanks(lines[0]);
+  countText = StripBlanks(lines[0]).substr(0, countWidth);
   const int n = ParseInt(c, 1, countText);
   if (n < 0) Fail(c, 1, "negative atom count");
+  return n;
+}
+
+void XyzBody(std::string_view fileText, const ElementTable& table, const ReadContext& c,
+             ReadResult& r) {
+  const std::vector<std::string> lines = SplitLines(fileText);
+  auto& out = r.text.lines();
+  std::string countText;
+  const int n = XyzHeader(lines, c, r, std::string::npos, countText);
   if (n > kMaxCount) Fail(c, 1, "more than 999 atoms (" + countText + ")");
   out.push_back(CountsLine(n, 0));
   if (lines.size() < static_cast<std::size_t>(n) + 2)
@@ -519,15 +529,9 @@ void XyzFixedBody(std::string_view fileText, const ElementTable& table, const Re
                   ReadResult& r) {
   const std::vector<std::string> lines = SplitLines(fileText);
   auto& out = r.text.lines();
-  out.clear();
-  out.emplace_back();
-  out.push_back(HeaderLine(Stamp(c), lines.size() > 1 ? std::string_view(lines[1]) : std::string_view()));
-  out.emplace_back();
-  if (lines.empty()) Fail(c, 1, "the file is empty; an .xyz file starts with the atom count");
   // The count is the first three characters of the line without blanks: at most 999 atoms.
-  const std::string countText = StripBlanks(lines[0]).substr(0, 3);
-  const int n = ParseInt(c, 1, countText);
-  if (n < 0) Fail(c, 1, "negative atom count");
+  std::string countText;
+  const int n = XyzHeader(lines, c, r, 3, countText);
   out.push_back(CountsLine(n, 0));
   if (lines.size() < static_cast<std::size_t>(n) + 2)
     Fail(c, static_cast<int>(lines.size()),

@@ -129,6 +129,7 @@ class TNRotAvi : public QDialog {
   void Run(int frames, const std::function<void(int)>& apply);
   void CaptureFrame();
   void WriteInfo();
+  AviWindowArgs AviArgs(bool autoCreate) const;
   void Message(const std::string& text);
 
   std::string helpFile_, dataRoot_, installRoot_, aviName_, moleculeFolder_, frameRoot_;

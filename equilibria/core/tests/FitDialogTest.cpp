@@ -108,7 +108,7 @@ TEST_F(SampleFit, ThreeLevMarRunsGiveTheConstantWithItsStatistics) {
   EXPECT_NEAR(r.Values.back(), 4.5, 0.02);
   EXPECT_GT(r.BestSd, 0);
   EXPECT_LT(r.BestSd, 0.01);
-  const std::string temp = ReadWholeFile(Work() + "Temp.txt");
+  const std::string temp = ReadWholeFile(Work() + "TempResult.txt");
   EXPECT_NE(temp.find("Optimization Part"), std::string::npos);
   const auto row = temp.find("  log Beta11");
   ASSERT_NE(row, std::string::npos);

@@ -68,7 +68,7 @@ TEST(ViewerScene, WhiteBackgroundAndLabelsAndCrystalFaces) {
   EXPECT_EQ(v.w.renderer().textureCount(), 12);
   for (int i = 0; i < 5; ++i) v.Shot("benzene_symbols.png");
   EXPECT_EQ(v.w.renderer().textureCount(), 12);
-  EXPECT_EQ(v.w.renderer().quadricCount(), 3);
+  EXPECT_EQ(v.w.renderer().quadricCount(), 2);
   EXPECT_EQ(v.w.renderer().shapeListCount(), 20);
   // The number button raises the symbol button and replaces the pictures.
   v.Press(35);

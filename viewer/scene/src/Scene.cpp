@@ -21,8 +21,9 @@ constexpr double kDeg = 180.0 / std::numbers::pi;
 enum Op : std::int32_t {
   kColour3b, kColour4f, kColour4b, kTranslate, kRotate, kScale, kPush, kPop, kCallList,
   kEnable, kDisable, kBindTexture, kDepthMask, kBlendFunc, kPolygonMode, kLineWidth, kNormal,
-  kVertex, kBegin, kEnd, kCone, kCullOn, kCullOff
+  kVertex, kBegin, kEnd, kCone, kCullOn, kCullOff, kMarkOn, kMarkOff
 };
+
 
 // The rotations that turn the local z axis onto a direction.
 struct AlignAngles {
@@ -67,6 +68,47 @@ void Light(GLenum light, const GLfloat (&ambient)[4], const GLfloat (&diffuse)[4
 
 }  // namespace
 
+std::vector<MeshStrip> CollarMesh(int slices, int stacks) {
+  slices = std::max(slices, 3);
+  stacks = std::max(stacks, 1);
+  const auto n = static_cast<std::size_t>(slices);
+  std::vector<float> sine(n + 1), cosine(n + 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto angle = static_cast<float>(2 * std::numbers::pi * static_cast<double>(i) / slices);
+    sine[i] = static_cast<float>(std::sin(angle));
+    cosine[i] = static_cast<float>(std::cos(angle));
+  }
+  sine[n] = sine[0];
+  cosine[n] = cosine[0];
+  std::vector<MeshStrip> mesh;
+  float zTop = 0;
+  for (int j = 0; j < stacks; ++j) {
+    const auto zLow = static_cast<float>(j * 1.0 / stacks);
+    zTop = static_cast<float>((j + 1) * 1.0 / stacks);
+    MeshStrip& strip = mesh.emplace_back();
+    for (std::size_t i = 0; i <= n; ++i) {
+      strip.normals.push_back({sine[i], cosine[i], 0});
+      strip.vertices.push_back({sine[i], cosine[i], zLow});
+      strip.normals.push_back({sine[i], cosine[i], 0});
+      strip.vertices.push_back({sine[i], cosine[i], zTop});
+    }
+  }
+  // The rim runs clockwise seen from +z.
+  for (const float z : {0.0f, zTop}) {
+    MeshStrip& fan = mesh.emplace_back();
+    fan.mode = MeshStrip::kTriangleFan;
+    const float nz = z > 0 ? 1.0f : -1.0f;
+    fan.normals.push_back({0, 0, nz});
+    fan.vertices.push_back({0, 0, z});
+    for (std::size_t k = 0; k <= n; ++k) {
+      const std::size_t i = z > 0 ? n - k : k;
+      fan.normals.push_back({0, 0, nz});
+      fan.vertices.push_back({sine[i], cosine[i], z});
+    }
+  }
+  return mesh;
+}
+
 std::vector<SceneAtom> SceneAtomsFromText(const kit::MoleculeText& text,
                                           const kit::ElementTable& table) {
   const int n = text.AtomCount();
@@ -104,7 +146,6 @@ SceneRenderer::~SceneRenderer() { ReleaseGL(); }
 
 void SceneRenderer::Emit(std::int32_t op, double a, double b, double c, double d,
                          std::uint32_t n) {
-  if ((op == kCullOn || op == kCullOff) && !(recording_ && cullBackFaces_)) return;
   const Command command{op, n, a, b, c, d};
   if (recording_)
     recorded_.push_back(command);
@@ -144,6 +185,8 @@ void SceneRenderer::Execute(const Command& c) const {
     case kCone: gluCylinder(solid_, c.a, c.b, c.c, 40, 10); break;
     case kCullOn: glEnable(GL_CULL_FACE); break;
     case kCullOff: glDisable(GL_CULL_FACE); break;
+    case kMarkOn: glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE); break;
+    case kMarkOff: glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE); break;
     default: break;
   }
 }
@@ -188,11 +231,11 @@ void SceneRenderer::DrawRecorded() {
 }
 
 int SceneRenderer::quadricCount() const {
-  return (solid_ ? 1 : 0) + (textured_ ? 1 : 0) + (disk_ ? 1 : 0);
+  return (solid_ ? 1 : 0) + (textured_ ? 1 : 0);
 }
 
 void SceneRenderer::ReleaseGL() {
-  for (GLUquadric** q : {&solid_, &textured_, &disk_})
+  for (GLUquadric** q : {&solid_, &textured_})
     if (*q) {
       gluDeleteQuadric(*q);
       *q = nullptr;
@@ -221,28 +264,33 @@ double SceneRenderer::EyeDepth(const std::array<double, 3>& p) const {
   return -(m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]);
 }
 
+void SceneRenderer::BeginClosed() {
+  closed_ = !translucent_;
+  if (closed_ && recording_ && cullBackFaces_) Emit(kCullOn);
+  if (closed_ && markBackFaces_) Emit(kMarkOn);
+}
+
+void SceneRenderer::EndClosed() {
+  if (closed_ && recording_ && cullBackFaces_) Emit(kCullOff);
+  if (closed_ && markBackFaces_) Emit(kMarkOff);
+  closed_ = false;
+}
+
 void SceneRenderer::Sphere(Shape shape, double radius) {
-  // Closed and opaque: culled, its back faces are left out (a negative size would turn them).
-  const bool cull = radius > 0;
-  if (cull) Emit(kCullOn);
+  // A negative size would turn the faces inside out.
+  const bool closed = radius > 0;
+  if (closed) BeginClosed();
   Emit(kPush);
   Emit(kScale, radius, radius, radius);
   Emit(kCallList, 0, 0, 0, 0, lists_ + shape * kLevels + Level(radius));
   Emit(kPop);
-  if (cull) Emit(kCullOff);
+  if (closed) EndClosed();
 }
 
 void SceneRenderer::Cylinder(double radius, double length) {
   Emit(kPush);
   Emit(kScale, radius, radius, length);
   Emit(kCallList, 0, 0, 0, 0, lists_ + kCylinder * kLevels + Level(radius));
-  Emit(kPop);
-}
-
-void SceneRenderer::Disk(double radius) {
-  Emit(kPush);
-  Emit(kScale, radius, radius, 1);
-  Emit(kCallList, 0, 0, 0, 0, lists_ + kDisk * kLevels + Level(radius));
   Emit(kPop);
 }
 
@@ -256,17 +304,12 @@ void SceneRenderer::EnsureObjects() {
     gluQuadricNormals(textured_, GLU_SMOOTH);
     gluQuadricTexture(textured_, GL_TRUE);
   }
-  if (!disk_) {
-    disk_ = gluNewQuadric();
-    gluQuadricNormals(disk_, GLU_SMOOTH);
-  }
   if (!lists_) {
     lists_ = glGenLists(kShapeCount * kLevels);
     // Segments of every level: slices and stacks.
     constexpr int sphere80[kLevels][2] = {{80, 60}, {40, 30}, {20, 15}, {12, 9}};
     constexpr int sphere60[kLevels][2] = {{60, 40}, {40, 27}, {20, 14}, {12, 8}};
     constexpr int cylinder[kLevels][2] = {{40, 10}, {24, 4}, {16, 2}, {10, 1}};
-    constexpr int disk[kLevels] = {500, 64, 24, 12};
     for (unsigned level = 0; level < kLevels; ++level) {
       glNewList(lists_ + kSphere80 * kLevels + level, GL_COMPILE);
       gluSphere(solid_, 1, sphere80[level][0], sphere80[level][1]);
@@ -280,8 +323,15 @@ void SceneRenderer::EnsureObjects() {
       glNewList(lists_ + kCylinder * kLevels + level, GL_COMPILE);
       gluCylinder(solid_, 1, 1, 1, cylinder[level][0], cylinder[level][1]);
       glEndList();
-      glNewList(lists_ + kDisk * kLevels + level, GL_COMPILE);
-      gluDisk(disk_, 0, 1, disk[level], 1);
+      glNewList(lists_ + kCollar * kLevels + level, GL_COMPILE);
+      for (const MeshStrip& strip : CollarMesh(cylinder[level][0], cylinder[level][1])) {
+        glBegin(strip.mode == MeshStrip::kQuadStrip ? GL_QUAD_STRIP : GL_TRIANGLE_FAN);
+        for (std::size_t k = 0; k < strip.vertices.size(); ++k) {
+          glNormal3fv(strip.normals[k].data());
+          glVertex3fv(strip.vertices[k].data());
+        }
+        glEnd();
+      }
       glEndList();
     }
   }
@@ -289,7 +339,7 @@ void SceneRenderer::EnsureObjects() {
 
 void SceneRenderer::InitGLContext(const TViewState& view, int width, int height) {
   // A new context: objects of the old one are gone with it.
-  for (GLUquadric** q : {&solid_, &textured_, &disk_})
+  for (GLUquadric** q : {&solid_, &textured_})
     if (*q) {
       gluDeleteQuadric(*q);
       *q = nullptr;
@@ -390,7 +440,7 @@ void SceneRenderer::UpdateLabelTextures(const SceneLabels* labels) {
 
 std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   const TViewState& v = in.view;
-  glViewport(0, 0, in.viewportWidth, in.viewportHeight);
+  glViewport(in.frame.viewportX, 0, in.viewportWidth, in.viewportHeight);
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixd(ProjectionMatrix(v, in.viewportHeight > 0
                                         ? double(in.viewportWidth) / in.viewportHeight
@@ -413,7 +463,8 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-  modelView_ = ModelViewMatrix(v);
+  modelView_ = in.frame.singleAngles ? ModelViewMatrix(v, in.frame.angles, in.frame.shiftX)
+                                     : ModelViewMatrix(v);
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixd(modelView_.data());
   if (!draw) return {};
@@ -427,6 +478,13 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
   glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 128);
   glEnable(GL_COLOR_MATERIAL);
+  if (markBackFaces_) {
+    const GLfloat none[] = {0, 0, 0, 1};
+    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+    for (GLenum p : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR}) glMaterialfv(GL_BACK, p, none);
+    const GLfloat marker[] = {kBackFaceMarker[0], kBackFaceMarker[1], kBackFaceMarker[2], 1};
+    glMaterialfv(GL_BACK, GL_EMISSION, marker);
+  }
 
   if (sw.blackBackground) {
     glDisable(GL_LIGHT0);
@@ -449,7 +507,7 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
     SceneInput bounded = in;
     bounded.atomCount = n;
     DrawAtoms(bounded, pos);
-    if (in.ringsFound && sw.multiplicity && in.rings)
+    if (in.ringsFound && (sw.multiplicity || in.frame.aviBonds) && in.rings)
       for (const SceneRing& r : *in.rings)
         DrawRingTorus(r.radius, kRingTubeRadius, {r.normalX, r.normalY, r.normalZ},
                       {r.centreX, r.centreY, r.centreZ}, v);
@@ -478,6 +536,12 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_TEXTURE_GEN_S);
   glDisable(GL_TEXTURE_GEN_T);
+  if (markBackFaces_) {
+    const GLfloat none[] = {0, 0, 0, 1};
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glMaterialfv(GL_BACK, GL_EMISSION, none);
+  }
   glLoadMatrixd(modelView_.data());
   if (!error.empty()) return error;
 
@@ -604,16 +668,14 @@ void SceneRenderer::Cone(double r0, double r1, double z0, double z1) {
 }
 
 void SceneRenderer::Collar(double radius, double z0, double z1) {
+  const bool closed = radius > 0 && z1 > z0;
+  if (closed) BeginClosed();
   Emit(kPush);
   Emit(kTranslate, 0, 0, z0);
-  Cylinder(radius, z1 - z0);
-  Emit(kPush);
-  Emit(kRotate, 180, 1, 0, 0);
-  Disk(radius);
+  Emit(kScale, radius, radius, z1 - z0);
+  Emit(kCallList, 0, 0, 0, 0, lists_ + kCollar * kLevels + Level(radius));
   Emit(kPop);
-  Emit(kTranslate, 0, 0, z1 - z0);
-  Disk(radius);
-  Emit(kPop);
+  if (closed) EndClosed();
 }
 
 void SceneRenderer::Colour(const std::array<int, 3>& c) { Emit(kColour3b, c[0], c[1], c[2]); }
@@ -621,12 +683,14 @@ void SceneRenderer::Colour(const std::array<int, 3>& c) { Emit(kColour3b, c[0], 
 void SceneRenderer::Colour(int r, int g, int b) { Emit(kColour3b, r, g, b); }
 
 void SceneRenderer::BeginTranslucent() {
+  translucent_ = true;
   Emit(kDepthMask, 0, 0, 0, 0, GL_FALSE);
   Emit(kEnable, 0, 0, 0, 0, GL_BLEND);
   Emit(kBlendFunc, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void SceneRenderer::EndTranslucent() {
+  translucent_ = false;
   Emit(kDepthMask, 0, 0, 0, 0, GL_TRUE);
   Emit(kDisable, 0, 0, 0, 0, GL_BLEND);
 }
@@ -657,7 +721,8 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
     const auto& p1 = pos[static_cast<std::size_t>(bond.first)];
     const auto& p2 = pos[static_cast<std::size_t>(bond.second)];
     const int code = bond.code;
-    if (code == kit::kCrystalEdge) {
+    const bool avi = in.frame.aviBonds;
+    if (code == kit::kCrystalEdge && !avi) {
       Colour(0, 0, 0);
       Emit(kLineWidth, 1);
       Emit(kBegin, 0, 0, 0, 0, GL_LINES);
@@ -667,7 +732,7 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
       continue;
     }
     if ((a1.atomicNumber == 1 || a2.atomicNumber == 1) && !sw.showHydrogens) continue;
-    const bool stick = code >= 1 && code <= 4;
+    const bool stick = (code >= 1 && code <= 4) || (avi && code >= 15);
     const bool blended = code >= 11 && code <= 14;
     if (!stick && !blended && code != kit::kSphere && code != kit::kRings) continue;
 
@@ -696,41 +761,54 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
       const Alignment align = Align(dx, dy, dz);
       const int base = blended ? code - 10 : code;
       if (stick || blended) {
-        const int passes = code == kit::kSingleBlend ? 2 : 1;
+        // The AVI look keeps the halves of codes 12-14 opaque and draws code 11 once.
+        const bool halvesTranslucent = blended && (!avi || code == kit::kSingleBlend);
+        HalfColour o1 = h1, o2 = h2;
+        o1.translucent = o2.translucent = false;
+        const HalfColour& c1 = halvesTranslucent ? h1 : o1;
+        const HalfColour& c2 = halvesTranslucent ? h2 : o2;
+        const int passes = code == kit::kSingleBlend && !avi ? 2 : 1;
         for (int pass = 0; pass < passes; ++pass) {
-          if (blended) BeginTranslucent();
-          ApplyHalf(h1);
+          if (halvesTranslucent) BeginTranslucent();
+          ApplyHalf(c1);
           Cylinder(bigR, l1);
           Emit(kTranslate, 0, 0, l1);
-          ApplyHalf(h2);
+          ApplyHalf(c2);
           Cylinder(bigR, l2);
           Emit(kTranslate, 0, 0, -l1);
-          if (blended) EndTranslucent();
+          if (halvesTranslucent) EndTranslucent();
         }
-        if (sw.multiplicity && base >= 2 && base <= 4) {
-          if (blended) BeginTranslucent();
-          const double cr = 1.4 * bigR;
-          if (base == 2 || base == 3) {
-            ApplyHalf(h1);
-            Collar(cr, 0.7 * l1, 0.8 * l1);
-            ApplyHalf(h2);
-            Collar(cr, l1 + 0.2 * l2, l1 + 0.3 * l2);
-          }
-          if (base == 3) {
-            ApplyHalf(h1);
-            Collar(cr, 0.95 * l1, l1);
-            ApplyHalf(h2);
-            Collar(cr, l1, l1 + 0.05 * l2);
-          }
-          if (base == 4) {
-            ApplyHalf(h1);
-            Cone(bigR, 1.5 * bigR, l1 / 2, 3 * l1 / 4);
-            Cone(1.5 * bigR, 1.5 * bigR, 3 * l1 / 4, l1);
-            ApplyHalf(h2);
-            Cone(1.5 * bigR, 1.5 * bigR, l1, l1 + l2 / 4);
-            Cone(1.5 * bigR, bigR, l1 + l2 / 4, l1 + l2 / 2);
-          }
-          if (blended) EndTranslucent();
+        // One decoration, translucent or opaque.
+        auto decorate = [&](bool translucent, auto&& draw) {
+          if (translucent) BeginTranslucent();
+          draw(translucent ? h1 : o1, translucent ? h2 : o2);
+          if (translucent) EndTranslucent();
+        };
+        const double cr = 1.4 * bigR;
+        if ((sw.multiplicity || avi) && base >= 2 && base <= 4) {
+          if (base == 2 || base == 3)
+            decorate(blended && (!avi || code == kit::kDoubleBlend), [&](const HalfColour& first, const HalfColour& second) {
+              ApplyHalf(first);
+              Collar(cr, 0.7 * l1, 0.8 * l1);
+              ApplyHalf(second);
+              Collar(cr, l1 + 0.2 * l2, l1 + 0.3 * l2);
+            });
+          if (base == 3)
+            decorate(blended, [&](const HalfColour& first, const HalfColour& second) {
+              ApplyHalf(first);
+              Collar(cr, 0.95 * l1, l1);
+              ApplyHalf(second);
+              Collar(cr, l1, l1 + 0.05 * l2);
+            });
+          if (base == 4)
+            decorate(blended, [&](const HalfColour& first, const HalfColour& second) {
+              ApplyHalf(first);
+              Cone(bigR, 1.5 * bigR, l1 / 2, 3 * l1 / 4);
+              Cone(1.5 * bigR, 1.5 * bigR, 3 * l1 / 4, l1);
+              ApplyHalf(second);
+              Cone(1.5 * bigR, 1.5 * bigR, l1, l1 + l2 / 4);
+              Cone(1.5 * bigR, bigR, l1 + l2 / 4, l1 + l2 / 2);
+            });
         }
       } else if (code == kit::kSphere) {
         Colour(10, 73, 64);

@@ -74,6 +74,21 @@ struct SceneSwitches {
   int blendingPosition = 50;     // ScrollBar7, 0..100
 };
 
+// The look and frame of the AVI creators; the defaults are the viewer's.
+struct SceneFrameOptions {
+  // Bonds as the AVI creators draw them: code 99 as plain halves, code 11 translucent once,
+  // codes 12-14 opaque halves with translucent decorations (13: opaque collars, translucent
+  // third collar), the decorations whatever the multiplicity switch says.
+  bool aviBonds = false;
+  // The single angles in the AVI creators' order in place of the view's integer angles.
+  bool singleAngles = false;
+  SingleAngles angles;
+  // Subtracted from the x translation (frames without the tool panel on their left).
+  float shiftX = 0;
+  // The viewport's left edge (-10 for the AVI frames).
+  int viewportX = 0;
+};
+
 struct SceneInput {
   const kit::MoleculeText* text = nullptr;
   int atomCount = 0;
@@ -90,6 +105,7 @@ struct SceneInput {
   TViewState view;
   SceneSwitches switches;
   int viewportWidth = 1, viewportHeight = 1;
+  SceneFrameOptions frame;
   // The clear colour in place of white (without fog and black background); pictures for the
   // clipboard ask for another.
   std::array<float, 3> whiteBackground{1, 1, 1};
@@ -97,8 +113,22 @@ struct SceneInput {
   std::function<void()> symmetryOverlay, surfaceOverlay, orbitalOverlay;
 };
 
+// The colour of marked back faces (SceneRenderer::SetMarkBackFaces), RGB 0..1.
+inline constexpr std::array<float, 3> kBackFaceMarker{0, 1, 0};
+
 // Tube radius of the ring tori, model units.
 inline constexpr float kRingTubeRadius = 0.07f;
+
+// One strip or fan of a mesh as the GL draws it, a normal for every vertex.
+struct MeshStrip {
+  enum Mode { kQuadStrip, kTriangleFan } mode = kQuadStrip;
+  std::vector<std::array<float, 3>> normals, vertices;
+};
+
+// A closed tube of unit radius from z = 0 to z = 1: slices x stacks quad strips around the z axis
+// with the values and order of gluCylinder (vertex i at 2 pi i / slices from +y towards +x), and
+// a fan over each end on the tube's own rim vertices. Every face turns its front outwards.
+std::vector<MeshStrip> CollarMesh(int slices, int stacks);
 
 // Turns the local z axis onto (dx, dy, dz) and undoes it.
 class AlignZ {
@@ -140,10 +170,15 @@ class SceneRenderer {
   // change of model, sizes, colours, labels, mode or an atom's level of detail). Direct
   // drawing issues every call in every frame; both give the same pixels.
   void SetDirectDrawing(bool direct) { directDrawing_ = direct; }
-  // Listed frames cull the back faces of the atom spheres. Not the same pixels, so off unless
-  // asked for: a few pixels at the spheres' outlines change (where a front and a back face
-  // meet at equal depth, the face drawn first kept the pixel, for some a back face).
+  // Listed frames cull the back faces of the closed opaque meshes (atom spheres, the spheres of
+  // sphere bonds, opaque collars); on by default. Where a front and a back face of one mesh
+  // meet at nearly equal depth on its outline, direct drawing may keep the back face's
+  // fragment; culled, the front face or what lies behind shows there. No other pixel changes.
   void SetCullBackFaces(bool cull) { cullBackFaces_ = cull; }
+  // Back faces of the closed opaque meshes lit in a colour of their own (two-sided lighting
+  // with an emitting back material), front faces as always: tests find the pixels where the
+  // frame shows a back face.
+  void SetMarkBackFaces(bool mark) { markBackFaces_ = mark; }
   // Compilations of the scene list since the context was set up, for tests.
   int sceneListBuilds() const { return sceneListBuilds_; }
 
@@ -160,23 +195,25 @@ class SceneRenderer {
 
   // Unit shapes compiled once per context, each in four levels of detail: level 0 is the full
   // shape (spheres of 80 x 60 and 60 x 40 segments, the textured sphere, the cylinder of
-  // 40 x 10, the disk of 500 x 1); the coarser levels serve shapes a few pixels across, whose
-  // picture they do not change.
-  enum Shape : unsigned { kSphere80, kSphere60, kLabelSphere, kCylinder, kDisk, kShapeCount };
+  // 40 x 10 and the closed collar on the same tube); the coarser levels serve shapes a few
+  // pixels across, whose picture they do not change.
+  enum Shape : unsigned { kSphere80, kSphere60, kLabelSphere, kCylinder, kCollar, kShapeCount };
   static constexpr unsigned kLevels = 4;
   // The level for a shape of the given radius at the current model-view position.
   unsigned Level(double radius) const;
   void Sphere(Shape shape, double radius);
   void Cylinder(double radius, double length);
-  void Disk(double radius);
   // Pixels per scene unit at unit eye distance, for the levels of detail.
   double pixelsPerUnit_ = 0;
   // Eye distance of the shape being drawn, and the frame's model-view matrix.
   double depth_ = 1;
   std::array<double, 16> modelView_{};
   double EyeDepth(const std::array<double, 3>& scenePoint) const;
-  // A cylinder from z0 to z1 closed by disks at both ends.
+  // A closed tube from z0 to z1.
   void Collar(double radius, double z0, double z1);
+  // Around a closed mesh: its back faces culled (listed frames) or marked, unless translucent.
+  void BeginClosed();
+  void EndClosed();
   // A cone from radius r0 at z0 to r1 at z1, open at both ends.
   void Cone(double r0, double r1, double z0, double z1);
   void Colour(const std::array<int, 3>& rgb);
@@ -194,7 +231,6 @@ class SceneRenderer {
   unsigned lists_ = 0;
   GLUquadric* solid_ = nullptr;     // spheres and cylinders
   GLUquadric* textured_ = nullptr;  // label spheres
-  GLUquadric* disk_ = nullptr;      // collar ends
   std::vector<unsigned> textures_;
   int labelGeneration_ = -1;
   const void* labelSource_ = nullptr;
@@ -220,7 +256,10 @@ class SceneRenderer {
   void DrawRecorded();
   void DeleteSceneLists();
   bool directDrawing_ = false;
-  bool cullBackFaces_ = false;
+  bool cullBackFaces_ = true;
+  bool markBackFaces_ = false;
+  bool translucent_ = false;  // between BeginTranslucent and EndTranslucent
+  bool closed_ = false;       // between BeginClosed and EndClosed
   bool recording_ = false;
   std::vector<Command> recorded_, listed_;  // this frame's calls, those of the scene list
   unsigned sceneList_ = 0;

@@ -451,6 +451,66 @@ TEST_F(DialogOnSample, DerivativesOfTheDiluteComplexes) {
 namespace zx::equil {
 namespace {
 
+// The SDs of the constants in Temp.txt against sqrt(s^2 diag (J'J)^-1) from a Jacobian the
+// test forms itself (forward steps of 1e-4 log units and 0.1 % of an absorptivity, each
+// evaluation settled), on the shipped 1:1 and 1:2 titrations after LevMar runs.
+TEST_F(DialogOnSample, ConstantSdsAgreeWithTheJacobian) {
+  struct Case {
+    const char* name;
+    int model, runs;
+  };
+  for (const Case& c : {Case{"Metal-ligand 1-1", 5, 3}, Case{"Metal-ligand 1-2", 6, 6}}) {
+    SCOPED_TRACE(c.name);
+    s = fx::NewState(root, "Compl");
+    s->CheckBox1 = true;
+    TComplDialog d;
+    std::vector<double> expected;
+    std::vector<std::string> names;
+    d.Script = [&](TComplDialog& g) {
+      g.Edit5 = "1";
+      g.Edit6 = "50";
+      for (int r = 0; r < c.runs; ++r) g.Button3Click();
+      g.FormClose();
+      const int m = g.ParamCount, n = g.ObsCount;
+      std::vector<double> x = g.Params, base(g.Predicted.size()), moved(g.Predicted.size());
+      double sum = 0;
+      for (int t = 0; t < 5; ++t) sum = g.Evaluate(x, base);
+      Eigen::MatrixXd J(n, m);
+      for (int j = 1; j <= m; ++j) {
+        const double h = j > g.EpsParamCount ? 0.1 : 1e-3 * std::max(std::abs(x[At(j)]), 1.0);
+        std::vector<double> y = x;
+        y[At(j)] += h;
+        for (int t = 0; t < 5; ++t) g.Evaluate(y, moved);
+        for (int o = 1; o <= n; ++o) J(o - 1, j - 1) = (moved[At(o)] - base[At(o)]) / h;
+      }
+      const Eigen::MatrixXd cov = (J.transpose() * J).inverse() * (sum / (n - m));
+      for (int j = g.EpsParamCount + 1; j <= m; ++j) {
+        expected.push_back(std::sqrt(cov(j - 1, j - 1)) / 1000);
+        std::string name = g.ParamNames[At(j)];
+        name.erase(name.find_last_not_of(' ') + 1);
+        names.push_back(name);
+      }
+    };
+    Open(d, c.name, c.model);
+    const std::string temp = ReadWholeFile(Work() + "Temp.txt");
+    ASSERT_FALSE(expected.empty());
+    for (std::size_t j = 0; j < expected.size(); ++j) {
+      const auto row = temp.find("  " + names[j] + " ");
+      ASSERT_NE(row, std::string::npos) << names[j];
+      std::istringstream fields(temp.substr(row + 2 + names[j].size()));
+      double value = 0, sd = 0;
+      fields >> value >> sd;
+      EXPECT_NEAR(sd, expected[j], 0.05 * expected[j]) << names[j];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zx::equil
+
+namespace zx::equil {
+namespace {
+
 // A 1:2 titration of strong complexes with bands that leave most absorptivities near 0
 // (log Beta12 9, log Beta11 4.5, noise 0.001): the initial values are 19 and 10, where 50
 // passes do not settle the concentrations, and the fit ends with many absorptivities on their

@@ -2,6 +2,8 @@
 #include <QDir>
 
 #include "curvana/Curvana.h"
+#include "kinetto/Kinetto.h"
+#include "ligara/Ligara.h"
 #include "mainui/QtServices.h"
 #include "mainui/TCMain.h"
 #include "mainui/TNWave.h"
@@ -28,10 +30,13 @@ int main(int argc, char** argv) {
   options.printerInstalled = zx::PrinterInstalled();
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
+  options.exports.RotaceAVI = &RotaceAVI;
   options.exports.Ploty = &Ploty;
   options.exports.EditaceDat = &EditaceDat;
   options.exports.StaveniMatic = &StaveniMatic;
   options.exports.Present = &Present;
+  options.exports.KonstKomplexity = &KonstKomplexity;
+  options.exports.KonstKomplexityM = &KonstKomplexityM;
   zx::SetWavePresentation(&PresPict, &Present);
   options.results = &results;
   options.update = &update;

@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6openglwidgets6
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
-  libjpeg-dev libgif-dev libeigen3-dev libboost-math-dev
+  libjpeg-dev libgif-dev libeigen3-dev libspectra-dev libboost-math-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3-numpy python3-scipy
   xvfb xauth fonts-liberation poppler-utils openbox libxcb1-dev
   xdg-utils

@@ -56,6 +56,8 @@
 #include "viewerkit/ZMatrix.h"
 #include "viewerkit/PixelFormat.h"
 #include "viewerkit/TextFields.h"
+#include "viewercommon/GLView.h"
+#include "viewercommon/SliderIcons.h"
 #include "viewerui/TNStedit.h"
 
 namespace zx {
@@ -71,11 +73,6 @@ const std::set<int>& HandledButtons() {
                                          61, 63, 65, 66, 67, 68, 3, 6, 29, 33, 62,
                                          31, 36};
   return handled;
-}
-
-QColor FromColorRef(std::uint32_t c) {
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                static_cast<int>((c >> 16) & 0xFF));
 }
 
 QIcon Glyph(const char* text) {
@@ -108,34 +105,6 @@ FileDialogRequest MolSaveRequest(const std::string& fileName) {
 }
 
 }  // namespace
-
-// The OpenGL view of the window: a compatibility-profile context whose frames the window draws.
-class TGLView : public QOpenGLWidget {
- public:
-  explicit TGLView(TNOko* owner) : QOpenGLWidget(owner), owner_(owner) {}
-
- protected:
-  void initializeGL() override { owner_->GLInitialized(); }
-  void resizeGL(int, int) override {}
-  void paintGL() override { owner_->PaintGL(); }
-  void mousePressEvent(QMouseEvent* e) override {
-    owner_->Timer1.stop();
-    const QPoint p = e->position().toPoint();
-    owner_->FormMouseDown(e->button(), p.x(), p.y());
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    const QPoint p = e->position().toPoint();
-    owner_->FormMouseMove(p.x(), p.y());
-  }
-  void mouseReleaseEvent(QMouseEvent*) override { owner_->FormMouseUp(); }
-  void mouseDoubleClickEvent(QMouseEvent* e) override {
-    QOpenGLWidget::mouseDoubleClickEvent(e);
-    owner_->FormDblClick();
-  }
-
- private:
-  TNOko* owner_;
-};
 
 // What symmetry mode asks of the window.
 class TNOkoSymmetryHost : public analysis::ISymmetryHost {
@@ -256,7 +225,17 @@ TNOko::TNOko(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
   PresentEntry = &::Present;
   SetApplicationHelpFile(HelpFile);
 
-  glView_ = new TGLView(this);
+  GLViewHandlers handlers;
+  handlers.initialized = [this] { GLInitialized(); };
+  handlers.paint = [this] { PaintGL(); };
+  handlers.mouseDown = [this](Qt::MouseButton button, int x, int y) {
+    Timer1.stop();
+    FormMouseDown(button, x, y);
+  };
+  handlers.mouseMove = [this](int x, int y) { FormMouseMove(x, y); };
+  handlers.mouseUp = [this] { FormMouseUp(); };
+  handlers.doubleClick = [this] { FormDblClick(); };
+  glView_ = new TGLView(this, std::move(handlers));
   glView_->setObjectName(QStringLiteral("GLView"));
   glView_->setMouseTracking(true);
   MakeToolBar();
@@ -688,47 +667,8 @@ void TNOko::ApplyViewScale() {
 }
 
 void TNOko::PaintSliderIcons(std::uint32_t colour) {
-  const QColor c = FromColorRef(colour);
-  QPalette pal = Panel1->palette();
-  pal.setColor(QPalette::Window, c);
-  Panel1->setPalette(pal);
-  QScrollBar* s2 = scrollBars_[2];
-  const int h = std::max(s2->height(), 8);
-  const int w = std::max(s2->width(), 8);
-  auto place = [&](QLabel* image, QScrollBar* under) {
-    image->setGeometry(s2->x(), under->y() - h - h / 2, w, h);
-  };
-  place(Image1, scrollBars_[2]);
-  place(Image2, scrollBars_[1]);
-  place(Image3, scrollBars_[3]);
-  QPixmap p1(w, h), p2(w, h), p3(w, h);
-  for (QPixmap* p : {&p1, &p2, &p3}) p->fill(c);
-  {
-    QPainter p(&p1);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::black);
-    const QPointF tri[] = {QPointF(0, h), QPointF(w, h), QPointF(w, 0)};
-    p.drawPolygon(tri, 3);
-  }
-  {
-    QPainter p(&p2);
-    p.setPen(QPen(Qt::black, 1, Qt::SolidLine));
-    p.setBrush(Qt::black);
-    p.drawRoundedRect(QRect(QPoint(0, 5), QPoint(2 * h, h / 2 + 5)), 2.5, 2.5);
-    p.drawEllipse(QRect(QPoint(w - h - 2, 0), QPoint(w - 2, h)));
-  }
-  {
-    QPainter p(&p3);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::black);
-    p.drawRoundedRect(QRect(QPoint(0, 7), QPoint(2 * h, h / 4 + 7)), 2.5, 2.5);
-    p.drawRoundedRect(QRect(QPoint(w - 2 * h - 2, 5), QPoint(w - 2, h / 2 + 5)), 2.5, 2.5);
-  }
-  Image1->setPixmap(p1);
-  Image2->setPixmap(p2);
-  Image3->setPixmap(p3);
-  Panel1->update();
+  zx::PaintSliderIcons({Panel1, scrollBars_[2], scrollBars_[1], scrollBars_[3], Image1, Image2, Image3},
+                       colour);
 }
 
 void TNOko::HideEditPanels() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Cells.h"
+#include "equilibria/Components.h"
 #include "equilibria/FactorAnalysis.h"
 #include "platform/Messages.h"
 #include "presentation/NumberForms.h"
@@ -469,7 +470,10 @@ AnalysisEnd RunAnalysis(TComplexState& s, IFitDialog& dialog) {
   KeepMixtureObjects(s);
   CountObjectAbsorbances(s);
   LayOutProfileGrids(s);
-  if (s.EfaMode) return AnalysisEnd::Done;  // the component analysis takes over
+  if (s.EfaMode) {
+    RunComponentAnalysis(s);
+    return AnalysisEnd::Done;
+  }
   return RunFactorAnalysis(s, dialog);
 }
 

@@ -52,6 +52,8 @@ TBatchFitResult RunBatchFit(const TBatchFit& fit) {
   s.EpsM = fit.EpsM;
   s.CheckBox1 = fit.Diagnostics;
   s.CheckBox2 = fit.Residuals;
+  s.CheckBox4 = fit.EfaFa;
+  s.SpinEdit3 = fit.SmoothPasses;
   if (!LoadSourceMatrix(s, fit.SourceFile) || !LoadDriveVector(s, fit.DriveFile)) return result;
   const TModelButton* button = ButtonOfModel(fit.ModelType);
   if (!button) return result;
@@ -83,7 +85,7 @@ TBatchFitResult RunBatchFit(const TBatchFit& fit) {
     const double b = detail::CellNumber(d.Edit10).value_or(1e300);
     result.BestSd = std::min(a, b);
   };
-  RunThroughAnalysis(s, dialog);
+  RunWithReport(s, dialog);
   result.ObsCount = dialog.ObsCount;
   for (int p = 1; p <= dialog.ParamCount; ++p) {
     result.Names.push_back(dialog.ParamNames[static_cast<std::size_t>(p)]);

@@ -34,12 +34,16 @@ std::string Label(std::string text) {
 
 }  // namespace
 
+std::string ParameterLineText(int line, const std::string& text) {
+  return "Line " + std::to_string(line) + ": '" + text + "' is not a valid floating point value";
+}
+
 std::string ValueText(double value) { return FormatExponent(value, 7, 2); }
 std::string ChangeText(double value) { return FormatFixed(value, 8); }
 
 std::string RealText(double value, int width) {
   std::string t = FormatExponent(value, width - 8, 4);
-  if (!t.empty() && t[0] != '-') t = " " + t;
+  if (!t.empty() && t[0] != '-') t.insert(t.begin(), ' ');
   if (static_cast<int>(t.size()) < width) t.insert(0, At(width) - t.size(), ' ');
   return t;
 }
@@ -283,12 +287,15 @@ void TComplDialog::EnterParameter() {
   Edit7 = std::to_string(Selected + 1);
   for (const std::string& line : ListBox1)
     if (line.empty()) return;
+  // Every line is checked before any parameter takes its new value.
   for (int p = 1; p <= ParamCount; ++p) {
-    const double v = Number(ListBox1[At(p - 1)]);
-    if (std::isnan(v)) {
-      ShowError("'" + ListBox1[At(p - 1)] + "' is not a valid floating point value");
+    if (std::isnan(Number(ListBox1[At(p - 1)]))) {
+      ShowError(ParameterLineText(p, ListBox1[At(p - 1)]));
       return;
     }
+  }
+  for (int p = 1; p <= ParamCount; ++p) {
+    const double v = Number(ListBox1[At(p - 1)]);
     Params[At(p)] = p > EpsParamCount ? 1000 * v : v;
     ListBox2[At(p - 1)] = ListBox1[At(p - 1)];
     Edit7.clear();

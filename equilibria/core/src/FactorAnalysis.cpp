@@ -199,8 +199,9 @@ bool WriteProfilePlot(const TComplexState& s) {
   const std::string name = ProfilePlotName(s);
   std::error_code ec;
   std::filesystem::remove(name, ec);
-  return WriteWholeFile(name, ProfilePlotText(lambda ? s.DerEfaProfil : s.EfaProfil, name, lambda,
-                                              s.NoiseLevel));
+  // Without a noise level (no factor model gave an SD) the noise line is left out.
+  return WriteWholeFile(name, ProfilePlotText(lambda ? s.DerEfaProfil : s.EfaProfil, name,
+                                              lambda && !std::isnan(s.NoiseLevel), s.NoiseLevel));
 }
 
 std::array<double, kMaxSpecies + 1> MassBalanceCoefficients(const TComplexState& s) {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "datafiles/DataFile.h"
 #include "datafiles/DriveVector.h"
 #include "datafiles/TextHelpers.h"
 #include "Cells.h"
 #include "equilibria/Models.h"
+#include "equilibria/Report.h"
 #include "platform/Messages.h"
 #include "presentation/NumberForms.h"
 
@@ -37,15 +39,18 @@ std::string SourceLimitsText(int objects, int dataColumns) {
 
 bool LoadSourceMatrix(TComplexState& state, const std::string& fileName) {
   state.SourceLoaded = false;
-  state.SourceFileName = fileName;
+  // A file that cannot be read or a matrix beyond the tables leaves the one loaded before (and
+  // its name) as it was.
+  TDataMatrix matrix = state.XYmat, lines = state.XYrid;
   int cols = 0, rows = 0;
-  state.SourceLoaded = ReadDataFile(fileName, cols, rows, state.XYmat, state.XYrid);
-  if (state.SourceLoaded &&
-      (state.XYmat.RowCount() - 1 > kMaxObjects || state.XYmat.ColCount() - 1 > kMaxColumns)) {
-    ShowError(SourceLimitsText(state.XYmat.RowCount() - 1, state.XYmat.ColCount() - 1));
-    state.SourceLoaded = false;
-    state.XYmat.ClearCells();
-    state.XYmat.SetSize(2, 2);
+  const bool read = ReadDataFile(fileName, cols, rows, matrix, lines);
+  if (read && (matrix.RowCount() - 1 > kMaxObjects || matrix.ColCount() - 1 > kMaxColumns)) {
+    ShowError(SourceLimitsText(matrix.RowCount() - 1, matrix.ColCount() - 1));
+  } else if (read) {
+    state.SourceFileName = fileName;
+    state.XYmat = std::move(matrix);
+    state.XYrid = std::move(lines);
+    state.SourceLoaded = true;
   }
   if (state.SourceLoaded) state.DriveFileName.clear();
   state.CheckedButton = 0;
@@ -195,6 +200,15 @@ bool RunThroughAnalysis(TComplexState& state, IFitDialog& dialog) {
   if (!StartRun(state) || !CheckDriveVector(state)) return false;
   if (RunAnalysis(state, dialog) == AnalysisEnd::NotNumber) return false;
   if (state.EfaMode) WriteLatentDataFile(state);
+  return true;
+}
+
+bool RunWithReport(TComplexState& state, IFitDialog& dialog, TRunReport* report) {
+  if (!RunThroughAnalysis(state, dialog)) return false;
+  if (!state.EfaMode) {
+    TRunReport own;
+    WriteRunReport(state, report ? *report : own);
+  }
   return true;
 }
 

@@ -50,7 +50,10 @@ std::vector<PerceivedBond> PerceiveBondsQuadratic(const std::vector<PerceptionAt
   for (int n = 0; n < count && static_cast<int>(bonds.size()) < o.maxBonds; ++n) {
     const PerceptionAtom& a = atoms[static_cast<std::size_t>(n)];
     if (a.terminal) {
-      if (!anyPartner) continue;
+      if (!anyPartner) {
+        if (o.loneTerminalToAtom1) bonds.push_back({n + 1, 1});
+        continue;
+      }
       double best = 1e30;
       int partner = -1;
       for (int m = 0; m < count; ++m) {
@@ -61,7 +64,10 @@ std::vector<PerceivedBond> PerceiveBondsQuadratic(const std::vector<PerceptionAt
           partner = m;
         }
       }
-      if (partner < 0) continue;  // only a partner at 1e30 or beyond, or NaN coordinates
+      if (partner < 0) {  // only a partner at 1e30 or beyond, or NaN coordinates
+        if (o.loneTerminalToAtom1) bonds.push_back({n + 1, 1});
+        continue;
+      }
       bonds.push_back({std::max(n, partner) + 1, std::min(n, partner) + 1});
     } else {
       for (int m = n + 1; m < count; ++m) {
@@ -208,7 +214,10 @@ std::vector<PerceivedBond> PerceiveBonds(const std::vector<PerceptionAtom>& atom
           if (best < reach * reach) break;
         }
       }
-      if (partner < 0 || !(best < 1e30)) continue;
+      if (partner < 0 || !(best < 1e30)) {
+        if (o.loneTerminalToAtom1) bonds.push_back({n + 1, 1});
+        continue;
+      }
       bonds.push_back({std::max(n, partner) + 1, std::min(n, partner) + 1});
     } else {
       candidates.clear();

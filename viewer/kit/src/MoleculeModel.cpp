@@ -331,7 +331,10 @@ struct Builder {
     // 7.
     if (duplicate || ctx.convertedInput) SaveOffer();
     // 8-9.
-    CartesianToInternal(m);
+    if (ctx.options.cartesianToInternal)
+      ctx.options.cartesianToInternal(m);
+    else
+      CartesianToInternal(m);
     InternalToCartesian(m, text, ctx.showMessages);
     if (m.ConversionFailed) {
       window.ResetViewer();
@@ -364,15 +367,20 @@ struct Builder {
       m.CrystalMode = true;
     } else {
       m.CrystalMode = false;
-      m.RingsFound = FindAromaticRings(m, text);
+      if (ctx.options.findRings) m.RingsFound = FindAromaticRings(m, text);
     }
     // 12.
-    OrbitalTypeOptions o;
-    o.viewScale = ctx.viewScale;
-    o.showMessages = false;
-    for (const std::string& s : AssignOrbitalTypes(m, text, table, o)) Message(s);
+    if (ctx.options.classify) {
+      OrbitalTypeOptions o;
+      o.viewScale = ctx.viewScale;
+      o.showMessages = false;
+      o.rules = ctx.options.orbitalTypes;
+      for (const std::string& s : AssignOrbitalTypes(m, text, table, o)) Message(s);
+    } else {
+      ApplyHydrogenRule(m, ctx.options.orbitalTypes);
+    }
     // 13.
-    Extras(n);
+    if (ctx.options.applyExtras) Extras(n);
     // 14-15.
     m.FittedPlane.shown = false;
     ModelToolState state;

@@ -61,8 +61,11 @@ std::vector<std::string> AssignOrbitalTypes(TMoleculeModel& model, const Molecul
   };
   const int n = model.AtomCount;
   const bool crystal = model.CrystalMode;
-  int hydrogens = 0, cno = 0;
+  const OrbitalTypeRules& rules = options.rules;
   auto element = [&](int j) { return table.Index(text.AtomSymbol(j)); };
+  auto partnerUpToMgP = [&](double oop) {
+    return !rules.outOfPlaneTestUpToMg || std::fabs(oop - 180) > rules.outOfPlaneDegrees ? 4 : 1;
+  };
   auto others = [&](int x, int except1, int except2) {
     std::vector<int> out;
     for (int j : model.Neighbours(x))
@@ -79,13 +82,16 @@ std::vector<std::string> AssignOrbitalTypes(TMoleculeModel& model, const Molecul
     const char charge = text.ChargeDigit(i);
     auto linear = [&]() {
       const double t = BondAngleOrLinear(TextPoint(text, i), TextPoint(text, nb[0]), TextPoint(text, nb[1]));
-      return std::fabs(t - 180) <= 10;
+      return std::fabs(t - 180) <= rules.straightDegrees;
     };
     const bool aromatic = model.InAromaticRing[si];
+    // X of the partner rule: the partner's first neighbour, the atom itself when so chosen.
+    auto partnerX = [&](int x, const std::vector<int>& ox) {
+      return rules.partnerXMayBeSelf ? model.Neighbours(x)[0] : ox[0];
+    };
     switch (z) {
       case 1:
         if (l > 2) message("Valence at H is not right");
-        ++hydrogens;
         break;
       case 3:
         if (l > 1 && !crystal) message("Valence at Li is not right");
@@ -97,7 +103,6 @@ std::vector<std::string> AssignOrbitalTypes(TMoleculeModel& model, const Molecul
         break;
       case 6:
       case 14:
-        if (z == 6) ++cno;
         if (l == 1) {
           p = 2;
           if (charge == '5') s = 6;
@@ -110,7 +115,6 @@ std::vector<std::string> AssignOrbitalTypes(TMoleculeModel& model, const Molecul
         }
         break;
       case 7:
-        ++cno;
         if (l == 1) {
           p = 2;
           s = charge == '5' ? 10 : 6;
@@ -127,7 +131,6 @@ std::vector<std::string> AssignOrbitalTypes(TMoleculeModel& model, const Molecul
         }
         break;
       case 8:
-        ++cno;
         if (l == 1) {
           const int x = nb[0];
           const int zx = element(x);
@@ -138,7 +141,7 @@ std::vector<std::string> AssignOrbitalTypes(TMoleculeModel& model, const Molecul
           const std::vector<int> ox = others(x, i, i);
           const int k = static_cast<int>(ox.size());
           if (k == 1) {
-            const int y = ox[0];
+            const int y = partnerX(x, ox);
             const int m = static_cast<int>(others(y, x, i).size());
             if (m >= 1) {
               if (zx == 7) {
@@ -159,10 +162,11 @@ std::vector<std::string> AssignOrbitalTypes(TMoleculeModel& model, const Molecul
           } else if (k == 2) {
             s = 4;
             ComputeOutOfPlaneAngle(model, text, x, options.viewScale);
+            const double oop = model.OutOfPlaneAngle[static_cast<std::size_t>(x)];
             if (zx <= 12) {
-              p = 4;
+              p = partnerUpToMgP(oop);
             } else {
-              p = std::fabs(model.OutOfPlaneAngle[static_cast<std::size_t>(x)]) > 10 ? 8 : 7;
+              p = std::fabs(oop) > rules.outOfPlaneDegrees ? 8 : 7;
               s = 0;
             }
           } else if (k == 3) {
@@ -205,7 +209,7 @@ std::vector<std::string> AssignOrbitalTypes(TMoleculeModel& model, const Molecul
           const std::vector<int> ox = others(x, i, i);
           const int k = static_cast<int>(ox.size());
           if (k == 1) {
-            if (zx == 6 && element(ox[0]) != 6) {
+            if (zx == 6 && element(partnerX(x, ox)) != 6) {
               p = 1;
               s = 11;
             }
@@ -216,7 +220,7 @@ std::vector<std::string> AssignOrbitalTypes(TMoleculeModel& model, const Molecul
               s = 5;
             } else {
               ComputeOutOfPlaneAngle(model, text, x, options.viewScale);
-              p = 4;
+              p = partnerUpToMgP(model.OutOfPlaneAngle[static_cast<std::size_t>(x)]);
             }
           } else if (k == 3) {
             p = 9;
@@ -273,10 +277,22 @@ std::vector<std::string> AssignOrbitalTypes(TMoleculeModel& model, const Molecul
     model.PLobeClass[si] = model.POrbitalCode[si];
     model.HybridLobeClass[si] = model.HybridCode[si];
   }
-  // Fewer than 7 carbon, nitrogen and oxygen atoms: the orbital buttons are enabled even
-  // without hydrogen atoms (HydrogenCount at least 1; benzene keeps its 6).
-  model.HydrogenCount = (cno < 7) ? std::max(hydrogens, 1) : hydrogens;
+  ApplyHydrogenRule(model, rules);
   return messages;
+}
+
+int ApplyHydrogenRule(TMoleculeModel& model, const OrbitalTypeRules& rules) {
+  int hydrogens = 0, cno = 0;
+  for (int i = 1; i <= model.AtomCount; ++i) {
+    const int z = model.AtomicNumber[static_cast<std::size_t>(i)];
+    if (z == 1) ++hydrogens;
+    if (z >= 6 && z <= 8) ++cno;
+  }
+  // Fewer than 7 carbon, nitrogen and oxygen atoms: the orbital buttons are enabled even
+  // without hydrogen atoms (the viewer keeps benzene's 6; the AVI creators count 1).
+  if (cno < 7) hydrogens = rules.fewCnoCountIsOne ? 1 : std::max(hydrogens, 1);
+  model.HydrogenCount = hydrogens;
+  return hydrogens;
 }
 
 // ---------------------------------------------------------------- aromatic rings
@@ -409,6 +425,24 @@ bool FindAromaticRings(TMoleculeModel& model, const MoleculeText& text) {
 
 // ---------------------------------------------------------------- canonical renumbering
 
+void RenumberMoleculeLines(MoleculeText& text, const std::vector<int>& newOrder,
+                           const std::vector<int>& newNumber) {
+  const int n = text.AtomCount();
+  const int b = text.BondCount();
+  std::vector<std::string> body;
+  body.reserve(static_cast<std::size_t>(n + b));
+  for (int k = 1; k <= n; ++k)
+    body.emplace_back(text.AtomLineOf(newOrder[static_cast<std::size_t>(k)]));
+  for (int k = 1; k <= b; ++k) {
+    const std::string_view old = text.BondLineOf(k);
+    const BondRecord br = text.Bond(k);
+    body.push_back(Right3(newNumber[static_cast<std::size_t>(br.first)]) +
+                   Right3(newNumber[static_cast<std::size_t>(br.second)]) +
+                   std::string(Field(old, 7, 86)));
+  }
+  for (std::size_t i = 0; i < body.size(); ++i) text.SetLine(i + 4, std::move(body[i]));
+}
+
 CanonicalResult CanonicalValues(const MoleculeText& text) {
   CanonicalResult r;
   const std::string problem = CheckMoleculeText(text);
@@ -512,20 +546,9 @@ CanonicalResult CanonicalRenumber(MoleculeText& text, const std::string& molecul
     if (showMessages) ShowError(r.message);
     return r;
   }
-  const int n = text.AtomCount();
-  const int b = text.BondCount();
   // 7. The new atom and bond lines.
-  std::vector<std::string> body;
-  body.reserve(static_cast<std::size_t>(n + b));
-  for (int k = 1; k <= n; ++k)
-    body.emplace_back(text.AtomLineOf(r.newOrder[static_cast<std::size_t>(k)]));
-  for (int k = 1; k <= b; ++k) {
-    const std::string_view old = text.BondLineOf(k);
-    const BondRecord br = text.Bond(k);
-    body.push_back(Right3(r.newNumber[static_cast<std::size_t>(br.first)]) +
-                   Right3(r.newNumber[static_cast<std::size_t>(br.second)]) +
-                   std::string(Field(old, 7, 86)));
-  }
+  MoleculeText renumbered = text;
+  RenumberMoleculeLines(renumbered, r.newOrder, r.newNumber);
   // 8. "KanonUzly.dat".
   const std::string fileText = KanonUzlyText(r, moleculeFileName);
   r.dataFileLines = SplitLines(fileText);
@@ -541,7 +564,7 @@ CanonicalResult CanonicalRenumber(MoleculeText& text, const std::string& molecul
     }
   }
   // 9.
-  for (std::size_t i = 0; i < body.size(); ++i) text.SetLine(i + 4, std::move(body[i]));
+  text = std::move(renumbered);
   return r;
 }
 

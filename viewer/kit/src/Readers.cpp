@@ -513,6 +513,70 @@ void XyzBody(std::string_view fileText, const ElementTable& table, const ReadCon
   r.ok = true;
 }
 
+// ------------------------------------------------------------------ fixed-column XYZ
+
+void XyzFixedBody(std::string_view fileText, const ElementTable& table, const ReadContext& c,
+                  ReadResult& r) {
+  const std::vector<std::string> lines = SplitLines(fileText);
+  auto& out = r.text.lines();
+  out.clear();
+  out.emplace_back();
+  out.push_back(HeaderLine(Stamp(c), lines.size() > 1 ? std::string_view(lines[1]) : std::string_view()));
+  out.emplace_back();
+  if (lines.empty()) Fail(c, 1, "the file is empty; an .xyz file starts with the atom count");
+  // The count is the first three characters of the line without blanks: at most 999 atoms.
+  const std::string countText = StripBlanks(lines[0]).substr(0, 3);
+  const int n = ParseInt(c, 1, countText);
+  if (n < 0) Fail(c, 1, "negative atom count");
+  out.push_back(CountsLine(n, 0));
+  if (lines.size() < static_cast<std::size_t>(n) + 2)
+    Fail(c, static_cast<int>(lines.size()),
+         "the file holds " + std::to_string(lines.size() > 2 ? lines.size() - 2 : 0) +
+             " atom lines, its count says " + std::to_string(n));
+
+  std::vector<PerceptionAtom> atoms(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) {
+    const int fileLine = i + 2;
+    const std::string_view l = lines[static_cast<std::size_t>(i) + 1];
+    std::string xyz;
+    double v[3];
+    for (int k = 0; k < 3; ++k) {
+      const std::string_view t = Field(l, 3 + 8 * k, 10 + 8 * k);
+      const std::string stripped = StripBlanks(t);
+      if (stripped.empty())
+        Fail(c, fileLine, "characters " + std::to_string(3 + 8 * k) + "-" +
+                              std::to_string(10 + 8 * k) + " hold no coordinate");
+      v[k] = ParseReal(c, fileLine, stripped);
+      xyz += PadLeft10(t);
+    }
+    std::string sym(Field(l, 1, 2));
+    sym.resize(2, ' ');
+    out.push_back(xyz + " " + sym + kAtomTail);
+    PerceptionAtom& a = atoms[static_cast<std::size_t>(i - 1)];
+    a.x = v[0];
+    a.y = v[1];
+    a.z = v[2];
+    a.atomicNumber = table.Index(sym);
+  }
+  try {
+    for (auto& a : atoms) a.terminal = table.Valence(a.atomicNumber) == 1;
+  } catch (const ConversionError& e) {
+    Fail(c, 0, std::string("element table: ") + e.what());
+  }
+
+  PerceptionOptions o;
+  o.rule = DistanceRule::Pdb;
+  o.maxBonds = kMaxCount;
+  o.stopInsideAtom = true;
+  o.loneTerminalToAtom1 = true;
+  const std::vector<PerceivedBond> bonds = PerceiveBonds(atoms, o);
+  out[3] = CountsLine(n, static_cast<int>(bonds.size()));
+  for (const PerceivedBond& b : bonds) out.push_back(BondLine(b.first, b.second, kSingle));
+  out.emplace_back("M  END");
+  out.emplace_back();
+  r.ok = true;
+}
+
 // ------------------------------------------------------------------------------ Gaussian
 
 void GaussianBody(std::string_view logText, const ElementTable& table, const ReadContext& c,
@@ -625,6 +689,17 @@ ReadResult ReadXyzText(std::string_view fileText, const ElementTable& table, con
 ReadResult ReadXyzFile(const std::string& path, const ElementTable& table, const std::string& stamp) {
   BusyCursor busy;
   return ReadXyzText(ReadWholeFile(path), table, FileContext(path, stamp));
+}
+
+ReadResult ReadXyzFixedText(std::string_view fileText, const ElementTable& table,
+                            const ReadContext& c) {
+  return Guarded(c, [&](ReadResult& r) { XyzFixedBody(fileText, table, c, r); });
+}
+
+ReadResult ReadXyzFixedColumns(const std::string& path, const ElementTable& table,
+                               const std::string& stamp) {
+  BusyCursor busy;
+  return ReadXyzFixedText(ReadWholeFile(path), table, FileContext(path, stamp));
 }
 
 GaussianExtract ExtractGaussianText(std::string_view logText, const ElementTable& table,

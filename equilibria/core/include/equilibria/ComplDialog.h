@@ -22,6 +22,9 @@ using TSquareMatrix = std::vector<std::vector<double>>;
 void InvertCholesky(TSquareMatrix& a, int m, bool& failed);
 void InvertGaussJordan(TSquareMatrix& a, int m, bool& failed);
 
+// The message of a parameter line (from 1) that is no number.
+std::string ParameterLineText(int line, const std::string& text);
+
 // The number text of the lists and edits: 7 significant digits, at least 2 exponent digits.
 std::string ValueText(double value);
 // A change in %: fixed, 8 decimals.

@@ -14,7 +14,7 @@
 
 #include "platform/DrawingProgram.h"
 #include "platform/ToolExports.h"
-#include "viewerui/ViewerArgs.h"
+#include "viewercommon/ToolArgs.h"
 #include "viewerkit/ElementTable.h"
 #include "viewerkit/MoleculeModel.h"
 #include "viewerkit/ClipboardMolecule.h"
@@ -286,7 +286,6 @@ class TNOko : public QDialog {
   void reject() override;
 
  private:
-  friend class TGLView;
   friend class TNOkoModelWindow;
   friend class TNOkoSymmetryHost;
   friend class TNOkoOrbitalHost;

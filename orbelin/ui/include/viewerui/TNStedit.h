@@ -13,7 +13,7 @@
 
 #include "platform/ShortString.h"
 #include "viewerkit/MoleculeText.h"
-#include "viewerui/ViewerArgs.h"
+#include "viewercommon/ToolArgs.h"
 #include "viewersearch/LibraryScan.h"
 #include "viewersearch/SearchModes.h"
 #include "viewersearch/Sketch.h"

@@ -4,7 +4,8 @@
 //   for each atom n in order, while fewer than maxBonds bonds are made:
 //   - terminal atom (valence digit 1): one bond to the nearest other atom whose atomic number
 //     is not 1 (squared distance, the first of equal distances winning), however far; written
-//     larger number first. A terminal atom in a molecule without any such atom gets no bond;
+//     larger number first. A terminal atom in a molecule without any such atom gets no bond
+//     (or, as an option, the bond to atom 1);
 //   - otherwise: a bond to each later atom m whose atomic number is not 1 and that lies within
 //     the rule's tolerance, written (m, n).
 #include <vector>
@@ -37,6 +38,9 @@ struct PerceptionOptions {
   // The XYZ rule also stops inside one atom's loop at maxBonds; the PDB rule
   // only checks between atoms (its count may pass the limit inside one atom's loop).
   bool stopInsideAtom = true;
+  // A terminal atom without a partner is bonded to atom 1 (atom 1 itself to itself) instead
+  // of getting no bond.
+  bool loneTerminalToAtom1 = false;
 };
 
 // Whether atoms a and b (0-based) lie within the rule's tolerance.

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,37 @@ class IModelWindow {
   virtual void ClearDragFlags() {}
 };
 
+// The choices of AssignOrbitalTypes where the molecule viewer and the AVI creators differ; the
+// defaults are the viewer's.
+struct OrbitalTypeRules {
+  // A carbon or silicon with two neighbours counts as straight within this many degrees of 180.
+  double straightDegrees = 10;
+  // The out-of-plane limit for the partner of an O or S atom whose partner has two further
+  // neighbours.
+  double outOfPlaneDegrees = 10;
+  // Such a partner up to Mg gives p class 4 only when |oop - 180| exceeds the limit, else 1
+  // (off: always 4).
+  bool outOfPlaneTestUpToMg = false;
+  // The partner rule's second atom X is the partner's first neighbour, which may be the O or S
+  // atom itself (off: the first neighbour other than the atom).
+  bool partnerXMayBeSelf = false;
+  // Fewer than 7 C, N and O atoms set the hydrogen count to 1 (off: to at least 1).
+  bool fewCnoCountIsOne = false;
+};
+
+// The choices of a build; the defaults are the molecule viewer's.
+struct ModelBuildOptions {
+  // Step 8's conversion to internal coordinates; empty: CartesianToInternal.
+  std::function<void(TMoleculeModel&)> cartesianToInternal;
+  // Step 13: the ExtrasBlock's radii, colours and surface weights.
+  bool applyExtras = true;
+  // Step 12: the orbital classes and valence warnings; off, only the hydrogen rule's count.
+  bool classify = true;
+  // The aromatic ring search outside crystal mode.
+  bool findRings = true;
+  OrbitalTypeRules orbitalTypes;
+};
+
 // What BuildMoleculeModel reads of the window besides the text.
 struct ModelBuildContext {
   // MoleculeFileName: proposed by the save offer (step 7) and replaced by the chosen name.
@@ -203,6 +235,7 @@ struct ModelBuildContext {
   double viewScale = 1.0;
   // Show message boxes (valence and error messages); they go through zx::Messages().
   bool showMessages = true;
+  ModelBuildOptions options;
   // Filled by the build: every message it showed (or would have shown), in order.
   std::vector<std::string> messages;
   // Filled by the build: whether the save offer of step 7 was made and whether it saved.

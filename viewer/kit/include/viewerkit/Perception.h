@@ -16,12 +16,17 @@ namespace zx::kit {
 struct OrbitalTypeOptions {
   double viewScale = 1.0;     // ComputeOutOfPlaneAngle's scale
   bool showMessages = true;   // show the valence messages (error boxes)
+  OrbitalTypeRules rules;
 };
 // AssignOrbitalTypes: AtomicNumber, POrbitalCode, HybridCode, PLobeClass, HybridLobeClass,
 // HydrogenCount (and OutOfPlaneAngle of some neighbours). Returns the valence messages in order.
 std::vector<std::string> AssignOrbitalTypes(TMoleculeModel& model, const MoleculeText& text,
                                             const ElementTable& table,
                                             const OrbitalTypeOptions& options = {});
+
+// The hydrogen rule on AtomicNumber: the number of hydrogen atoms, raised as the rules say when
+// fewer than 7 atoms are C, N or O. Sets HydrogenCount and returns it.
+int ApplyHydrogenRule(TMoleculeModel& model, const OrbitalTypeRules& rules = {});
 
 // ComputeOutOfPlaneAngle: OutOfPlaneAngle[atom] from the atom line positions
 // relative to the view centre (CentreX/Y/Z of the model) times the view scale. A missing
@@ -75,6 +80,12 @@ struct CanonicalResult {
   std::vector<std::string> dataFileLines;  // "KanonUzly.dat"
   std::string message;         // why it refused
 };
+// The atom and bond lines of the text in a new numbering: atom k := the old atom newOrder[k]
+// (1-based); every bond line, in its old order, names newNumber of its two atoms (right-aligned in
+// 3 characters) followed by its columns 7-86. The lines replace lines 4 to n + b + 3; the lines
+// after the bond block stay. Throws zx::ConversionError for a bond atom that is no number.
+void RenumberMoleculeLines(MoleculeText& text, const std::vector<int>& newOrder,
+                           const std::vector<int>& newNumber);
 // The node values and the new order (steps 1-6), without touching the text.
 CanonicalResult CanonicalValues(const MoleculeText& text);
 // The lines of "KanonUzly.dat" for the result (a DataFile of two columns, "Cislo atomu" and

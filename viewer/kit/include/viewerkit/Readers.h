@@ -54,6 +54,15 @@ ReadResult ReadXyzText(std::string_view fileText, const ElementTable& table,
 ReadResult ReadXyzFile(const std::string& path, const ElementTable& table,
                        const std::string& stamp = {});
 
+// ReadXyzFixedColumns: the fixed-column .xyz of the AVI creators (count on line 1, comment on
+// line 2, then symbol in characters 1-2 and x, y, z in 3-10, 11-18, 19-26), the coordinate
+// texts taken over unchanged; single bonds by DistanceRule::Pdb, a lone terminal atom bonded
+// to atom 1. Short files and fields that hold no number (as in free-format files) are refused.
+ReadResult ReadXyzFixedText(std::string_view fileText, const ElementTable& table,
+                            const ReadContext& context);
+ReadResult ReadXyzFixedColumns(const std::string& path, const ElementTable& table,
+                               const std::string& stamp = {});
+
 // ExtractGaussianLog, the part without files: the geometry of the orientation table that
 // precedes the lowest "SCF Done:" energy, as .xyz text.
 struct GaussianExtract {

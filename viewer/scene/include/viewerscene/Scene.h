@@ -74,6 +74,21 @@ struct SceneSwitches {
   int blendingPosition = 50;     // ScrollBar7, 0..100
 };
 
+// The look and frame of the AVI creators; the defaults are the viewer's.
+struct SceneFrameOptions {
+  // Bonds as the AVI creators draw them: code 99 as plain halves, code 11 translucent once,
+  // codes 12-14 opaque halves with translucent decorations (13: opaque collars, translucent
+  // third collar), the decorations whatever the multiplicity switch says.
+  bool aviBonds = false;
+  // The single angles in the AVI creators' order in place of the view's integer angles.
+  bool singleAngles = false;
+  SingleAngles angles;
+  // Subtracted from the x translation (frames without the tool panel on their left).
+  float shiftX = 0;
+  // The viewport's left edge (-10 for the AVI frames).
+  int viewportX = 0;
+};
+
 struct SceneInput {
   const kit::MoleculeText* text = nullptr;
   int atomCount = 0;
@@ -90,6 +105,7 @@ struct SceneInput {
   TViewState view;
   SceneSwitches switches;
   int viewportWidth = 1, viewportHeight = 1;
+  SceneFrameOptions frame;
   // The clear colour in place of white (without fog and black background); pictures for the
   // clipboard ask for another.
   std::array<float, 3> whiteBackground{1, 1, 1};

@@ -1,5 +1,5 @@
 #pragma once
-// The viewer's entry arguments as its windows keep them.
+// The entry arguments of the 3D tools as their windows keep them.
 #include <string>
 
 namespace zx {
@@ -12,6 +12,7 @@ struct TNOkoArgs {
   std::string resultsFolder;
   std::string presentationFolder;
   std::string moleculeFolder;
+  std::string aviFolder;  // the AVI creators' frame and AVI folder
   bool printAllowed = true;
 };
 

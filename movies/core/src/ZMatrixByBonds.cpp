@@ -1,0 +1,126 @@
+#include "movies/ZMatrixByBonds.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "viewerkit/Geometry.h"
+#include "viewerkit/ZMatrix.h"
+
+namespace zx::movies {
+
+namespace {
+
+using kit::Point3;
+using kit::TMoleculeModel;
+
+Point3 RowPoint(const TMoleculeModel& m, int row) {
+  const kit::TVector4& c = m.Coords[static_cast<std::size_t>(row)];
+  return {c.x, c.y, c.z};
+}
+
+double Distance(Point3 a, Point3 b) {
+  const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+bool Defined(double dihedral) { return std::fabs(dihedral) < 361; }
+
+void SetRow(TMoleculeModel& m, int row, int a, int b, int c, double len, double ang, double dih) {
+  const std::size_t r = static_cast<std::size_t>(row);
+  m.RefAtomA[r] = a;
+  m.RefAtomB[r] = b;
+  m.RefAtomC[r] = c;
+  m.InternalCoords[r] = {len, ang, dih};
+}
+
+}  // namespace
+
+TZMatrixReferences ChooseZMatrixReferences(const TMoleculeModel& model, int row) {
+  const int a = row - 3;
+  const Point3 pa = RowPoint(model, row);
+  auto atom = [&](int i) { return RowPoint(model, i + 3); };
+  auto bonded = [&](int i, int j) { return i != j && model.Bond(i, j) != 0; };
+
+  TZMatrixReferences out;
+  auto take = [&](int i, int j, int k, double dihedral) {
+    out.A = i + 3;
+    out.B = j + 3;
+    out.C = k + 3;
+    out.bondLength = Distance(pa, atom(i));
+    out.bondAngle = kit::BondAngle(atom(i), pa, atom(j));
+    out.dihedral = dihedral;
+    out.dihedralFound = true;
+  };
+
+  // Along the bonds.
+  for (int i = 1; i < a; ++i) {
+    if (!bonded(a, i)) continue;
+    for (int j = 1; j < a; ++j) {
+      if (j == i || !(bonded(a, j) || bonded(i, j))) continue;
+      for (int k = 1; k < a; ++k) {
+        if (k == i || k == j || !(bonded(a, k) || bonded(i, k) || bonded(j, k))) continue;
+        const double d = kit::DihedralAngle(pa, atom(i), atom(j), atom(k));
+        if (Defined(d)) {
+          take(i, j, k, d);
+          return out;
+        }
+      }
+    }
+  }
+  // Any three earlier atoms.
+  for (int i = 1; i < a; ++i)
+    for (int j = 1; j < a; ++j) {
+      if (j == i) continue;
+      for (int k = 1; k < a; ++k) {
+        if (k == i || k == j) continue;
+        const double d = kit::DihedralAngle(pa, atom(i), atom(j), atom(k));
+        if (Defined(d)) {
+          take(i, j, k, d);
+          return out;
+        }
+      }
+    }
+  // No defined dihedral: the bond reference, a second atom and frame point 2.
+  const kit::BondReference ref = kit::ChooseBondReference(model, row);
+  const int ai = ref.row - 3;
+  int j = 0;
+  for (int c = 1; c < a && j == 0; ++c)
+    if (c != ai && (bonded(a, c) || bonded(ai, c))) j = c;
+  for (int c = 1; c < a && j == 0; ++c)
+    if (c != ai) j = c;
+  out.A = ref.row;
+  out.bondLength = ref.length;
+  out.B = j + 3;
+  out.bondAngle = kit::BondAngle(atom(ai), pa, atom(j));
+  out.C = 2;
+  out.dihedral = kit::DihedralAngle(pa, atom(ai), atom(j), RowPoint(model, 2));
+  return out;
+}
+
+void CartesianToInternalByBonds(TMoleculeModel& model) {
+  const int n = model.AtomCount;
+  kit::SetReferencePoints(model);
+  auto p = [&](int row) { return RowPoint(model, row); };
+  SetRow(model, 1, 0, 0, 0, 0, 0, 0);
+  SetRow(model, 2, 1, 0, 0, Distance(p(2), p(1)), 0, 0);
+  SetRow(model, 3, 2, 1, 0, Distance(p(3), p(2)), kit::BondAngle(p(2), p(3), p(1)), 0);
+  if (n >= 1)
+    SetRow(model, 4, 3, 2, 1, Distance(p(4), p(3)), kit::BondAngle(p(3), p(4), p(2)),
+           kit::DihedralAngle(p(4), p(3), p(2), p(1)));
+  if (n >= 2) {
+    const kit::BondReference r = kit::ChooseBondReference(model, 5);
+    SetRow(model, 5, r.row, 3, 2, r.length, kit::BondAngle(p(r.row), p(5), p(3)),
+           kit::DihedralAngle(p(5), p(r.row), p(3), p(2)));
+  }
+  for (int row = 6; row <= n + 3; ++row) {
+    const TZMatrixReferences z = ChooseZMatrixReferences(model, row);
+    SetRow(model, row, z.A, z.B, z.C, z.bondLength, z.bondAngle, z.dihedral);
+    if (z.dihedralFound) model.LinearMolecule = false;
+  }
+  if (n == 3) {
+    const double t = kit::BondAngle(p(4), p(5), p(6));
+    if (t > 5 && t < 175) model.LinearMolecule = false;
+  }
+}
+
+}  // namespace zx::movies

@@ -1,0 +1,36 @@
+#pragma once
+// The OpenGL view of a 3D tool's window: a widget whose context, frames and mouse belong to
+// its owner through the handlers given at construction.
+#include <QOpenGLWidget>
+
+#include <functional>
+
+namespace zx {
+
+struct GLViewHandlers {
+  std::function<void()> initialized;
+  std::function<void()> paint;
+  std::function<void(Qt::MouseButton, int x, int y)> mouseDown;
+  std::function<void(int x, int y)> mouseMove;
+  std::function<void()> mouseUp;
+  std::function<void()> doubleClick;
+};
+
+class TGLView : public QOpenGLWidget {
+ public:
+  TGLView(QWidget* parent, GLViewHandlers handlers);
+
+ protected:
+  void initializeGL() override;
+  void resizeGL(int, int) override {}
+  void paintGL() override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+ private:
+  GLViewHandlers handlers_;
+};
+
+}  // namespace zx

@@ -24,7 +24,6 @@ enum Op : std::int32_t {
   kVertex, kBegin, kEnd, kCone, kCullOn, kCullOff, kMarkOn, kMarkOff
 };
 
-
 // The rotations that turn the local z axis onto a direction.
 struct AlignAngles {
   bool flipZ = false, flipX = false;
@@ -146,6 +145,11 @@ SceneRenderer::~SceneRenderer() { ReleaseGL(); }
 
 void SceneRenderer::Emit(std::int32_t op, double a, double b, double c, double d,
                          std::uint32_t n) {
+  // Culling stays on from one closed mesh to the next and goes off before anything else draws.
+  if (culling_ && !closed_ && (op == kCallList || op == kBegin || op == kCone)) {
+    culling_ = false;
+    Emit(kCullOff);
+  }
   const Command command{op, n, a, b, c, d};
   if (recording_)
     recorded_.push_back(command);
@@ -266,12 +270,14 @@ double SceneRenderer::EyeDepth(const std::array<double, 3>& p) const {
 
 void SceneRenderer::BeginClosed() {
   closed_ = !translucent_;
-  if (closed_ && recording_ && cullBackFaces_) Emit(kCullOn);
+  if (closed_ && recording_ && cullBackFaces_ && !culling_) {
+    Emit(kCullOn);
+    culling_ = true;
+  }
   if (closed_ && markBackFaces_) Emit(kMarkOn);
 }
 
 void SceneRenderer::EndClosed() {
-  if (closed_ && recording_ && cullBackFaces_) Emit(kCullOff);
   if (closed_ && markBackFaces_) Emit(kMarkOff);
   closed_ = false;
 }
@@ -497,6 +503,7 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   std::string error;
   recorded_.clear();
   recording_ = !directDrawing_;
+  culling_ = false;
   try {
     const int n = (in.text && in.atoms) ? std::min<int>(in.atomCount, static_cast<int>(in.atoms->size()) - 1) : 0;
     std::vector<std::array<double, 3>> pos(static_cast<std::size_t>(std::max(n, 0)) + 1);

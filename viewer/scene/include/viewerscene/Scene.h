@@ -260,6 +260,7 @@ class SceneRenderer {
   bool markBackFaces_ = false;
   bool translucent_ = false;  // between BeginTranslucent and EndTranslucent
   bool closed_ = false;       // between BeginClosed and EndClosed
+  bool culling_ = false;      // back faces culled from here on in the recorded frame
   bool recording_ = false;
   std::vector<Command> recorded_, listed_;  // this frame's calls, those of the scene list
   unsigned sceneList_ = 0;

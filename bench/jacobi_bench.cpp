@@ -8,22 +8,10 @@
 #include <random>
 #include <vector>
 
+#include "BestOf.h"
 #include "viewerkit/JacobiEigen.h"
 
-namespace {
-
-template <class F>
-double Best(int runs, F&& f) {
-  double best = 1e30;
-  for (int r = 0; r < runs; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
-
-}  // namespace
+using zx::bench::Best;
 
 int main() {
   std::mt19937_64 random(7);

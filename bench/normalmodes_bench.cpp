@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BestOf.h"
 #include "vibrations/ModeAnalysis.h"
 #include "vibrations/PointGroup.h"
 #include "viewerkit/TextFields.h"
@@ -19,17 +20,7 @@
 namespace {
 
 using namespace zx;
-
-template <class F>
-double Best(int runs, F&& f) {
-  double best = 1e30;
-  for (int r = 0; r < runs; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
+using zx::bench::Best;
 
 // Sixteen hexagons stacked along z (eight heights, each twice, turned by 30 degrees) and four
 // atoms on the axis; bonds around each hexagon and between the layers.
@@ -67,8 +58,9 @@ int main() {
   vibrations::IVibrationWindow window;
   state.Molecule = StackedHexagons();
   if (!vibrations::ParseMoleculeText(state, window, "hexagons", "1.1.2026 0:00:00")) return 1;
-  state.Paths.RootPath = std::filesystem::temp_directory_path().string() + "/";
-  state.Paths.ResultsFolder = ".";
+  state.Paths.RootPath = std::filesystem::temp_directory_path().string();
+  state.Paths.RootPath += '/';  // appended: no false -Wrestrict in the release build
+  state.Paths.ResultsFolder.assign(1, '.');
   vibrations::FindPointGroup(state, window, "1.1.2026 0:00:00");
   vibrations::TakeRestPositions(state);
 

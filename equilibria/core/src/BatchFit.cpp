@@ -52,6 +52,8 @@ TBatchFitResult RunBatchFit(const TBatchFit& fit) {
   s.EpsM = fit.EpsM;
   s.CheckBox1 = fit.Diagnostics;
   s.CheckBox2 = fit.Residuals;
+  s.CheckBox4 = fit.EfaFa;
+  s.SpinEdit3 = fit.SmoothPasses;
   if (!LoadSourceMatrix(s, fit.SourceFile) || !LoadDriveVector(s, fit.DriveFile)) return result;
   const TModelButton* button = ButtonOfModel(fit.ModelType);
   if (!button) return result;

@@ -411,7 +411,11 @@ void ScoreTable(TComplexState& s, TComponentStats& stats) {
   e.SetSize(F + 3, static_cast<int>(used.size()) + 1);
   e.SetCell(1, 0, "cM/cL");
   e.SetCell(2, 0, "cL/cM");
-  for (int u = 1; u <= F; ++u) e.SetCell(u + 2, 0, "t" + std::to_string(u));
+  for (int u = 1; u <= F; ++u) {
+    std::string name = "t";
+    name += std::to_string(u);  // appended: "t" + text trips a false -Wrestrict of GCC 12
+    e.SetCell(u + 2, 0, std::move(name));
+  }
   for (std::size_t r = 0; r < used.size(); ++r) {
     const int row = static_cast<int>(r) + 1, i = used[r];
     for (int u = 1; u <= F; ++u) {

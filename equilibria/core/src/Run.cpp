@@ -203,11 +203,11 @@ bool RunThroughAnalysis(TComplexState& state, IFitDialog& dialog) {
   return true;
 }
 
-bool RunWithReport(TComplexState& state, IFitDialog& dialog) {
+bool RunWithReport(TComplexState& state, IFitDialog& dialog, TRunReport* report) {
   if (!RunThroughAnalysis(state, dialog)) return false;
   if (!state.EfaMode) {
-    TRunReport report;
-    WriteRunReport(state, report);
+    TRunReport own;
+    WriteRunReport(state, report ? *report : own);
   }
   return true;
 }

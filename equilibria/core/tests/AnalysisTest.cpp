@@ -228,7 +228,8 @@ TEST(DataSetUp, UsedObjectsAndProfileGrids) {
   EXPECT_EQ(s->EfaProfil.Cell(3, 0), "");
   EXPECT_EQ(s->DerEfaProfil.ColCount(), 22);
   EXPECT_EQ(s->DerEfaProfil.Cell(21, 0), "LatVar 55");
-  EXPECT_EQ(s->DerEfaProfil.Cell(5, 3), "2.000E-01");
+  // The component analysis that follows lists the accepted objects from row 1: object 3 first.
+  EXPECT_EQ(s->DerEfaProfil.Cell(5, 1), "2.000E-01");
 }
 
 // Mends: the set-up ends with a message and a cleared AnalysisOk where it ended silently, and

@@ -10,6 +10,7 @@
 #include "datafiles/DataFile.h"
 #include "datafiles/TextHelpers.h"
 #include "equilibria/Analysis.h"
+#include "equilibria/BatchFit.h"
 #include "equilibria/Components.h"
 #include "equilibria/Run.h"
 #include "platform/ScriptedMessages.h"
@@ -392,6 +393,29 @@ TEST(Components, NeatOnTheSampleFlattensAtTheNoise) {
   EXPECT_GT(s->NoiseLevel, 0.4 * noise);
   EXPECT_GT(lines.ColCount(), 1);  // the noise line
   ASSERT_TRUE(ReadDataFile(root + "Data/Results/DLP ComplLat.dat", cols, rows, plot, lines));
+}
+
+TEST(Components, BatchRunOfEachVariant) {
+  struct Case {
+    int model;
+    bool fa;
+    const char* plot;
+  };
+  for (const Case c : {Case{50, false, "ComplLambdaProfile.plt"}, Case{51, true, "ComplLambdaProfile.plt"},
+                       Case{52, false, "ComplEfaProfile.plt"}}) {
+    SCOPED_TRACE(c.model);
+    const std::string root = fx::ScratchRoot("components-batch");
+    TBatchFit fit = fx::SampleBatchFit(root, "Metal-ligand 1-2", c.model);
+    fit.EfaFa = c.fa;
+    const TBatchFitResult r = RunBatchFit(fit);
+    EXPECT_TRUE(r.Messages.empty()) << r.Messages.front();
+    int cols = 0, rows = 0;
+    TDataMatrix plot, lines;
+    EXPECT_TRUE(ReadDataFile(root + "Data/Results/" + c.plot, cols, rows, plot, lines));
+    EXPECT_GT(rows, 10);
+    EXPECT_EQ(ReadWholeFile(root + "Data/Results/TempResult.txt"), "");
+    EXPECT_TRUE(ReadDataFile(root + "Data/Results/DLP ComplLat.dat", cols, rows, plot, lines));
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datafiles/DataFile.h"
+#include "equilibria/BatchFit.h"
 #include "equilibria/ComplexState.h"
 #include "testsupport/Matrices.h"
 
@@ -47,6 +48,17 @@ inline std::string WriteDrive(const std::string& root, const std::vector<std::st
   const std::string file = root + name;
   WriteWholeFile(file, DriveText(roles));
   return file;
+}
+
+// A batch run of a shipped metal-ligand titration ("Metal-ligand 1-1", ...) into root.
+inline TBatchFit SampleBatchFit(const std::string& root, const std::string& sample, int modelType) {
+  const std::string folder = std::string(ZX_SOURCE_ROOT) + "/install/Data/Equil/Complexes/";
+  TBatchFit fit;
+  fit.DataRoot = root;
+  fit.SourceFile = folder + sample + ".dat";
+  fit.DriveFile = folder + "Ridvec/" + sample + ".riv";
+  fit.ModelType = modelType;
+  return fit;
 }
 
 }  // namespace zx::equil::fx

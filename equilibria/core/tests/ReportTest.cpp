@@ -167,6 +167,29 @@ TEST(Report, WithoutArchiveOnlyTheHeadAndTheRowNames) {
   EXPECT_EQ(s->StringGrid_p.Cell(4, 0), "4.700E-02");
 }
 
+TEST(Report, CellsThatAreNoNumberAreWrittenEmpty) {
+  // Object 2's ligand cell is no number, object 3's metal cell empty, object 4's [ML] no
+  // number: each is an empty value or cell, and the writers go on.
+  auto s = SmallFit();
+  s->XYmat.SetCell(3, 2, "abc");
+  s->XYmat.SetCell(2, 3, "");
+  s->StringGrid_t.SetCell(2, 4, "x");
+  TRunReport out;
+  WriteReportHeader(*s, "T", out);
+  EXPECT_NE(out.Text.find(ObjectHead(2, "    10.00        2.000E-04")), std::string::npos);
+  EXPECT_NE(out.Text.find(ObjectHead(3, "    11.00    1.000E-03    ") + "\r\n"), std::string::npos);
+  WriteConcentrationTables(*s, 3, 'w', 0, 3, out);
+  int cols = 0, rows = 0;
+  TDataMatrix data, groups;
+  ASSERT_TRUE(ReadDataFileText(out.Conc + ConcRowNameBlock(*s), cols, rows, data, groups));
+  EXPECT_EQ(data.Cell(1, 2), "");   // m: its l cell is no number
+  EXPECT_EQ(data.Cell(1, 3), "");   // m: empty
+  EXPECT_EQ(data.Cell(1, 4), "2E-4");
+  EXPECT_EQ(data.Cell(4, 4), "");   // [ML]
+  EXPECT_EQ(data.Cell(4, 5), "1.000E-04");
+  EXPECT_NE(out.Text.find("    4   obj4    2      66.7   \r\n"), std::string::npos);
+}
+
 TEST(Report, ConcentrationPlotOfThePhModel) {
   // Model 1: the h column, the l column, two species and one column per wavelength; line 2
   // announces n + W + 1 columns. Object 1 is acid only: its h cell is empty.
@@ -287,12 +310,7 @@ TEST(Report, SpeciesWithoutSpreadOrCollinearLeaveTheirCellsBlank) {
 
 TEST(Report, BatchFitOfTheSampleWritesEverySection) {
   const std::string root = fx::ScratchRoot("report-sample");
-  const std::string equil = std::string(ZX_SOURCE_ROOT) + "/install/Data/Equil/Complexes/";
-  TBatchFit fit;
-  fit.DataRoot = root;
-  fit.SourceFile = equil + "Metal-ligand 1-1.dat";
-  fit.DriveFile = equil + "Ridvec/Metal-ligand 1-1.riv";
-  fit.ModelType = 5;
+  TBatchFit fit = fx::SampleBatchFit(root, "Metal-ligand 1-1", 5);
   fit.Residuals = true;
   fit.Runs = {{'L', 1, 10}};
   const TBatchFitResult r = RunBatchFit(fit);

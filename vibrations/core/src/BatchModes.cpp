@@ -1,5 +1,6 @@
 #include "vibrations/BatchModes.h"
 
+#include "vibrations/ModeAnalysis.h"
 #include "vibrations/PointGroup.h"
 #include "vibrations/VibrationState.h"
 
@@ -33,6 +34,13 @@ TBatchModesResult RunBatchModes(const std::string& molFile, const std::string& i
   if (!FindPointGroup(state, window)) return result;
   result.PointGroup = state.PointGroup.Joined();
   result.VibrationCount = state.VibrationCount;
+  if (!ComputeNormalModes(state, window)) return result;
+  for (int m = 1; m <= 3 * state.AtomCount; ++m) {
+    const auto k = static_cast<std::size_t>(m - 1);
+    result.Modes.push_back({state.ModeLabel[k], state.TranslationMark[k], state.RotationMark[k],
+                            state.IrActivity[k], state.RamanActivity[k],
+                            state.Eigenvalues[static_cast<std::size_t>(m)], state.DegeneracyCount[k]});
+  }
   return result;
 }
 

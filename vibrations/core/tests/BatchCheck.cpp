@@ -1,8 +1,8 @@
 // RunBatchModes on every molecule of the shipped 3ROdur folder, with nothing but the vibration
-// core and its dependencies: prints group and vibration count, and checks that every molecule
+// core and its dependencies: prints group, vibration count and the modes, and checks that every molecule
 // is named, that 3N - 5 or 3N - 6 vibrations are counted and that "TempMolecule.mol" holds the
 // molecule in its standard frame (the same atoms at the same distances, up to the levelling
-// of near-equal heights).
+// of near-equal heights), with 3N modes: vibrations, rotations, translations.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -43,8 +43,22 @@ int main() {
         moved = std::max(moved, std::fabs(zx::kit::AtomDistance(after, i, j) - zx::kit::AtomDistance(before, i, j)));
     }
     ok = ok && moved < kLevelled;
+    // 3N modes: the vibrations first, then the rotations, then the translations y, x, z.
+    const int modes = static_cast<int>(r.Modes.size());
+    ok = ok && modes == 3 * n;
+    for (int m = 0; ok && m < modes; ++m) {
+      const zx::vibrations::TModeRow& row = r.Modes[static_cast<std::size_t>(m)];
+      const bool vibration = m < r.VibrationCount, translation = m >= modes - 3;
+      ok = (row.Translation != "    ") == translation && (row.Rotation != "    ") == (!vibration && !translation);
+    }
     std::printf("%-28s %-6s %3d  distances within %.4f%s\n", file.stem().c_str(), r.PointGroup.c_str(),
                 r.VibrationCount, moved, ok ? "" : "  FAILED");
+    for (int m = 0; m < modes; ++m) {
+      const zx::vibrations::TModeRow& row = r.Modes[static_cast<std::size_t>(m)];
+      std::printf("  %3d %-4s %4s %4s %11.5f %d  IR %-15s Raman %s\n", m + 1, row.Label.c_str(),
+                  row.Translation.c_str(), row.Rotation.c_str(), row.Eigenvalue, row.Degeneracy,
+                  row.Ir.c_str(), row.Raman.c_str());
+    }
     if (!ok) ++failures;
   }
   return failures == 0 && !files.empty() ? 0 : 1;

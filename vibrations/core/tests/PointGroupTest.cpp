@@ -311,7 +311,8 @@ TEST(VibrationPointGroup, TempMoleculeHoldsTheStandardFrame) {
   EXPECT_TRUE(r.Messages.empty());
   EXPECT_EQ(r.PointGroup, "C3v");
   EXPECT_EQ(r.VibrationCount, 6);
-  EXPECT_TRUE(r.Modes.empty());
+  ASSERT_EQ(r.Modes.size(), 12u);
+  EXPECT_EQ(r.Modes[0].Ir, r.Modes[0].Label == "A1  " ? "z" : "x,y");
   const kit::MoleculeText t = kit::MoleculeText::FromText(kit::ReadWholeFile(saved));
   ASSERT_EQ(t.AtomCount(), 4);
   EXPECT_EQ(t.Line(1).substr(0, 9), "  Zelvix ");

@@ -1,7 +1,8 @@
 #pragma once
 // A fit as a user makes it, without windows: the source matrix and the drive vector loaded,
-// the model picked, Run up to the fitting dialog, the initial values, the listed runs and the
-// closing. For tests and benchmarks.
+// the model picked, Run with the fitting dialog's initial values, the listed runs and the
+// closing, then the report and ComplConc.plt (or, for a number-of-components variant, its
+// tables, plot file and the latent data file). For tests and benchmarks.
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@ struct TBatchRun {
 
 struct TBatchFit {
   std::string DataRoot, SourceFile, DriveFile, Mode = "Compl";
-  int ModelType = 5;
+  int ModelType = 5;  // 1..14, or 50..52 for the number-of-components variants
   bool EpsM = false, Diagnostics = true, Residuals = false;
+  bool EfaFa = false;    // CheckBox4 "EFA-FA"
+  int SmoothPasses = 5;  // SpinEdit3
   std::vector<TBatchRun> Runs;
 };
 

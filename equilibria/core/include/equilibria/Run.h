@@ -49,8 +49,10 @@ bool WriteLatentDataFile(const TComplexState& state);
 // fitting dialog), and for an EFA variant the latent data file. False when a check of Run
 // failed or a cell that is no number ended the Run (nothing written after it).
 bool RunThroughAnalysis(TComplexState& state, IFitDialog& dialog);
+struct TRunReport;
 // The whole Run button: RunThroughAnalysis, then for a model the report and ComplConc.plt
-// (WriteRunReport, which appends and deletes Temp.txt).
-bool RunWithReport(TComplexState& state, IFitDialog& dialog);
+// (WriteRunReport, which appends and deletes Temp.txt). A given report supplies the head's
+// date and time and keeps the texts written and Label1.
+bool RunWithReport(TComplexState& state, IFitDialog& dialog, TRunReport* report = nullptr);
 
 }  // namespace zx::equil

@@ -25,14 +25,6 @@ double Distance(Point3 a, Point3 b) {
 
 bool Defined(double dihedral) { return std::fabs(dihedral) < 361; }
 
-void SetRow(TMoleculeModel& m, int row, int a, int b, int c, double len, double ang, double dih) {
-  const std::size_t r = static_cast<std::size_t>(row);
-  m.RefAtomA[r] = a;
-  m.RefAtomB[r] = b;
-  m.RefAtomC[r] = c;
-  m.InternalCoords[r] = {len, ang, dih};
-}
-
 }  // namespace
 
 TZMatrixReferences ChooseZMatrixReferences(const TMoleculeModel& model, int row) {
@@ -99,26 +91,14 @@ TZMatrixReferences ChooseZMatrixReferences(const TMoleculeModel& model, int row)
 
 void CartesianToInternalByBonds(TMoleculeModel& model) {
   const int n = model.AtomCount;
-  kit::SetReferencePoints(model);
-  auto p = [&](int row) { return RowPoint(model, row); };
-  SetRow(model, 1, 0, 0, 0, 0, 0, 0);
-  SetRow(model, 2, 1, 0, 0, Distance(p(2), p(1)), 0, 0);
-  SetRow(model, 3, 2, 1, 0, Distance(p(3), p(2)), kit::BondAngle(p(2), p(3), p(1)), 0);
-  if (n >= 1)
-    SetRow(model, 4, 3, 2, 1, Distance(p(4), p(3)), kit::BondAngle(p(3), p(4), p(2)),
-           kit::DihedralAngle(p(4), p(3), p(2), p(1)));
-  if (n >= 2) {
-    const kit::BondReference r = kit::ChooseBondReference(model, 5);
-    SetRow(model, 5, r.row, 3, 2, r.length, kit::BondAngle(p(r.row), p(5), p(3)),
-           kit::DihedralAngle(p(5), p(r.row), p(3), p(2)));
-  }
+  kit::FirstInternalRows(model);
   for (int row = 6; row <= n + 3; ++row) {
     const TZMatrixReferences z = ChooseZMatrixReferences(model, row);
-    SetRow(model, row, z.A, z.B, z.C, z.bondLength, z.bondAngle, z.dihedral);
+    kit::SetInternalRow(model, row, z.A, z.B, z.C, {z.bondLength, z.bondAngle, z.dihedral});
     if (z.dihedralFound) model.LinearMolecule = false;
   }
   if (n == 3) {
-    const double t = kit::BondAngle(p(4), p(5), p(6));
+    const double t = kit::BondAngle(RowPoint(model, 4), RowPoint(model, 5), RowPoint(model, 6));
     if (t > 5 && t < 175) model.LinearMolecule = false;
   }
 }

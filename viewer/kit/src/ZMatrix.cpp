@@ -26,11 +26,7 @@ double Sq(Point3 a, Point3 b) {
 double Dist(Point3 a, Point3 b) { return std::sqrt(Sq(a, b)); }
 
 void SetRow(TMoleculeModel& m, int row, int a, int b, int c, double len, double ang, double dih) {
-  const std::size_t r = static_cast<std::size_t>(row);
-  m.RefAtomA[r] = a;
-  m.RefAtomB[r] = b;
-  m.RefAtomC[r] = c;
-  m.InternalCoords[r] = {len, ang, dih};
+  SetInternalRow(m, row, a, b, c, {len, ang, dih});
 }
 
 }  // namespace
@@ -123,7 +119,15 @@ void ChooseNearestReferences(TMoleculeModel& model, int row) {
   SetRow(model, row, A, B, C, Dist(pa, pA), BondAngle(pA, pa, pB), dih);
 }
 
-void CartesianToInternal(TMoleculeModel& model) {
+void SetInternalRow(TMoleculeModel& model, int row, int a, int b, int c, const TInternalRow& values) {
+  const std::size_t r = static_cast<std::size_t>(row);
+  model.RefAtomA[r] = a;
+  model.RefAtomB[r] = b;
+  model.RefAtomC[r] = c;
+  model.InternalCoords[r] = values;
+}
+
+void FirstInternalRows(TMoleculeModel& model) {
   const int n = model.AtomCount;
   SetReferencePoints(model);
   SetRow(model, 1, 0, 0, 0, 0, 0, 0);
@@ -138,6 +142,11 @@ void CartesianToInternal(TMoleculeModel& model) {
     SetRow(model, 5, r.row, 3, 2, r.length, BondAngle(P(model, r.row), P(model, 5), P(model, 3)),
            DihedralAngle(P(model, 5), P(model, r.row), P(model, 3), P(model, 2)));
   }
+}
+
+void CartesianToInternal(TMoleculeModel& model) {
+  const int n = model.AtomCount;
+  FirstInternalRows(model);
   for (int row = 6; row <= n + 3; ++row) ChooseNearestReferences(model, row);
   if (n < 3) model.NonLinearMolecule = false;
   if (n == 3) {

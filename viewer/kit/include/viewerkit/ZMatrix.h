@@ -22,6 +22,13 @@ struct BondReference {
   double length = 0;
 };
 BondReference ChooseBondReference(const TMoleculeModel& model, int row);
+// Rows 1 to 5 of the internal coordinates: the reference points (also written into Coords),
+// atom 1 from them and atom 2 from its bond reference; every Cartesian-to-internal conversion
+// starts so.
+void FirstInternalRows(TMoleculeModel& model);
+// One internal-coordinate row: its references A, B, C and its length, angle and dihedral.
+void SetInternalRow(TMoleculeModel& model, int row, int a, int b, int c, const TInternalRow& values);
+
 // ChooseNearestReferences for row r: writes RefAtomA/B/C and InternalCoords of the row and
 // corrects LinearMolecule.
 void ChooseNearestReferences(TMoleculeModel& model, int row);

@@ -324,6 +324,9 @@ TEST_F(KomplexWindow, ComponentAnalysisRunWritesTheLatentDataAndOffersTheProfile
     EXPECT_GT(rows, 0);
     EXPECT_LT(rows, w.State().XYmat.RowCount() - 1);  // the reference solutions are left out
 
+    TDataMatrix profiles, profileLines;
+    ASSERT_TRUE(ReadDataFile(Work("ComplLambdaProfile.plt"), cols, rows, profiles, profileLines));
+    EXPECT_GT(rows, 0);
     // "Lambda - profiles" of "Neat" opens its plot and sets the column to 1.
     QTest::mouseClick(w.Button6, Qt::LeftButton);
     ASSERT_EQ(gRecorder.plots.size(), 1u);

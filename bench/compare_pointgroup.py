@@ -14,13 +14,11 @@ from pymatgen.core import Molecule
 from pymatgen.symmetry.analyzer import PointGroupAnalyzer
 
 folder = os.environ.get("TMPDIR", "/tmp")
-out = subprocess.run([sys.argv[1]], capture_output=True, text=True, check=True).stdout
-for line in out.splitlines():
-    # name atoms "atoms" group pruned <s> s (<n> tests) exhaustive <s> s (<n> tests) elements ...
-    fields = line.split()
-    name, atoms, group = fields[0], fields[1], fields[3]
-    ours, exhaustive = float(fields[5]), float(fields[10])
-    same = " ".join(fields[14:])
+
+
+def pymatgen_best(name):
+    """pymatgen's group of $TMPDIR/zx_bench_<name>.xyz and its best time of five after a
+    warm-up."""
     molecule = Molecule.from_file(os.path.join(folder, f"zx_bench_{name}.xyz"))
     theirs = None
     for k in range(6):
@@ -29,6 +27,22 @@ for line in out.splitlines():
         seconds = time.perf_counter() - start
         if k > 0 and (theirs is None or seconds < theirs):
             theirs = seconds
-    print(f"{name:18s} {atoms:>3s} atoms  {group:5s} ours {ours:8.4f} s  PointGroupAnalyzer {peer:5s} "
-          f"{theirs:8.4f} s  ratio {ours / theirs:6.3f}  |  exhaustive search {exhaustive:8.4f} s, "
-          f"ratio {exhaustive / theirs:6.3f}, {same}")
+    return peer, theirs
+
+
+def main():
+    out = subprocess.run([sys.argv[1]], capture_output=True, text=True, check=True).stdout
+    for line in out.splitlines():
+        # name atoms "atoms" group pruned <s> s (<n> tests) exhaustive <s> s (<n> tests) elements ...
+        fields = line.split()
+        name, atoms, group = fields[0], fields[1], fields[3]
+        ours, exhaustive = float(fields[5]), float(fields[10])
+        same = " ".join(fields[14:])
+        peer, theirs = pymatgen_best(name)
+        print(f"{name:18s} {atoms:>3s} atoms  {group:5s} ours {ours:8.4f} s  PointGroupAnalyzer {peer:5s} "
+              f"{theirs:8.4f} s  ratio {ours / theirs:6.3f}  |  exhaustive search {exhaustive:8.4f} s, "
+              f"ratio {exhaustive / theirs:6.3f}, {same}")
+
+
+if __name__ == "__main__":
+    main()

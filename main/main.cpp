@@ -2,6 +2,7 @@
 #include <QDir>
 
 #include "curvana/Curvana.h"
+#include "kinetto/Kinetto.h"
 #include "ligara/Ligara.h"
 #include "mainui/QtServices.h"
 #include "mainui/TCMain.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   options.printerInstalled = zx::PrinterInstalled();
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
+  options.exports.RotaceAVI = &RotaceAVI;
   options.exports.Ploty = &Ploty;
   options.exports.EditaceDat = &EditaceDat;
   options.exports.StaveniMatic = &StaveniMatic;

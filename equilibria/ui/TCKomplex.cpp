@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,7 +44,7 @@ namespace {
 
 constexpr int kHelp = 4000;
 constexpr int kFontPixels = 11;
-constexpr int kDesignWidth = 640;
+constexpr int kDesignWidth = 580;
 
 const char* const kCaption = "Spectrum - Stability/Dissociation Constants";
 const char* const kCaptionM = "Spectrum - Stability/Dissociation Constants & epsM";
@@ -231,7 +233,11 @@ TCKomplex::TCKomplex(const TCKomplexArgs& args, bool epsM, QWidget* parent)
   focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
                         [this](QWidget*, QWidget* now) { FocusMoved(now); });
 
-  resize(Scaled(kDesignWidth), Scaled(kDesignHeight - 20));
+  // The window keeps to the screen whatever its shape.
+  const QRect screenArea = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                            : QRect(0, 0, Scaled(kDesignWidth), screen);
+  resize(std::min(Scaled(kDesignWidth), screenArea.width()),
+         std::min(Scaled(kDesignHeight - 30), screenArea.height()));
 }
 
 TCKomplex::~TCKomplex() { disconnect(focusWatch_); }

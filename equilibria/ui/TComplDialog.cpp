@@ -25,6 +25,7 @@ namespace zx {
 namespace {
 
 constexpr int kHelp = 4050;
+constexpr int kFontPixels = 11;
 // The form's colour value 12316671 (blue in the high byte).
 const QColor kBackground(0xFF, 0xEF, 0xBB);
 
@@ -89,7 +90,10 @@ TComplDialog::TComplDialog(equil::TComplexState& state, QWidget* parent)
   pal.setColor(QPalette::Window, kBackground);
   setPalette(pal);
   setAutoFillBackground(true);
-  setFont(QFont(QStringLiteral("Arial")));
+  // Scaled with the screen height against 480 pixels.
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(std::max(1, PrimaryScreenHeight() * kFontPixels / 480));
+  setFont(font);
   setWindowState(Qt::WindowMaximized);
 
   auto* top = new QGridLayout(this);

@@ -302,7 +302,7 @@ TEST_F(ImportMenuWindow, DriveVectorForTheTitrationBuiltSavedReopenedAndPrinted)
   EXPECT_EQ(saved.Cell(0, 1), "    1     pH                  ");
 
   // From File: the shipped vector of the titration.
-  const std::string shipped = Sample(f, "PracRidVec/Indicator titration.riv");
+  const std::string shipped = Sample(f, "Ridvec/Indicator titration.riv");
   w.LineGrid() = TDataMatrix();
   script_.FileNext(shipped);
   Trigger(w, "DriVec", "From File");
@@ -324,7 +324,7 @@ TEST_F(ImportMenuWindow, DriveVectorForTheTitrationBuiltSavedReopenedAndPrinted)
   EXPECT_EQ(script_.dialogs().size(), dialogs);
 
   // Save as another file: the same lines under a new first line.
-  const std::string copy = f.Root() + "Data/PracRidVec/copy.riv";
+  const std::string copy = f.Root() + "Data/Ridvec/copy.riv";
   script_.FileNext(copy);
   Trigger(w, "DriVec", "Save to File as ...");
   EXPECT_EQ(script_.dialogs().back().fileName, "Indicator titration.riv");

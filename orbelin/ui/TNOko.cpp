@@ -1395,11 +1395,13 @@ void TNOko::ReportSceneError(const std::string& message) {
 
 QImage TNOko::GrabScene() { return glView_->grabFramebuffer(); }
 
-void TNOko::SetSceneDrawing(bool direct, bool cullBackFaces) {
+void TNOko::SetSceneDrawing(bool direct, bool cullBackFaces, bool markBackFaces) {
   directDrawing_ = direct;
   cullBackFaces_ = cullBackFaces;
+  markBackFaces_ = markBackFaces;
   renderer_.SetDirectDrawing(direct);
   renderer_.SetCullBackFaces(cullBackFaces);
+  renderer_.SetMarkBackFaces(markBackFaces);
 }
 
 QImage TNOko::RenderPicture(int width, int height, int pictureTarget) {
@@ -1412,6 +1414,7 @@ QImage TNOko::RenderPicture(int width, int height, int pictureTarget) {
     SceneRenderer renderer;
     renderer.SetDirectDrawing(directDrawing_);
     renderer.SetCullBackFaces(cullBackFaces_);
+    renderer.SetMarkBackFaces(markBackFaces_);
     renderer.InitGLContext(View, width, height);
     SceneInput in = MakeSceneInput(width, height);
     if (pictureTarget != 0) {

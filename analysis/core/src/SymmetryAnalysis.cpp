@@ -72,6 +72,27 @@ class AngleScan {
 
 }  // namespace
 
+SymmetryVariant SymmetryVariant::Vibrations() {
+  SymmetryVariant v;
+  v.atomSlack = false;
+  v.swapYZForEqualMoments = false;
+  v.alignAboutMainAxis = false;
+  v.linearInversionTolerance = 0.01;
+  v.linearTwoFoldAxesAlways = true;
+  v.sphericalTolerance = 0.01;
+  v.centreDistance = 0.08;
+  v.rotationReflectionPowers = false;
+  v.orderFourScanStart = -85;
+  v.sortedOrderFourCleanUp = true;
+  v.vibrationTwoFoldScan = true;
+  v.negateYAfterTdFrame = false;
+  v.planeTestInCsBranch = false;
+  v.flipListsInHandedness = false;
+  v.nameHighOrderCn = false;
+  v.findRings = false;
+  return v;
+}
+
 void ISymmetryWindow::ShowErrorBox(const std::string& text) {
   Messages().Show(MsgIcon::Error, text, MsgButtons::Ok, "");
 }
@@ -108,7 +129,9 @@ bool SymmetryAnalysis::LoadAtoms() {
     elements[k] = table_.Index(text_.AtomSymbol(i));
     if (modelSlack) slack[k] = model_.HalfCentroidDistance[k];
   }
-  if (!modelSlack && n > 0) {
+  if (!Variant.atomSlack) {
+    slack.assign(slack.size(), 0);
+  } else if (!modelSlack && n > 0) {
     const kit::ViewCentre vc = kit::ComputeViewCentre(text_, n);
     for (int i = 1; i <= n; ++i)
       slack[static_cast<std::size_t>(i)] = vc.halfCentroidDistance[static_cast<std::size_t>(i)];
@@ -409,6 +432,8 @@ bool SymmetryAnalysis::TestS(double angle, double tol) {
 // (a staggered ring turned by 72 degrees) is not an element.
 bool SymmetryAnalysis::TestRotationReflection(kit::TMatrix4 (*turn)(double), const TMatrix4& mirror,
                                               double angle, double tol) {
+  if (!Variant.rotationReflectionPowers)
+    return TestSymmetryOperation(e_, false, e_, false, turn(angle), true, mirror, 0, tol);
   const int n = std::max(1, static_cast<int>(std::lround(360.0 / angle)));
   const int order = n % 2 == 0 ? n : 2 * n;
   for (int k = 1; k < order; ++k) {
@@ -509,10 +534,15 @@ void SymmetryAnalysis::OrientToPrincipalAxes() {
   const bool linear = model_.LinearMolecule;
   if (linear && d12) Permute(0, 2, 1);
   if ((el.SymmetricTop || el.AsymmetricTop) && !linear) {
-    if (d12) Permute(0, 2, 1);
+    if (d12) {
+      if (Variant.swapYZForEqualMoments)
+        Permute(0, 2, 1);
+      else
+        Permute(1, 0, 2);
+    }
     PickMainAxis();
   }
-  AlignAboutMainAxis();
+  if (Variant.alignAboutMainAxis) AlignAboutMainAxis();
   double sense = 0;
   for (int i = 1; i <= n_; ++i) {
     const int z = table_.Index(text_.AtomSymbol(i));
@@ -810,9 +840,12 @@ void SymmetryAnalysis::LinearStage() {
   e.CinfList[1] = {90, 0, 0};
   for (int k = 1; k <= 10; ++k)
     AppendOrientation(e.VerticalPlaneCount, e.VerticalPlaneList, {0, 18.0 * k, 90});
+  const bool centre = TestSymmetryOperation(e_, false, e_, false, e_, false, inversion_, 0,
+                                            Variant.linearInversionTolerance);
   // The axes perpendicular to the molecule are C2 axes only when it has a centre.
-  if (TestSymmetryOperation(e_, false, e_, false, e_, false, inversion_, 0, 0.001)) {
+  if (Variant.linearTwoFoldAxesAlways || centre)
     for (int k = 1; k <= 10; ++k) AppendOrientation(e.C2Count, e.C2List, {0, 18.0 * k, 0});
+  if (centre) {
     e.SinfCount = 1;
     e.SinfList[1] = {90, 0, 0};
     for (int k = 1; k <= 10; ++k) AppendOrientation(e.S2Count, e.S2List, {0, 18.0 * k, 0});
@@ -918,12 +951,12 @@ bool SymmetryAnalysis::PlaneCandidates(const std::vector<std::array<double, 3>>&
 
 void SymmetryAnalysis::SphericalSearch() {
   TSymmetryElements& e = Elements;
-  const double tol = 0.001;
+  const double tol = Variant.sphericalTolerance;
   e.DiskPlanes = true;
   if (TestSymmetryOperation(e_, false, e_, false, e_, false, inversion_, 0, tol)) e.CentreCount = 1;
   int c = 0;
   for (int i = 1; i <= n_; ++i)
-    if (Length(Position(i).x, Position(i).y, Position(i).z) < 0.01) c = i;
+    if (Length(Position(i).x, Position(i).y, Position(i).z) < Variant.centreDistance) c = i;
   const int n = n_;
   window_.ShowProgress(true);
   window_.SetProgressMax(n * (n - 1) / 2 + 3 * n);
@@ -1098,7 +1131,7 @@ void SymmetryAnalysis::SphericalSearch() {
     for (int l = k + 1; l <= n; ++l) {
       Midpoint mp;
       mp.m = {(r(k).x + r(l).x) / 2, (r(k).y + r(l).y) / 2, (r(k).z + r(l).z) / 2, 0};
-      mp.usable = Length(mp.m.x, mp.m.y, mp.m.z) > 0.01;
+      mp.usable = Length(mp.m.x, mp.m.y, mp.m.z) > Variant.centreDistance;
       if (mp.usable) unit(mp.m.x, mp.m.y, mp.m.z, mp.u);
       mids.push_back(mp);
     }
@@ -1305,7 +1338,10 @@ void SymmetryAnalysis::SymmetricTopSearch() {
         lastPlane = t;
       }
     };
-    if (s.c2Spacing < 0) {
+    if (s.c2Spacing < 0 && Variant.vibrationTwoFoldScan) {
+      // 18..179 twice each, 180 once, every hit kept.
+      for (int k = 36; k <= 360; ++k) step(k / 2, false);
+    } else if (s.c2Spacing < 0) {
       // Case 2: 0 three times, 1..179 twice each, 180 once, every hit kept.
       for (int k = 0; k < 3; ++k) step(0, false);
       for (int t = 1; t <= 179; ++t) {
@@ -1405,9 +1441,14 @@ void SymmetryAnalysis::SymmetricTopSearch() {
     if (TestC(90, 0.018)) {
       add(e.C4Count, e.C4List);
       if (TestC(180, 0.018)) add(e.C2Count, e.C2List);
-      scan({-1, 365, 0.0036, 80, 0.0029, 80});
-      e.C2Count = KeepOrReplace(e.C2List, e.C2Count, 5);
-      e.VerticalPlaneCount = WindowAngles(e.VerticalPlaneList, e.VerticalPlaneCount, 80, 170);
+      scan({Variant.orderFourScanStart, 365, 0.0036, 80, 0.0029, 80});
+      if (Variant.sortedOrderFourCleanUp) {
+        spaced(e.C2Count, e.C2List, 80, 5, 355, true);
+        spaced(e.VerticalPlaneCount, e.VerticalPlaneList, 80, 5, 0, false);
+      } else {
+        e.C2Count = KeepOrReplace(e.C2List, e.C2Count, 5);
+        e.VerticalPlaneCount = WindowAngles(e.VerticalPlaneList, e.VerticalPlaneCount, 80, 170);
+      }
     }
     ShowCounts();
   }
@@ -1425,8 +1466,12 @@ void SymmetryAnalysis::SymmetricTopSearch() {
     if (TestS(180, 0.018)) add(e.S2Count, e.S2List);
     if (TestC(180, 0.018)) add(e.C2Count, e.C2List);
     scan({0, 180, 0.018, -1, e.S4Count > 0 ? 0.029 / 6 : 0.029, -1});
-    e.C2Count = KeepOrReplace(e.C2List, e.C2Count, 5);
-    e.VerticalPlaneCount = WindowAngles(e.VerticalPlaneList, e.VerticalPlaneCount, 80, 170);
+    if (Variant.vibrationTwoFoldScan) {
+      TwoFoldCleanUp();
+    } else {
+      e.C2Count = KeepOrReplace(e.C2List, e.C2Count, 5);
+      e.VerticalPlaneCount = WindowAngles(e.VerticalPlaneList, e.VerticalPlaneCount, 80, 170);
+    }
     if (e.VerticalPlaneCount > 1) {
       e.VerticalPlaneCount = 2;
       e.VerticalPlaneList[2].AngleY = e.VerticalPlaneList[1].AngleY + 90;
@@ -1443,6 +1488,42 @@ void SymmetryAnalysis::SymmetricTopSearch() {
       Permute(0, 2, 1);
     }
     ShowCounts();
+  }
+}
+
+// The clean-up of the vibration tool's two-fold scan: merged C2 axes kept at gaps of 40 from
+// the second on, without the last where it repeats the first turned by 180 or 360, and every
+// angle of both lists snapped to 0, 90 or 180 within 15 degrees.
+void SymmetryAnalysis::TwoFoldCleanUp() {
+  TSymmetryElements& e = Elements;
+  auto snap = [](double& a, bool straight) {
+    if (a > -15 && a < 15) a = 0;
+    if (a > 75 && a < 105) a = 90;
+    if (straight && a > 165 && a < 205) a = 180;
+  };
+  MergeCloseOrientations(e.C2Count, e.C2List);
+  if (e.C2Count > 1) {
+    int kept = 2;
+    for (int k = 3; k <= e.C2Count; ++k)
+      if (std::fabs(e.C2List[k].AngleY - e.C2List[kept].AngleY) > 40) e.C2List[++kept] = e.C2List[k];
+    const double first = e.C2List[1].AngleY;
+    const double half = std::fabs(e.C2List[kept].AngleY - 180 - first);
+    if (half > 10 && half < 40) --kept;
+    if (kept > 1 && std::fabs(e.C2List[kept].AngleY - 360 - first) < 40) --kept;
+    e.C2Count = kept;
+  }
+  for (int k = 1; k <= e.C2Count; ++k) {
+    snap(e.C2List[k].AngleX, false);
+    snap(e.C2List[k].AngleY, false);
+    snap(e.C2List[k].AngleZ, false);
+  }
+  if (e.VerticalPlaneCount > 1) {
+    e.VerticalPlaneCount = WindowAngles(e.VerticalPlaneList, e.VerticalPlaneCount, 80, 170);
+    for (int k = 1; k <= e.VerticalPlaneCount; ++k) {
+      snap(e.VerticalPlaneList[k].AngleX, true);
+      snap(e.VerticalPlaneList[k].AngleY, true);
+      snap(e.VerticalPlaneList[k].AngleZ, true);
+    }
   }
 }
 
@@ -1489,7 +1570,8 @@ void SymmetryAnalysis::NameAndComplete() {
     e.CinfCount = 1;
     text(6, "1");
     text(7, "oo");
-    if (TestSymmetryOperation(e_, false, e_, false, e_, false, inversion_, 0, 0.001)) {
+    if (TestSymmetryOperation(e_, false, e_, false, e_, false, inversion_, 0,
+                              Variant.linearInversionTolerance)) {
       name = {"D", "o", "o", "h"};
       text(1, "oo");
       text(15, "1");
@@ -1547,7 +1629,7 @@ void SymmetryAnalysis::NameAndComplete() {
       name = {"S", "4"};
     } else if (n == 3 && e.S6Count > 0) {
       name = {"S", "6"};
-    } else {
+    } else if (n <= 4 || Variant.nameHighOrderCn) {
       name = {"C", order};
     }
   }
@@ -1556,7 +1638,8 @@ void SymmetryAnalysis::NameAndComplete() {
   switch (branch) {
     case Branch::Mirror:
       Transform(Rx(90), 1);
-      if (TestSymmetryOperation(e_, false, e_, false, e_, false, mirrorXZ_, 0, 0.029)) {
+      if (!Variant.planeTestInCsBranch ||
+          TestSymmetryOperation(e_, false, e_, false, e_, false, mirrorXZ_, 0, 0.029)) {
         e.VerticalPlaneCount = 0;
         e.HorizontalPlaneCount = 1;
         e.HorizontalPlaneList[1] = {0, 0, 0};
@@ -1615,7 +1698,7 @@ void SymmetryAnalysis::NameAndComplete() {
       double s = 0;
       for (int i = 1; i <= n_; ++i)
         if (std::fabs(Position(i).x) < 0.1) s += Position(i).y;
-      if (s > 0)
+      if (Variant.negateYAfterTdFrame && s > 0)
         for (int i = 1; i <= n_; ++i) Position(i).y = -Position(i).y;
       const TOrientation c2[] = {{90, 0, 0}, {0, 45, 0}, {0, -45, 0}};
       const TOrientation c3[] = {{35.26, 0, 0}, {-35.26, 0, 0}, {90, 54.74, 0}, {90, -54.74, 0}};
@@ -1673,7 +1756,7 @@ void SymmetryAnalysis::CorrectHandedness() {
     const int z = ElementNumber(i);
     if (z != 1 && z != 6) x += z * Position(i).y;
   }
-  if (e.VerticalPlaneCount == 2)
+  if (Variant.flipListsInHandedness && e.VerticalPlaneCount == 2)
     for (TOrientationList* list : {&e.C2List, &e.VerticalPlaneList}) {
       const int count = list == &e.C2List ? e.C2Count : e.VerticalPlaneCount;
       for (int k = 1; k <= count && k <= list->capacity(); ++k) {
@@ -1694,6 +1777,14 @@ void SymmetryAnalysis::CorrectHandedness() {
 }
 
 bool SymmetryAnalysis::Run() {
+  if (!Prepare()) return false;
+  OrientToPrincipalAxes();
+  FindSymmetryElements();
+  Finish();
+  return true;
+}
+
+bool SymmetryAnalysis::Prepare() {
   TestCount = 0;
   if (!LoadAtoms()) {
     ShowError(Error);
@@ -1706,15 +1797,16 @@ bool SymmetryAnalysis::Run() {
     window_.SetCountText(row, "0");
   }
   ChooseReferenceTriple();
-  OrientToPrincipalAxes();
-  FindSymmetryElements();
+  return true;
+}
+
+void SymmetryAnalysis::Finish() {
   CorrectHandedness();
   FrameSnapshot.assign(static_cast<std::size_t>(n_) + 1, {});
   for (int i = 1; i <= n_; ++i) FrameSnapshot[static_cast<std::size_t>(i)] = P3(Position(i));
   model_.FittedPlane.shown = false;
-  if (model_.AtomCount == n_ && !model_.AtomicNumber.empty())
+  if (Variant.findRings && model_.AtomCount == n_ && !model_.AtomicNumber.empty())
     model_.RingsFound = kit::FindAromaticRings(model_, text_);
-  return true;
 }
 
 PointGroupTexts NamePointGroup(kit::TMoleculeModel& model, kit::MoleculeText& text,

@@ -28,6 +28,7 @@
 #include "platform/ScriptedMessages.h"
 #include "platform/qt/QtPlatform.h"
 #include "tabulo/Tabulo.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/QtWait.h"
 #include "testsupport/Matrices.h"
 
@@ -54,19 +55,7 @@ class EditorTest : public ::testing::Test {
            std::int32_t col = 1) {
     row_ = row;
     col_ = col;
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, script] {
-      auto* w = qobject_cast<TNoDatEdit*>(QApplication::activeModalWidget());
-      if (!w || !w->isVisible()) return;
-      timer->stop();
-      timer->deleteLater();
-      w->activateWindow();
-      (void)QTest::qWaitForWindowActive(w);
-      script(*w);
-      if (w->isVisible()) w->close();
-    });
-    timer->start();
+    test::WhenModalShown<TNoDatEdit>(script);
     RunDataEditor(args_, row_, col_, changed_);
   }
 

@@ -340,6 +340,12 @@ void MoleculeSet::ApplyFrontView() {
   ComputeSetCentroids();
 }
 
+void MoleculeSet::TurnSetAsShown(double viewX, double viewY, double viewZ) {
+  ComputeSetCentroids();
+  for (int i = 1; i <= n_; ++i) PutAtom(i, TurnY(TurnX(TurnZ(LinePoint(i), viewZ), viewX), viewY), 0);
+  ComputeSetCentroids();
+}
+
 void MoleculeSet::DrawShiftField(ShiftField& field) {
   ApplyFrontView();
   LayoutShiftField(field);

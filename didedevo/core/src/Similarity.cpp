@@ -37,20 +37,19 @@ std::vector<kit::Point3> Points(const kit::MoleculeText& text, int n) {
   return p;
 }
 
-// The greedy pairing of molecule 2's atoms with molecule 1's: equal element and value, free, the
-// nearest (the lowest number on a tie).
-struct Pairing {
-  std::vector<double> distance;  // by atom of molecule 1, 1-based
-  std::vector<int> partner;      // 0 for none
-  bool complete = true;
-  double mean = 0;
-};
+std::vector<int> Elements(const kit::MoleculeText& text, const kit::ElementTable& table, int n) {
+  std::vector<int> z(U(n) + 1, 0);
+  for (int k = 1; k <= n; ++k) z[U(k)] = table.Index(text.AtomSymbol(k));
+  return z;
+}
 
-Pairing PairAtoms(const std::vector<int>& z1, const std::vector<std::int32_t>& v1,
-                  const std::vector<kit::Point3>& p, const std::vector<int>& z2,
-                  const std::vector<std::int32_t>& v2, const std::vector<kit::Point3>& q) {
+}  // namespace
+
+AtomPairing PairAtoms(const std::vector<int>& z1, const std::vector<std::int32_t>& v1,
+                      const std::vector<kit::Point3>& p, const std::vector<int>& z2,
+                      const std::vector<std::int32_t>& v2, const std::vector<kit::Point3>& q) {
   const int n = static_cast<int>(p.size()) - 1;
-  Pairing r;
+  AtomPairing r;
   r.distance.assign(U(n) + 1, kNoPartner);
   r.partner.assign(U(n) + 1, 0);
   std::vector<char> taken(U(n) + 1, 0);
@@ -76,14 +75,6 @@ Pairing PairAtoms(const std::vector<int>& z1, const std::vector<std::int32_t>& v
   return r;
 }
 
-std::vector<int> Elements(const kit::MoleculeText& text, const kit::ElementTable& table, int n) {
-  std::vector<int> z(U(n) + 1, 0);
-  for (int k = 1; k <= n; ++k) z[U(k)] = table.Index(text.AtomSymbol(k));
-  return z;
-}
-
-}  // namespace
-
 RandomSequence& ProcessRandom() {
   static RandomSequence random;
   return random;
@@ -107,7 +98,9 @@ MorganResult MorganRenumber(kit::MoleculeText& text) {
   std::vector<int> index(stride, 0);
   for (int k = 1; k <= n; ++k) v[U(k)] = 1;
   int previous = 0, unchanged = 0;
-  while (unchanged < 11) {
+  // The statistic of a graph whose values swing (a centre with three neighbours) never stays;
+  // the passes end at kMaxMorganPasses then.
+  while (unchanged < 11 && r.passes < kMaxMorganPasses) {
     for (int k = 1; k <= n; ++k) {
       std::uint32_t sum = 0;  // wraps as 32-bit signed sums do
       for (int j : neighbours[U(k)]) sum += static_cast<std::uint32_t>(v[U(j)]);
@@ -274,7 +267,7 @@ bool MoleculeComparison::MatchAtoms() {
   const std::vector<int> z1 = Elements(b1_, table_, n), z2 = Elements(b2_, table_, n);
   const std::vector<kit::Point3> p = Points(b1_, n), q0 = Points(b2_, n);
   // Molecule 2 in each sign choice of its axes, the unchanged one first.
-  Pairing best;
+  AtomPairing best;
   for (int s = 0; s < 8; ++s) {
     std::vector<kit::Point3> q = q0;
     for (kit::Point3& v : q) {
@@ -282,7 +275,7 @@ bool MoleculeComparison::MatchAtoms() {
       if (s & 2) v.y = -v.y;
       if (s & 4) v.z = -v.z;
     }
-    Pairing r = PairAtoms(z1, values1_, p, z2, values2_, q);
+    AtomPairing r = PairAtoms(z1, values1_, p, z2, values2_, q);
     if (s == 0 || r.mean < best.mean) {
       best = std::move(r);
       signChoice_ = s;
@@ -321,7 +314,7 @@ void MoleculeComparison::FillPairColumns() {
   for (PairRow& row : rows_) {
     const int a = std::stoi(row.cells[0]);
     const double d = matched_[U(a - 1)];
-    row.cells[4] = "x";
+    row.cells[4].assign(1, 'x');
     row.cells[5] = d < kNoPartner ? kit::FixedText(d, 4) : std::string();
     sum += d;
     ++count;

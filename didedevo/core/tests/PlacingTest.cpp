@@ -99,6 +99,29 @@ TEST_F(ThreeMolecules, FrontViewPutsTheCentroidsAtOneDepth) {
               test::Distance(before[5], before[8]), 1e-3);
 }
 
+TEST_F(ThreeMolecules, SaveTurnHoldsWhatTheSceneShows) {
+  // The scene draws Ry(view y) . Rx(view x) . Rz(view z) . p (right-handed turns).
+  const double vx = 30, vy = -50, vz = 70, r = 3.141592653589793 / 180;
+  auto turn = [&](kit::AtomXyz p) {
+    double x = p.x * std::cos(vz * r) - p.y * std::sin(vz * r), y = p.x * std::sin(vz * r) + p.y * std::cos(vz * r);
+    double z = p.z;
+    const double y2 = y * std::cos(vx * r) - z * std::sin(vx * r);
+    z = y * std::sin(vx * r) + z * std::cos(vx * r);
+    const double x2 = x * std::cos(vy * r) + z * std::sin(vy * r);
+    z = -x * std::sin(vy * r) + z * std::cos(vy * r);
+    return kit::AtomXyz{x2, y2, z};
+  };
+  set.TurnSetAsShown(vx, vy, vz);
+  for (int i = 1; i <= set.N(); ++i) {
+    const kit::AtomXyz want = turn(before[static_cast<std::size_t>(i - 1)]);
+    const kit::AtomXyz got = set.text().AtomCoords(i);
+    EXPECT_NEAR(got.x, want.x, 1e-4) << i;
+    EXPECT_NEAR(got.y, want.y, 1e-4) << i;
+    EXPECT_NEAR(got.z, want.z, 1e-4) << i;
+    EXPECT_NEAR(set.model().Coords[static_cast<std::size_t>(i) + 3].z, want.z, 1e-4) << i;
+  }
+}
+
 TEST(FrontView, TwoMoleculesDoNotMove) {
   MoleculeSet set(test::Elements());
   set.SetSlotText(1, test::Water());

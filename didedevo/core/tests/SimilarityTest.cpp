@@ -7,6 +7,7 @@
 
 #include "TestMolecules.h"
 #include "didedevo/Similarity.h"
+#include "viewerkit/TextFields.h"
 
 namespace zx::didedevo {
 namespace {
@@ -66,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         MorganCase{"ConstantStatistic", Graph(3, {{1, 2, 1}}), 12, {1, 1, 0}},
         MorganCase{"NoBonds", Graph(4, {}), 11, {0, 0, 0, 0}},
         MorganCase{"OneAtom", Graph(1, {}), 11, {0}},
+        // A centre with three neighbours: the values swing between two classes and one, times 3,
+        // and the statistic with them.
+        MorganCase{"SwingingStatisticStops", Graph(4, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}}),
+                   kMaxMorganPasses, {}},
         // Nine neighbours each: 9^11 passes 2^31 and wraps; equal atoms stay equal.
         MorganCase{"WrapsPast2To31", Graph(10, Complete(10)), 11,
                    std::vector<std::int32_t>(10, Wrapped(9, 11))}),
@@ -153,6 +158,23 @@ INSTANTIATE_TEST_SUITE_P(Signs, TurnedCopy,
                                            TurnCase{0, 0, 94, 2}, TurnCase{0, 0, 188, 3},
                                            TurnCase{0, 124, 235, 4}, TurnCase{0, 0, 329, 5},
                                            TurnCase{0, 124, 141, 6}, TurnCase{0, 0, 235, 7}));
+
+TEST(PairAtoms, EqualAtomsGoToTheNearestTheLowestOnATie) {
+  // Atom 1 of molecule 1 lies nearer molecule 2's atom 3 than its atom 2 and takes it; atom 2
+  // gets the carbon that is left; atom 3 (oxygen) has its own.
+  const std::vector<std::int32_t> v = {5, 5, 2}, v2 = {2, 5, 5};
+  const std::vector<kit::Point3> p = {{}, {1, 0, 0}, {0, 0, 0}, {0, 3, 0}};
+  const std::vector<kit::Point3> q = {{}, {0, 3.5, 0}, {-1, 0, 0}, {1.2, 0, 0}};
+  const AtomPairing r = PairAtoms({0, 6, 6, 8}, v, p, {0, 8, 6, 6}, v2, q);
+  EXPECT_EQ(r.partner, (std::vector<int>{0, 3, 2, 1}));
+  EXPECT_NEAR(r.distance[1], 0.2, 1e-12);
+  EXPECT_NEAR(r.distance[2], 1.0, 1e-12);
+  EXPECT_TRUE(r.complete);
+  // Atom 2 alone, between two free candidates at distance 1: the lower number wins.
+  const AtomPairing tie = PairAtoms({0, 6, 6, 6}, {5, 5, 5}, {{}, {0, 9, 0}, {0, 0, 0}, {0, -9, 0}},
+                                    {0, 6, 6, 6}, {5, 5, 5}, {{}, {0, 9, 0}, {1, 0, 0}, {-1, 0, 0}});
+  EXPECT_EQ(tie.partner[2], 2);
+}
 
 TEST(MatchAtoms, IncompatibleMoleculesShowNoDistance) {
   MoleculeComparison cmp(test::Elements());
@@ -300,6 +322,21 @@ double BestRotationRmsd(const MoleculeComparison& cmp) {
   return std::sqrt((rot * Q - P).colwise().squaredNorm().mean());
 }
 
+// Runs the optimiser from state 0 on the paired molecules: the mean never rises and ends within
+// 0.05 of the best-rotation RMSD. Returns the final mean.
+double OptimizeBesideRmsd(MoleculeComparison& cmp) {
+  const double rmsd = BestRotationRmsd(cmp);
+  RandomSequence random;
+  const OptimizeOutcome out = cmp.OptimizeDistance(random);
+  EXPECT_TRUE(out.ran);
+  EXPECT_LT(out.best, out.start);
+  EXPECT_LE(out.best, rmsd + 0.05) << "start " << out.start << " rmsd " << rmsd;
+  EXPECT_NEAR(cmp.AverageDistance(), out.best, 1e-12);
+  EXPECT_EQ(cmp.AverageText().rfind("Average distance = ", 0), 0u);
+  EXPECT_NE(cmp.AverageText().find("   Difference = -"), std::string::npos);
+  return out.best;
+}
+
 TEST(Optimizer, LowersTheMeanToTheBestRotation) {
   std::vector<double> finals;
   for (int run = 0; run < 2; ++run) {
@@ -307,19 +344,29 @@ TEST(Optimizer, LowersTheMeanToTheBestRotation) {
     ASSERT_TRUE(cmp.LoadMolecule1(Loaded(test::Skewed())));
     ASSERT_TRUE(cmp.LoadMolecule2(Conformer()));
     ASSERT_EQ(cmp.message(), "");
-    const double rmsd = BestRotationRmsd(cmp);
-    RandomSequence random;
-    const OptimizeOutcome out = cmp.OptimizeDistance(random);
-    ASSERT_TRUE(out.ran);
-    EXPECT_LE(out.best, out.start);
-    EXPECT_LE(out.best, rmsd + 0.05) << "start " << out.start << " rmsd " << rmsd;
-    EXPECT_NEAR(cmp.AverageDistance(), out.best, 1e-12);
-    EXPECT_EQ(cmp.AverageText().rfind("Average distance = ", 0), 0u);
-    EXPECT_NE(cmp.AverageText().find("   Difference = -"), std::string::npos);
-    finals.push_back(out.best);
+    finals.push_back(OptimizeBesideRmsd(cmp));
   }
   // The same sequence from state 0 gives the same search.
   EXPECT_EQ(finals[0], finals[1]);
+}
+
+kit::MoleculeText Sample(const char* name) {
+  std::vector<std::string> lines = kit::SplitLines(
+      kit::ReadWholeFile(std::string(ZX_SOURCE_ROOT "/install/Data/Similarity of Molecules/") + name));
+  lines.emplace_back();
+  return kit::MoleculeText(std::move(lines));
+}
+
+TEST(ShippedSamples, TurnedCopyPairsAtZeroAndConformersOptimise) {
+  MoleculeComparison cmp(test::Elements());
+  ASSERT_TRUE(cmp.LoadMolecule1(Sample("lidocaine_conformer1.mol")));
+  ASSERT_TRUE(cmp.LoadMolecule2(Sample("lidocaine_conformer1_turned.mol")));
+  EXPECT_EQ(cmp.message(), "");
+  ASSERT_EQ(cmp.rows().size(), 17u);
+  for (const PairRow& row : cmp.rows()) EXPECT_LE(std::stod(row.cells[5]), 2e-4) << row.cells[0];
+  ASSERT_TRUE(cmp.LoadMolecule2(Sample("lidocaine_conformer2.mol")));
+  EXPECT_EQ(cmp.message(), "");
+  OptimizeBesideRmsd(cmp);
 }
 
 }  // namespace

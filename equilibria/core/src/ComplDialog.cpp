@@ -43,7 +43,7 @@ std::string ChangeText(double value) { return FormatFixed(value, 8); }
 
 std::string RealText(double value, int width) {
   std::string t = FormatExponent(value, width - 8, 4);
-  if (!t.empty() && t[0] != '-') t = " " + t;
+  if (!t.empty() && t[0] != '-') t.insert(t.begin(), ' ');
   if (static_cast<int>(t.size()) < width) t.insert(0, At(width) - t.size(), ' ');
   return t;
 }

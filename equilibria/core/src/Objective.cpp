@@ -1,5 +1,7 @@
 #include "equilibria/Objective.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +13,32 @@ namespace {
 
 constexpr double kTiny = 1e-20;
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// After the model's passes, passes go on until the concentrations have settled (at most
+// kSettleFactor times the passes): a strong complex converges slowly from the last
+// evaluation's concentrations, and a sum of unsettled concentrations depends on the
+// evaluations before it, so the optimisers would compare sums of different states.
+constexpr int kSettleFactor = 100;
+
+// The largest relative move of one pass, and whether the passes have settled: the distance
+// left, estimated from the contraction of the last two moves, is below 1e-10 relative (or the
+// move is at rounding level).
+class TSettle {
+ public:
+  void Track(double before, double after) {
+    const double d = std::abs(after - before);
+    if (d > 0) move_ = std::max(move_, d / std::max(std::abs(after), kTiny));
+  }
+  bool PassDone() {
+    const double move = move_, ratio = last_ > 0 ? move / last_ : 1;
+    last_ = move;
+    move_ = 0;
+    if (move <= 1e-14) return true;
+    return ratio < 1 && move * ratio / (1 - ratio) <= 1e-10;
+  }
+
+ private:
+  double move_ = 0, last_ = 0;
+};
 
 std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
@@ -59,7 +87,7 @@ void ObjectPasses(int type, int passes, Rows r, const double* k, double cM, doub
       return;
     default: break;
   }
-  for (int p = 0; p < passes; ++p) {
+  auto pass = [&]() {
     switch (type) {
       case 3:
       case 4: AcidBasePass(r, k[1], cT, h); break;
@@ -106,8 +134,16 @@ void ObjectPasses(int type, int passes, Rows r, const double* k, double cM, doub
         r[4] = cM / (1 + k[1] * r[1] * r[1] + 3 * k[2] * m * m * r[1] * r[1]);
         break;
       }
-      default: return;
+      default: break;
     }
+  };
+  for (int p = 0; p < passes; ++p) pass();
+  TSettle settle;
+  for (int extra = 0; extra < kSettleFactor * passes; ++extra) {
+    const std::array<double, 5> before = {r[1], r[2], r[3], r[4], r[5]};
+    pass();
+    for (int row = 1; row <= 5; ++row) settle.Track(before[At(row - 1)], r[row]);
+    if (settle.PassDone()) break;
   }
   if (type == 14) {
     FloorTiny(r[1]);
@@ -121,24 +157,36 @@ void ObjectPasses(int type, int passes, Rows r, const double* k, double cM, doub
 void SweptPasses(int type, int passes, const TComplexState& s, TFitTables& fit) {
   const double* k = fit.Constants.data();
   const int metalRow = type == 8 ? 5 : 4;
-  for (int p = 0; p < passes; ++p) {
+  // One pass: the two sweeps.
+  TSettle settle;
+  auto pass = [&]() {
     for (int i = 1; i <= s.ObjectCount(); ++i) {
       if (!s.ObjectUsed[At(i)]) continue;
       Rows r{fit.WorkConc, At(i)};
       FloorTiny(r[1]);
       const double L = r[1];
+      const double M0 = r[metalRow];
       r[metalRow] = type == 8 ? PositiveRoot(2 * k[1] * L, 1 + k[2] * L + k[3] * L * L,
                                              s.TotalMetal[At(i)], kTiny)
                               : PositiveRoot(2 * k[1] * L, 1 + k[2] * L * L, s.TotalMetal[At(i)], kTiny);
+      settle.Track(M0, r[metalRow]);
     }
     for (int i = 1; i <= s.ObjectCount(); ++i) {
       if (!s.ObjectUsed[At(i)]) continue;
       Rows r{fit.WorkConc, At(i)};
       FloorTiny(r[metalRow]);
       const double M = r[metalRow];
+      const double L0 = r[1];
       r[1] = type == 8 ? PositiveRoot(2 * k[3] * M, 1 + k[1] * M * M + k[2] * M, s.TotalLigand[At(i)], kTiny)
                        : PositiveRoot(2 * k[2] * M, 1 + k[1] * M * M, s.TotalLigand[At(i)], kTiny);
+      settle.Track(L0, r[1]);
     }
+  };
+  for (int p = 0; p < passes; ++p) pass();
+  settle = TSettle();
+  for (int extra = 0; extra < kSettleFactor * passes; ++extra) {
+    pass();
+    if (settle.PassDone()) break;
   }
   for (int i = 1; i <= s.ObjectCount(); ++i) {
     if (!s.ObjectUsed[At(i)]) continue;
@@ -233,11 +281,7 @@ double PredictAndSum(const TEquilibriumModel& model, const TComplexState& s, con
                                : conc * fit.WorkEps[At(J)][k];
     }
     predicted[n] = p;
-    const double d = p - observed[n];
-    if (relative)
-      sum += p == 0 ? kInf : (d / p) * (d / p);
-    else
-      sum += d * d;
+    sum += ResidualTerm(p, observed[n], relative);
   }
   return std::isfinite(sum) ? sum : kInf;
 }

@@ -14,6 +14,7 @@ namespace zx::equil {
 namespace {
 
 std::size_t At(int i) { return static_cast<std::size_t>(i); }
+constexpr double kConstantStep = 1.0;  // the derivative step of a constant parameter
 bool Blank(const std::string& text) { return StripBlanks(text).empty(); }
 double Number(const std::string& text) {
   return detail::CellNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
@@ -28,10 +29,14 @@ std::string SdText(double sd) {
 void InvertCholesky(TSquareMatrix& a, int m, bool& failed) {
   failed = false;
   const std::size_t n = At(m);
+  // A fit's Hessian is mostly zeros (an absorptivity meets only its own wavelength and the
+  // constants): the sums run over the nonzero elements of the factor's rows and of its
+  // inverse's columns, which gives every element as the full sums do.
   TSquareMatrix L(n + 1, std::vector<double>(n + 1, 0.0));
+  std::vector<std::vector<std::size_t>> rowNz(n + 1);  // the columns k < i of row i of L that are not 0
   for (std::size_t j = 1; j <= n; ++j) {
     double s = a[j][j];
-    for (std::size_t k = 1; k < j; ++k) s -= L[j][k] * L[j][k];
+    for (std::size_t k : rowNz[j]) s -= L[j][k] * L[j][k];
     if (!(s > 0)) {
       failed = true;
       return;
@@ -39,24 +44,31 @@ void InvertCholesky(TSquareMatrix& a, int m, bool& failed) {
     L[j][j] = std::sqrt(s);
     for (std::size_t i = j + 1; i <= n; ++i) {
       double t = a[i][j];
-      for (std::size_t k = 1; k < j; ++k) t -= L[i][k] * L[j][k];
+      for (std::size_t k : rowNz[j]) t -= L[i][k] * L[j][k];
+      if (t == 0) continue;
       L[i][j] = t / L[j][j];
+      rowNz[i].push_back(j);
     }
   }
   // The inverse of L (lower triangular), then inv(L)' inv(L).
   TSquareMatrix V(n + 1, std::vector<double>(n + 1, 0.0));
+  std::vector<std::vector<std::size_t>> colNz(n + 1);  // the rows k >= j of column j of V that are not 0
   for (std::size_t j = 1; j <= n; ++j) {
     V[j][j] = 1 / L[j][j];
+    colNz[j].push_back(j);
     for (std::size_t i = j + 1; i <= n; ++i) {
       double t = 0;
-      for (std::size_t k = j; k < i; ++k) t -= L[i][k] * V[k][j];
+      const std::vector<std::size_t>& ks = rowNz[i];
+      for (auto k = std::lower_bound(ks.begin(), ks.end(), j); k != ks.end(); ++k) t -= L[i][*k] * V[*k][j];
+      if (t == 0) continue;
       V[i][j] = t / L[i][i];
+      colNz[j].push_back(i);
     }
   }
   for (std::size_t i = 1; i <= n; ++i)
     for (std::size_t j = 1; j <= i; ++j) {
       double t = 0;
-      for (std::size_t k = i; k <= n; ++k) t += V[k][i] * V[k][j];
+      for (std::size_t k : colNz[i]) t += V[k][i] * V[k][j];
       a[i][j] = a[j][i] = t;
     }
 }
@@ -111,46 +123,89 @@ void InvertGaussJordan(TSquareMatrix& a, int m, bool& failed) {
 void TComplDialog::NumericHessian(std::vector<double>& x, TSquareMatrix& hessian,
                                   std::vector<double>& gradient, bool& valid) {
   valid = true;
-  const int m = ParamCount, n = ObsCount;
+  const int m = ParamCount, n = ObsCount, K = KeptWaveCount;
+  const TEquilibriumModel* model = EquilibriumModel(S->ModelType);
+  if (!model) return;
+  const double floor = model ? model->Floor : 0;
+  const bool relative = Settings().Relative;
   // The observations of each kept wavelength: an absorptivity moves only those.
-  std::vector<std::vector<int>> atWave(At(KeptWaveCount + 1));
+  std::vector<std::vector<int>> atWave(At(K + 1));
   for (int k = 1; k <= n; ++k) atWave[At(S->ResidualWave[At(k)])].push_back(k);
-  auto waveOf = [&](int j) { return j <= EpsParamCount ? (j - 1) % KeptWaveCount + 1 : 0; };
+  auto waveOf = [&](int j) { return j <= EpsParamCount ? (j - 1) % K + 1 : 0; };
+  // The species row of an absorptivity: the model's blocks, then the epsM metal block.
+  auto rowOf = [&](int j) {
+    const int b = (j - 1) / K;
+    return b < model->BlockCount ? model->BlockRows[b] : model->MetalIndex;
+  };
+  // Derivative columns: an absorptivity's over its wavelength's observations (in the order of
+  // atWave), a constant's over all of them.
   std::vector<std::vector<double>> D(At(m + 1));
   std::vector<double> up = x, down = x;
-  Evaluate(x, Predicted);
-  for (int j = 1; j <= m; ++j) {
-    const double h = x[At(j)] == 0 ? 0.01 : 0.01 * std::abs(x[At(j)]);
-    up[At(j)] = x[At(j)] + h;
-    down[At(j)] = x[At(j)] - h;
+  const double s0 = Evaluate(x, Predicted);
+  auto stepOf = [&](int j) {
+    // An absorptivity moves by 1 %; a constant (1000 x its logarithm) by 0.001 log units, as
+    // 1 % of a logarithm grows with the logarithm (0.19 at log beta 19) and the secant over
+    // it leaves the fit at a wrong optimum.
+    const double xj = x[At(j)];
+    return j > EpsParamCount ? kConstantStep : xj == 0 ? 0.01 : 0.01 * std::abs(xj);
+  };
+  // The absorptivities first, while WorkConc holds the concentrations of x: the predictions
+  // are linear in an absorptivity and the concentrations do not depend on it, so a step moves
+  // the predictions of its wavelength by the step times its species' concentration; the sums
+  // are those an evaluation of the stepped vector gives.
+  for (int j = 1; j <= EpsParamCount && model; ++j) {
+    const double h = stepOf(j);
+    // On its floor an absorptivity cannot step down (the objective raises it back): the slope
+    // from the point itself, not half of it.
+    const bool forward = x[At(j)] - h < floor;
+    const std::vector<int>& obs = atWave[At(waveOf(j))];
+    const auto& conc = S->Fit.WorkConc[At(rowOf(j))];
+    double sUp = s0, sDown = s0;
+    std::vector<double>& d = D[At(j)];
+    d.assign(obs.size(), 0.0);
+    for (std::size_t t = 0; t < obs.size(); ++t) {
+      const std::size_t o = At(obs[t]);
+      const double p = Predicted[o], c = conc[At(S->ResidualRow[o])];
+      const double pUp = p + h * c, pDown = forward ? p : p - h * c;
+      const double before = ResidualTerm(p, Observed[o], relative);
+      sUp += ResidualTerm(pUp, Observed[o], relative) - before;
+      if (!forward) sDown += ResidualTerm(pDown, Observed[o], relative) - before;
+      d[t] = (pUp - pDown) / (forward ? h : 2 * h);
+    }
+    gradient[At(j)] = (sUp - sDown) / (forward ? h : 2 * h);
+  }
+  for (int j = EpsParamCount + 1; j <= m; ++j) {
+    const double xj = x[At(j)], h = stepOf(j);
+    up[At(j)] = xj + h;
+    down[At(j)] = xj - h;
     const double sUp = Evaluate(up, PredictedUp);
     const double sDown = Evaluate(down, PredictedDown);
-    up[At(j)] = down[At(j)] = x[At(j)];
+    up[At(j)] = down[At(j)] = xj;
     gradient[At(j)] = (sUp - sDown) * 0.5 / h;
     std::vector<double>& d = D[At(j)];
     d.assign(At(n + 1), 0.0);
-    const int w = waveOf(j);
-    if (w)
-      for (int k : atWave[At(w)]) d[At(k)] = (PredictedUp[At(k)] - PredictedDown[At(k)]) * 0.5 / h;
-    else
-      for (int k = 1; k <= n; ++k) d[At(k)] = (PredictedUp[At(k)] - PredictedDown[At(k)]) * 0.5 / h;
+    for (int k = 1; k <= n; ++k) d[At(k)] = (PredictedUp[At(k)] - PredictedDown[At(k)]) * 0.5 / h;
   }
   for (int j = 1; j <= m; ++j)
     for (int k = j; k <= m; ++k) {
       const int wj = waveOf(j), wk = waveOf(k);
+      const std::vector<double>&dj = D[At(j)], &dk = D[At(k)];
       double t = 0;
       if (wj && wk) {
         if (wj == wk)
-          for (int o : atWave[At(wj)]) t += D[At(j)][At(o)] * D[At(k)][At(o)];
-      } else if (wj || wk) {
-        for (int o : atWave[At(wj ? wj : wk)]) t += D[At(j)][At(o)] * D[At(k)][At(o)];
+          for (std::size_t o = 0; o < dj.size(); ++o) t += dj[o] * dk[o];
+      } else if (wj) {
+        const std::vector<int>& obs = atWave[At(wj)];
+        for (std::size_t o = 0; o < obs.size(); ++o) t += dj[o] * dk[At(obs[o])];
       } else {
-        for (int o = 1; o <= n; ++o) t += D[At(j)][At(o)] * D[At(k)][At(o)];
+        for (int o = 1; o <= n; ++o) t += dj[At(o)] * dk[At(o)];
       }
       hessian[At(j)][At(k)] = hessian[At(k)][At(j)] = t;
     }
+  // Only a parameter that moves no prediction gets the guard: the curvature of an absorptivity
+  // is the sum of its species' squared concentrations, often far below 1e-9.
   for (int j = 1; j <= m; ++j)
-    if (hessian[At(j)][At(j)] < 1e-9) hessian[At(j)][At(j)] += 1e-9;
+    if (!(hessian[At(j)][At(j)] > 0)) hessian[At(j)][At(j)] += 1e-9;
 }
 
 void TComplDialog::SmoothEpsBlocks() {
@@ -191,12 +246,12 @@ void TComplDialog::TakeBestParameters() {
     Params[At(p)] = p > EpsParamCount ? 1000 * v : v;
   }
   RestoreBestConc();
-  for (int t = 0; t < ParamCount; ++t) {
-    const double sum = Evaluate(Params, Predicted);
-    Edit10 = SdText(SdOf(sum));
-    ButtonsEnabled = true;
-    Label13 = " Select method and set parameters ";
-  }
+  // One evaluation, not one per parameter: each settles the concentrations, so further ones
+  // from the state it leaves give the same sum.
+  const double sum = Evaluate(Params, Predicted);
+  Edit10 = SdText(SdOf(sum));
+  ButtonsEnabled = true;
+  Label13 = " Select method and set parameters ";
 }
 
 bool TComplDialog::EnoughObservations() {
@@ -393,6 +448,8 @@ void TComplDialog::Button3Click() {
   double lambda = Number(Edit5);
   IterationCount = static_cast<int>(Number(Edit6));
   const int m = ParamCount;
+  const TEquilibriumModel* model = EquilibriumModel(S->ModelType);
+  const double floor = model ? model->Floor : 0;
   std::vector<double> cur = Params, trial = Params, d(At(m + 1));
   BestSum = Evaluate(cur, Predicted);
   double ref = BestSum;
@@ -400,6 +457,15 @@ void TComplDialog::Button3Click() {
     if (Gauge1) Gauge1(it, IterationCount);
     bool valid = true;
     NumericHessian(cur, Hessian, Gradient, valid);
+    // An absorptivity on its floor that the sum would take below it stays there: the
+    // objective raises it back, so a step that counts on its move spoils the others' and the
+    // run creeps along the floor.
+    for (int j = 1; j <= EpsParamCount; ++j) {
+      if (!(cur[At(j)] <= floor && Gradient[At(j)] > 0)) continue;
+      Gradient[At(j)] = 0;
+      for (int k = 1; k <= m; ++k)
+        if (k != j) Hessian[At(j)][At(k)] = Hessian[At(k)][At(j)] = 0;
+    }
     bool failed = true;
     for (int tries = 0; tries < 10 && failed; ++tries) {
       for (int j = 1; j <= m; ++j) Hessian[At(j)][At(j)] *= 1 + lambda;

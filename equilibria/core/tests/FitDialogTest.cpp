@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 
 #include "Fixture.h"
 #include "datafiles/DataFile.h"
@@ -15,6 +16,7 @@
 #include "equilibria/Models.h"
 #include "equilibria/Run.h"
 #include "platform/ScriptedMessages.h"
+#include "presentation/NumberForms.h"
 
 namespace zx::equil {
 namespace {
@@ -148,10 +150,10 @@ struct DialogOnSample : ::testing::Test {
   std::unique_ptr<TComplexState> s = fx::NewState(root, "Compl");
   ScriptedMessages msgs;
   std::string Work() const { return root + "Data/Results/"; }
-  void Open(TComplDialog& dialog) {
-    ASSERT_TRUE(LoadSourceMatrix(*s, kEquil + "Complexes/Metal-ligand 1-1.dat"));
-    ASSERT_TRUE(LoadDriveVector(*s, kEquil + "Complexes/Ridvec/Metal-ligand 1-1.riv"));
-    ChooseModel(*s, 5);
+  void Open(TComplDialog& dialog, const std::string& name = "Metal-ligand 1-1", int model = 5) {
+    ASSERT_TRUE(LoadSourceMatrix(*s, kEquil + "Complexes/" + name + ".dat"));
+    ASSERT_TRUE(LoadDriveVector(*s, kEquil + "Complexes/Ridvec/" + name + ".riv"));
+    ChooseModel(*s, ButtonOfModel(model)->Button);
     ASSERT_TRUE(RunThroughAnalysis(*s, dialog));
   }
 };
@@ -191,7 +193,12 @@ TEST_F(DialogOnSample, ArchiveAloneGivesTheStatisticsOfItsParameters) {
   ASSERT_NE(row, std::string::npos);
   const std::string line = temp.substr(row, temp.find('\r', row) - row);
   EXPECT_EQ(line.find("<1e-6"), std::string::npos) << line;
-  EXPECT_NE(line.find("E-03"), std::string::npos) << line;  // an SD of about 1e-3 log units
+  // An SD of about 1e-3 log units: the third number of the row.
+  std::istringstream fields(line.substr(line.find("Beta11") + 6));
+  double value = 0, sd = 0;
+  fields >> value >> sd;
+  EXPECT_GT(sd, 3e-4) << line;
+  EXPECT_LT(sd, 3e-3) << line;
   // The parameters of the archive are those reported (the concentrations settle further).
   const std::string after = ReadWholeFile(Work() + "ZalPar.par");
   const std::size_t params = archive.find(" 4.5");
@@ -344,13 +351,17 @@ TEST_F(DialogOnSample, HessianEqualsThePlainForm) {
     std::vector<std::vector<double>> D(At(m + 1), std::vector<double>(At(n + 1)));
     std::vector<double> up(g.Predicted.size()), down(g.Predicted.size());
     for (int j = 1; j <= m; ++j) {
-      const double h = 0.01 * std::abs(x[At(j)]);
+      // An absorptivity by 1 %, a constant by 0.001 log units.
+      const double h = j > g.EpsParamCount ? 1.0 : 0.01 * std::abs(x[At(j)]);
       std::vector<double> xu = x, xd = x;
       xu[At(j)] += h;
       xd[At(j)] -= h;
+      // An absorptivity on its floor (0.01) from the point itself.
+      const bool forward = j <= g.EpsParamCount && x[At(j)] - h < 0.01;
+      if (forward) xd = x;
       for (int t = 0; t < 3; ++t) g.Evaluate(xu, up);
       for (int t = 0; t < 3; ++t) g.Evaluate(xd, down);
-      for (int k = 1; k <= n; ++k) D[At(j)][At(k)] = (up[At(k)] - down[At(k)]) * 0.5 / h;
+      for (int k = 1; k <= n; ++k) D[At(j)][At(k)] = (up[At(k)] - down[At(k)]) / (forward ? h : 2 * h);
     }
     bool valid = false;
     std::vector<double> p = x;
@@ -373,6 +384,124 @@ TEST_F(DialogOnSample, HessianEqualsThePlainForm) {
 namespace zx::equil {
 namespace {
 
+// The derivatives of the 1:2 titration, whose complexes are dilute (an absorptivity's
+// curvature, the sum of its species' squared concentrations, is about 1e-10): the predictions
+// are linear in an absorptivity, so its column is its species' concentration, also on the
+// floor; a constant's gradient is the slope of the sum.
+TEST_F(DialogOnSample, DerivativesOfTheDiluteComplexes) {
+  TComplDialog d;
+  d.Script = [](TComplDialog& g) {
+    // The constants at the initial values (log Beta12 12, log Beta11 6).
+    {
+      const int m = g.ParamCount;
+      std::vector<double> x = g.Params;
+      for (int t = 0; t < 20; ++t) g.Evaluate(x, g.Predicted);
+      bool valid = false;
+      std::vector<double> p = x;
+      g.NumericHessian(p, g.Hessian, g.Gradient, valid);
+      for (int j = g.EpsParamCount + 1; j <= m; ++j) {
+        auto sumAt = [&](double shift) {
+          std::vector<double> y = x;
+          y[At(j)] += shift;
+          double sum = 0;
+          for (int t = 0; t < 5; ++t) sum = g.Evaluate(y, g.Predicted);
+          return sum;
+        };
+        const double slope = (sumAt(0.05) - sumAt(-0.05)) / 0.1;
+        EXPECT_NEAR(g.Gradient[At(j)], slope, 0.01 * std::abs(slope)) << g.ParamNames[At(j)];
+      }
+    }
+    g.Edit5 = "1";
+    g.Edit6 = "20";
+    for (int run = 0; run < 5; ++run) g.Button3Click();
+    const int n = g.ObsCount, K = g.KeptWaveCount;
+    std::vector<double> x = g.Params;
+    for (int t = 0; t < 20; ++t) g.Evaluate(x, g.Predicted);
+    const std::vector<double> predicted = g.Predicted;
+    const SpeciesObjectTable conc = g.S->Fit.WorkConc;
+    const TEquilibriumModel& model = *EquilibriumModel(6);
+    int floored = 0, dilute = 0;
+    for (int j = 1; j <= g.EpsParamCount; ++j) floored += x[At(j)] <= model.Floor;
+    EXPECT_GT(floored, 0);
+    bool valid = false;
+    std::vector<double> p = x;
+    g.NumericHessian(p, g.Hessian, g.Gradient, valid);
+    for (int j = 1; j <= g.EpsParamCount; ++j) {
+      const int row = model.BlockRows[(j - 1) / K], k = (j - 1) % K + 1;
+      double curvature = 0, slope = 0;
+      for (int o = 1; o <= n; ++o) {
+        if (g.S->ResidualWave[At(o)] != k) continue;
+        const double c = conc[At(row)][At(g.S->ResidualRow[At(o)])];
+        curvature += c * c;
+        slope += 2 * c * (predicted[At(o)] - g.Observed[At(o)]);
+      }
+      dilute += curvature < 1e-9;
+      EXPECT_NEAR(g.Hessian[At(j)][At(j)], curvature, 1e-6 * curvature) << j;
+      // A forward difference on the floor (step 1e-4) is off by the step times the curvature.
+      EXPECT_NEAR(g.Gradient[At(j)], slope, 1e-6 * std::abs(slope) + 1e-3 * curvature) << j;
+    }
+    EXPECT_GT(dilute, 0);
+  };
+  Open(d, "Metal-ligand 1-2", 6);
+}
+
+}  // namespace
+}  // namespace zx::equil
+
+namespace zx::equil {
+namespace {
+
+// A 1:2 titration of strong complexes with bands that leave most absorptivities near 0
+// (log Beta12 9, log Beta11 4.5, noise 0.001): the initial values are 19 and 10, where 50
+// passes do not settle the concentrations, and the fit ends with many absorptivities on their
+// floor. Written as the data file and drive vector of the batch run.
+void WriteStrongTitration(const std::string& dat, const std::string& riv) {
+  constexpr int kSpectra = 20, kWaves = 61;
+  const double b11 = std::pow(10.0, 4.5), b12 = 1e9, cL = 1e-4;
+  TDataMatrix m(kWaves + 4, kSpectra + 1);
+  m.SetCell(0, 0, "Strong 1-2");
+  const char* names[] = {"V", "cMetal", "cLigand"};
+  for (int c = 1; c <= 3; ++c) m.SetCell(c, 0, names[c - 1]);
+  for (int k = 1; k <= kWaves; ++k) m.SetCell(3 + k, 0, std::to_string(295 + 5 * k));
+  std::mt19937_64 random(11);
+  std::normal_distribution<double> noise(0.0, 0.001);
+  auto band = [](double w, double centre, double height) {
+    const double d = (w - centre) / 40;
+    return height * std::exp(-d * d);
+  };
+  for (int i = 1; i <= kSpectra; ++i) {
+    const double cM = i == 1 ? 0 : i <= 3 ? 1e-4 * (i - 1) : 1.5 * cL * (i - 3) / (kSpectra - 3);
+    const double l = i == 2 || i == 3 ? 0 : cL;
+    // The free ligand by bisection on its mass balance.
+    double lo = 0, hi = l;
+    for (int t = 0; t < 200; ++t) {
+      const double L = 0.5 * (lo + hi), M = cM / (1 + b11 * L + b12 * L * L);
+      (L + (b11 * L + 2 * b12 * L * L) * M > l ? hi : lo) = L;
+    }
+    const double L = 0.5 * (lo + hi), M = cM / (1 + b11 * L + b12 * L * L);
+    m.SetCell(0, i, "obj" + std::to_string(i));
+    m.SetCell(1, i, "10");
+    m.SetCell(2, i, FormatExponent(cM, 7, 2));
+    m.SetCell(3, i, FormatExponent(l, 7, 2));
+    for (int k = 1; k <= kWaves; ++k) {
+      const double w = 295 + 5 * k;
+      const double a = L * band(w, 350, 8000) + b12 * L * L * M * band(w, 480, 15000) +
+                       b11 * L * M * band(w, 420, 10000) + M * band(w, 300, 500) + noise(random);
+      m.SetCell(3 + k, i, FormatFixed(a, 6));
+    }
+  }
+  ASSERT_TRUE(WriteDataFile(dat, m));
+  std::string roles = "Strong 1-2.riv\r\n" + std::to_string(kWaves + 3) + "\r\n";
+  for (int c = 1; c <= kWaves + 3; ++c) {
+    std::string name = m.Cell(c, 0);
+    name.resize(10, ' ');
+    std::string number = std::to_string(c);
+    number.insert(0, 5 - number.size(), ' ');
+    roles += std::string(1, c == 1 ? 'v' : c == 2 ? 'm' : c == 3 ? 'l' : 'w') + " " + number + "     " + name + "\r\n";
+  }
+  WriteWholeFile(riv, roles);
+}
+
 // The shipped titrations (known constants, noise 0.001) fitted by LevMar runs, and by the
 // simplex after a LevMar run.
 TEST(FitRecovery, BatchRunsFindTheConstants) {
@@ -383,21 +512,34 @@ TEST(FitRecovery, BatchRunsFindTheConstants) {
     bool epsM;
     std::vector<TBatchRun> runs;
     std::vector<double> constants;
+    double tolerance = 0.02, sd = 0.003;
   };
   const std::vector<TBatchRun> levMar = {{'L', 1, 10}, {'L', 1, 10}, {'L', 1, 10}};
+  // The 1:2 titration from its initial values 12 and 6, along the valley of the two
+  // correlated constants; its noise leaves log Beta12 a few hundredths from the true value.
+  const std::vector<TBatchRun> long12(6, TBatchRun{'L', 1, 50});
   const std::vector<Case> cases = {
       {"1:1", "Compl", "Complexes/Metal-ligand 1-1", 5, false, levMar, {4.5}},
       {"pKa", "Acid", "AcidBase/Indicator pKa 6", 1, false, levMar, {6.0}},
       {"1:1 simplex", "Compl", "Complexes/Metal-ligand 1-1", 5, false,
        {{'L', 1, 10}, {'S', 0.001, 2000}}, {4.5}},
+      {"1:2", "Compl", "Complexes/Metal-ligand 1-2", 6, false, long12, {7.5, 4.0}, 0.05, 0.0011},
+      {"strong 1:2", "Compl", "", 6, false, std::vector<TBatchRun>(4, TBatchRun{'L', 1, 10}), {9.0, 4.5}, 0.02,
+       0.0011},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TBatchFit f;
     f.DataRoot = fx::ScratchRoot("recovery");
     const std::size_t slash = c.source.find('/');
-    f.SourceFile = kEquil + c.source + ".dat";
-    f.DriveFile = kEquil + c.source.substr(0, slash) + "/Ridvec" + c.source.substr(slash) + ".riv";
+    if (c.source.empty()) {
+      f.SourceFile = f.DataRoot + "Strong 1-2.dat";
+      f.DriveFile = f.DataRoot + "Strong 1-2.riv";
+      WriteStrongTitration(f.SourceFile, f.DriveFile);
+    } else {
+      f.SourceFile = kEquil + c.source + ".dat";
+      f.DriveFile = kEquil + c.source.substr(0, slash) + "/Ridvec" + c.source.substr(slash) + ".riv";
+    }
     f.Mode = c.mode;
     f.ModelType = c.model;
     f.EpsM = c.epsM;
@@ -407,8 +549,8 @@ TEST(FitRecovery, BatchRunsFindTheConstants) {
     ASSERT_GE(r.Values.size(), c.constants.size());
     const std::size_t first = r.Values.size() - c.constants.size();
     for (std::size_t j = 0; j < c.constants.size(); ++j)
-      EXPECT_NEAR(r.Values[first + j], c.constants[j], 0.02) << r.Names[first + j];
-    EXPECT_LT(r.BestSd, 0.003);
+      EXPECT_NEAR(r.Values[first + j], c.constants[j], c.tolerance) << r.Names[first + j];
+    EXPECT_LT(r.BestSd, c.sd);
   }
 }
 

@@ -358,5 +358,27 @@ TEST(Objective, MetalAbsorptivityFromFiveOrSixMetalOnlyObjects) {
   }
 }
 
+// Strong complexes converge slowly from the last evaluation's concentrations; every
+// evaluation settles them, so a parameter vector gives the same predictions whatever was
+// evaluated before it (the optimisers compare those sums).
+TEST(ObjectiveMends, EvaluationsSettleTheConcentrations) {
+  const std::vector<ModelCase> cases = {{5, {7.0}}, {6, {12.0, 6.0}}, {7, {12.0, 6.0}}, {8, {12.0, 6.0, 12.0}},
+                                        {13, {12.0, 12.0}}, {14, {12.0, 24.0}}};
+  for (const ModelCase& mc : cases) {
+    SCOPED_TRACE(::testing::Message() << "model " << mc.modelType);
+    Set set = MakeSet(mc, false);
+    double sum = 0;
+    for (int e = 0; e < 3000; ++e)
+      EvaluateModel(*set.state, set.settings, set.observed, set.params, sum, set.predicted);
+    const std::vector<double> settled = set.predicted;
+    std::vector<double> weaker = set.params;
+    for (int j = 1; j <= static_cast<int>(mc.constants.size()); ++j) weaker[weaker.size() - At(j)] -= 3000;
+    EvaluateModel(*set.state, set.settings, set.observed, weaker, sum, set.predicted);
+    EvaluateModel(*set.state, set.settings, set.observed, set.params, sum, set.predicted);
+    for (std::size_t n = 1; n < settled.size(); ++n)
+      EXPECT_NEAR(set.predicted[n], settled[n], 1e-8 * std::abs(settled[n])) << n;
+  }
+}
+
 }  // namespace
 }  // namespace zx::equil

@@ -67,6 +67,11 @@ TEST_F(FitWindow, WholeFitOfTheOneToOneTitration) {
     WhenShown<TComplDialog>([&](TComplDialog& d) {
       dialogCaption = d.windowTitle().toStdString();
       EXPECT_TRUE(d.isMaximized());
+      EXPECT_EQ(d.property("helpContext").toInt(), 4050);
+      EXPECT_EQ(d.ListBox1->property("helpContext").toInt(), 4050);
+      EXPECT_EQ(d.CheckBox1->property("helpContext").toInt(), 0);
+      EXPECT_EQ(d.Edit8->toolTip(),
+                QString::fromUtf8("Vstup pro zadání počátečního odhadu parametru pro optimalizaci"));
       EXPECT_EQ(d.focusWidget(), d.Edit8);
       // The initial values are in: every line filled, the methods enabled.
       const int count = d.Core().ParamCount;
@@ -80,32 +85,39 @@ TEST_F(FitWindow, WholeFitOfTheOneToOneTitration) {
       EXPECT_EQ(d.Edit5->text(), QStringLiteral("1000"));
       EXPECT_EQ(d.Core().ParamNames[static_cast<std::size_t>(count)].substr(0, 10), "log Beta11");
 
-      // A line that is no number: named, and no parameter takes a new value.
+      // A line that is no number: named, and no parameter takes a new value, also not one
+      // typed into a line before it.
       const std::vector<double> before = d.Core().Params;
       const std::vector<std::string> best = Lines(d.ListBox2);
+      const auto enter = [&](int line, const std::string& text) {
+        QTest::mouseClick(d.ListBox1->viewport(), Qt::LeftButton, {},
+                          d.ListBox1->visualItemRect(d.ListBox1->item(line)).center());
+        d.Edit8->clear();
+        QTest::keyClicks(d.Edit8, QString::fromStdString(text));
+        QTest::keyClick(d.Edit8, Qt::Key_Return);
+      };
+      const std::string first = d.ListBox1->item(0)->text().toStdString();
       const std::string second = d.ListBox1->item(1)->text().toStdString();
       QTest::mouseClick(d.ListBox1->viewport(), Qt::LeftButton, {},
                         d.ListBox1->visualItemRect(d.ListBox1->item(1)).center());
       EXPECT_EQ(d.Edit8->text().toStdString(), second);
-      d.Edit8->clear();
-      QTest::keyClicks(d.Edit8, "abc");
-      QTest::keyClick(d.Edit8, Qt::Key_Return);
-      ASSERT_EQ(messages_.boxes().size(), 1u);
-      EXPECT_EQ(messages_.boxes()[0].text, equil::ParameterLineText(2, "abc"));
+      enter(1, "abc");
+      enter(0, "12345");
+      ASSERT_EQ(messages_.boxes().size(), 2u);
+      EXPECT_EQ(messages_.boxes()[1].text, equil::ParameterLineText(2, "abc"));
       EXPECT_EQ(d.Core().Params, before);
       EXPECT_EQ(Lines(d.ListBox2), best);
       // Typed again with a comma: taken as the decimal point.
-      QTest::mouseClick(d.ListBox1->viewport(), Qt::LeftButton, {},
-                        d.ListBox1->visualItemRect(d.ListBox1->item(1)).center());
-      d.Edit8->clear();
       std::string typed = second;
       if (const std::size_t dot = typed.find('.'); dot != std::string::npos) typed[dot] = ',';
-      QTest::keyClicks(d.Edit8, QString::fromStdString(typed));
-      EXPECT_EQ(d.Edit8->text().toStdString(), second);
-      QTest::keyClick(d.Edit8, Qt::Key_Return);
-      EXPECT_EQ(messages_.boxes().size(), 1u);
+      enter(1, typed);
+      EXPECT_EQ(d.ListBox1->item(1)->text().toStdString(), second);
+      enter(0, first);
+      EXPECT_EQ(messages_.boxes().size(), 2u);
       ExpectSameParams(d.Core().Params, before);
 
+      d.Edit5->setText(QStringLiteral("1"));
+      d.Edit6->setText(QStringLiteral("10"));
       for (int run = 0; run < 3; ++run) QTest::mouseClick(d.Button3, Qt::LeftButton);
       gaugeSteps = d.GaugeSteps();
       EXPECT_TRUE(AllFilled(d.ListBox1));
@@ -117,7 +129,7 @@ TEST_F(FitWindow, WholeFitOfTheOneToOneTitration) {
       QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(w.Button3, Qt::LeftButton);
-    EXPECT_EQ(messages_.boxes().size(), 1u) << messages_.texts().back();
+    EXPECT_EQ(messages_.boxes().size(), 2u) << messages_.texts().back();
     EXPECT_EQ(w.ActivationCount(), 1);
     EXPECT_TRUE(w.State().ParamsArchived);
     EXPECT_TRUE(fs::exists(Work("ZalPar.par")));
@@ -125,6 +137,13 @@ TEST_F(FitWindow, WholeFitOfTheOneToOneTitration) {
     EXPECT_FALSE(w.Button9->isEnabled());  // no printing
     EXPECT_FALSE(w.Button6->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The report holds the fitted constant (the sample was made with 4.50).
+    const std::string report = ReadWholeFile(Work("TempResult.txt"));
+    const std::size_t at = report.find("  log Beta11 ");
+    ASSERT_NE(at, std::string::npos) << report;
+    EXPECT_NEAR(std::stod(report.substr(at + 13, 16)), 4.5, 0.02) << report.substr(at, 80);
+    EXPECT_EQ(w.Label1->text().toStdString(), " Please wait! ");  // set by the report's head
 
     QTest::mouseClick(w.Button8, Qt::LeftButton);
     EXPECT_EQ(gRecorder.listed, std::vector<std::string>{Work("TempResult.txt")});
@@ -141,14 +160,15 @@ TEST_F(FitWindow, WholeFitOfTheOneToOneTitration) {
     EXPECT_EQ(gRecorder.plots[0].col, 0);  // the pick starts at 0
     EXPECT_EQ(w.State().GridRow, 3);
     const std::vector<int>& curves = w.State().CurveColumn;
-    EXPECT_EQ(w.State().GridCol, curves.size() > 2 ? curves[2] : col);
+    ASSERT_GT(curves.size(), 2u);
+    EXPECT_NE(curves[2], col);
+    EXPECT_EQ(w.State().GridCol, curves[2]);
     // "Plots Eps*Length": the row goes back to 1.
     QTest::mouseClick(w.Button11, Qt::LeftButton);
     EXPECT_EQ(gRecorder.plots.back().file, Work("ComplEpsL.plt"));
     EXPECT_EQ(w.State().GridRow, 1);
     // The fitting dialog and two plot windows closed; the activation ran once.
     EXPECT_EQ(w.ActivationCount(), 1);
-    EXPECT_EQ(w.Label1->text().toStdString(), " Run ");
     EXPECT_FALSE(w.Memo1->toPlainText().isEmpty());
     Screenshot(w, root_ + "window-after-run.png");
   });

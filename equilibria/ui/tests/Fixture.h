@@ -4,6 +4,7 @@
 // window and the results lister recorded.
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "equilibriaui/TCKomplex.h"
 #include "equilibriaui/TComplDialog.h"
 #include "platform/ScriptedMessages.h"
+#include "testsupport/ModalScript.h"
 
 namespace zx::test {
 
@@ -61,20 +63,8 @@ inline void RecordPrint(ShortString&, ShortString&, ShortString& file) {
 
 // Calls `script` with the first modal widget of type W once it is shown.
 template <typename W>
-void WhenShown(const std::function<void(W&)>& script) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, script] {
-    auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-    if (!w || !w->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    w->activateWindow();
-    (void)QTest::qWaitForWindowActive(w);
-    script(*w);
-    if (w->isVisible()) w->close();
-  });
-  timer->start();
+QPointer<QTimer> WhenShown(const std::function<void(W&)>& script) {
+  return WhenModalShown<W>(script);
 }
 
 // A click on a radio button's indicator (only it and the caption take the click).

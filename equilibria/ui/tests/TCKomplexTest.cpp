@@ -1,6 +1,7 @@
 // The stability-constant window: the guided steps, the drive vectors offered, the model
 // buttons, Run's checks, the component analysis, bad input and the keys.
 #include <QCheckBox>
+#include <QProgressBar>
 #include <QGroupBox>
 #include <QSpinBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "equilibria/ComplDialog.h"
 #include "equilibria/Run.h"
 #include "equilibria/WindowSteps.h"
+#include "platform/qt/QtPlatform.h"
 
 namespace zx::test {
 namespace {
@@ -125,14 +127,12 @@ TEST_F(KomplexWindow, OnlyDriveVectorsWithTheMatrixEntryCountAreOffered) {
                  DriveText("four.riv", {{'v', "V"}, {'l', "cL"}, {'w', "400"}, {'w', "410"}}));
   fs::create_directories(root_ + "Data/PracRidVec");
   WriteWholeFile(Scratch("stale.riv"), "stale");
-  TDataMatrix three(4, 3);
-  three.SetCell(0, 0, "Zuba");
-  for (int c = 1; c <= 3; ++c) three.SetCell(c, 1, "1");
-  WriteDataFile(Complexes("three.dat"), three);
-  TDataMatrix five(6, 3);
-  five.SetCell(0, 0, "Zuba");
-  for (int c = 1; c <= 5; ++c) five.SetCell(c, 1, "1");
-  WriteDataFile(Complexes("five.dat"), five);
+  for (int columns : {3, 5}) {
+    TDataMatrix m(columns + 1, 3);
+    m.SetCell(0, 0, "Zuba");
+    for (int c = 1; c <= columns; ++c) m.SetCell(c, 1, "1");
+    WriteDataFile(Complexes(columns == 3 ? "three.dat" : "five.dat"), m);
+  }
 
   Show([&](TCKomplex& w) {
     messages_.FileNext(Complexes("three.dat"));
@@ -218,6 +218,33 @@ TEST_F(KomplexWindow, ModelButtonsSetTheModelAndShowItsDefinition) {
       }
     });
   }
+}
+
+// F1 reads the helpContext of the control or of the window around it; both contexts have pages.
+TEST_F(KomplexWindow, HelpContextsAndTheirPages) {
+  Show([&](TCKomplex& w) {
+    EXPECT_EQ(w.property("helpContext").toInt(), 4000);
+    for (QWidget* c : std::initializer_list<QWidget*>{w.Button1, w.Edit2, w.RadioButton[5], w.CheckBox1,
+                                                      w.Memo1, w.Button8, w.BitBtn1})
+      EXPECT_EQ(c->property("helpContext").toInt(), 4000) << c->metaObject()->className();
+    for (QWidget* c : std::initializer_list<QWidget*>{w.GroupBox4, w.RadioButton[12], w.SpinEdit3,
+                                                      w.Button6, w.RadioButton[16], w.Gauge1})
+      EXPECT_EQ(c->property("helpContext").toInt(), 0) << c->metaObject()->className();
+  });
+  const std::string help = std::string(ZX_SOURCE_ROOT) + "/install/ExeC/Zelvix.chm";
+  for (int context : {4000, 4050})
+    EXPECT_TRUE(HelpPageFor(help, context).endsWith(QString::number(context) + QStringLiteral(".html")))
+        << context;
+}
+
+// The drive-vector step empties the scratch folder of ".riv" files: the installation keeps none
+// there.
+TEST(KomplexInstallation, TheScratchFolderHoldsNoShippedDriveVector) {
+  const fs::path scratch = fs::path(ZX_SOURCE_ROOT) / "install" / "Data" / "PracRidVec";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(scratch, ec))
+    EXPECT_NE(e.path().extension(), ".riv") << e.path();
+  EXPECT_TRUE(fs::exists(fs::path(ZX_SOURCE_ROOT) / "install" / "Data" / "Ridvec" / "Indicator titration.riv"));
 }
 
 TEST_F(KomplexWindow, RunWithoutAMethodOnlySaysSo) {
@@ -382,7 +409,11 @@ TEST_F(KomplexWindow, RunRefusesAResultsFolderThatCannotBeWritten) {
     Click(w.RadioButton[5]);
     fs::remove_all(root_ + "Data/Results");
     WriteWholeFile(root_ + "Data/Results", "a file where the folder should be");
+    bool fitted = false;
+    QPointer<QTimer> dialog = WhenShown<TComplDialog>([&](TComplDialog&) { fitted = true; });
     QTest::mouseClick(w.Button3, Qt::LeftButton);
+    delete dialog.data();
+    EXPECT_FALSE(fitted);
     ASSERT_EQ(messages_.boxes().size(), 1u);
     EXPECT_EQ(messages_.boxes()[0].text, equil::WorkFolderText(root_ + "Data/Results/"));
     EXPECT_EQ(messages_.boxes()[0].icon, MsgIcon::Error);

@@ -36,11 +36,13 @@ std::string DataRoot(const std::string& name, int copies = 1) {
   fs::remove_all(root);
   fs::create_directories(root / "Data/3ROdur");
   fs::create_directories(root / "Data/Results");
-  for (const auto& entry : fs::directory_iterator(fs::path(ZX_SOURCE_ROOT) / "install/Data/3ROdur"))
+  for (const auto& entry : fs::directory_iterator(fs::path(ZX_SOURCE_ROOT) / "install/Data/3ROdur")) {
+    if (!entry.is_regular_file()) continue;  // subfolders such as Force/ are no library entries
     for (int c = 0; c < copies; ++c) {
       const std::string prefix = copies > 1 ? std::to_string(1000 + c) + "_" : "";
       fs::copy_file(entry.path(), root / "Data/3ROdur" / (prefix + entry.path().filename().string()));
     }
+  }
   return root.string() + "/";
 }
 

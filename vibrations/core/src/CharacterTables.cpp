@@ -328,7 +328,9 @@ const std::vector<TGroupDescription>& Descriptions() {
         {"E", {"2", "-1", "2", "0", "0"}, "", "", "", "x^2-y^2,2z^2-x^2-y^2"},
         {"T1", {"3", "0", "-1", "-1", "1"}, "", "Rx,Ry,Rz", "", ""},
         {"T2", {"3", "0", "-1", "1", "-1"}, "x,y,z", "", "x,y,z", "xy,xz,yz"},
-       }},
+       },
+       "6",
+       {"T1", "T1", "T1", "T2", "T2", "T2"}},
       {"Th",
        {"E", "4C3", "4C3_2", "3C2", "i", "4S6", "4S6_5", "3sh"},
        {},
@@ -351,7 +353,9 @@ const std::vector<TGroupDescription>& Descriptions() {
         {"E", {"2", "0", "2", "-1", "0"}, "", "", "", "x^2-y^2,2z^2-x^2-y^2"},
         {"T1", {"3", "1", "-1", "0", "-1"}, "x,y,z", "Rx,Ry,Rz", "x,y,z", ""},
         {"T2", {"3", "-1", "-1", "0", "1"}, "", "", "", "xy,xz,yz"},
-       }},
+       },
+       "6",
+       {"T1", "T1", "T1", "T1", "T1", "T1"}},
       {"Oh",
        {"E", "C3", "C2", "C2'", "C4", "i", "S6", "sh", "sd", "S4"},
        {"239&", "299@", "200022#%", "289#", "4@", "569&%", "397@%", "350444#%", "549#%"},
@@ -428,8 +432,11 @@ void WriteCharacterTable(TCharacterTable& table, const TGroupDescription& group)
   for (int c = 1; c <= n; ++c) {
     const auto k = static_cast<std::size_t>(c - 1);
     table.Cell(c, 0) = std::string(group.Classes[k]);
-    table.Cell(c, n + 1) = c == 1 ? "1" : k - 1 < group.Codes.size() ? std::string(group.Codes[k - 1]) : "";
+    table.Cell(c, n + 1) = c == 1 ? std::string(group.IdentityCode)
+                                  : k - 1 < group.Codes.size() ? std::string(group.Codes[k - 1]) : "";
   }
+  for (std::size_t k = 0; k < group.ModeSpecies.size() && n + 1 + static_cast<int>(k) < TCharacterTable::kColumns; ++k)
+    table.Cell(n + 1 + static_cast<int>(k), n + 1) = std::string(group.ModeSpecies[k]);
   for (int p = 0; p < 4; ++p) table.Cell(n + 1 + p, 0) = TCharacterTable::kPropertyHeaders[static_cast<std::size_t>(p)];
   for (int r = 1; r <= n; ++r) {
     const TIrrepDescription& irrep = group.Irreps[static_cast<std::size_t>(r - 1)];

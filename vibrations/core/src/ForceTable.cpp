@@ -1,5 +1,6 @@
 #include "vibrations/ForceTable.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "datafiles/DataFile.h"
@@ -59,7 +60,9 @@ TForceTable ReadForceTable(const std::string& tableFile, const std::string& molF
         result.Message = kBadForceTableValue;
         return result;
       }
-      const std::optional<double> value = TryTextToFloat(text);
+      std::optional<double> value = TryTextToFloat(text);
+      // A force constant is a finite number of moderate size; others read as no number.
+      if (value && !(std::fabs(*value) < kLargestForceConstant)) value.reset();
       if (!value) {
         result.Outcome = TForceTableOutcome::BadNumber;
         result.Message = std::string(FloatConversionError(text).what()) + "\rFile " +

@@ -150,6 +150,7 @@ Eigen::MatrixXd BuildForceMatrix(const TForceField& field) {
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) {
       const double d = field.Distance(i, j);
+      if (d == 0) continue;  // atoms at one point: no direction, no force term
       const double k = PairForceConstant(field, i, j);
       const double kji = PairForceConstant(field, j, i);
       const kit::Point3& p = field.Positions[static_cast<std::size_t>(i)];

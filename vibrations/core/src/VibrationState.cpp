@@ -141,6 +141,7 @@ bool ParseMoleculeText(TVibrationState& s, IVibrationWindow& window, const std::
   s.AtomCount = n;
   AllocateArrays(s, n);
   s.BondCount = text.BondCount();
+  s.Model.BondCount = s.BondCount;
   kit::TMoleculeModel& m = s.Model;
   kit::CenterMolecule(text, n);
   try {

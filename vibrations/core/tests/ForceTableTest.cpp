@@ -48,6 +48,8 @@ TEST(ForceTable, OutcomesAndMessages) {
        "Bad value in Table of force constants"},
       {"no number", WaterTable("text.tfc", 2, 3, "7.6x"), TForceTableOutcome::BadNumber,
        "'7.6x' is not a valid floating point value\rFile text.tfc, column 2, row 3"},
+      {"too large", WaterTable("large.tfc", 3, 1, "1E+300"), TForceTableOutcome::BadNumber,
+       "'1E+300' is not a valid floating point value\rFile large.tfc, column 3, row 1"},
   };
   for (const Case& c : cases) {
     const TForceTable t = ReadForceTable(c.file, "/somewhere/water.mol", kWater);

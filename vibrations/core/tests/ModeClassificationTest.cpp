@@ -10,8 +10,8 @@
 namespace zx::vibrations {
 namespace {
 
-using test::Atom;
-using test::Molecule;
+using modes_test::Atom;
+using modes_test::Molecule;
 
 // A character table written by a test: one row per representation.
 struct Rep {
@@ -216,7 +216,7 @@ TEST(RotationMaps, NearestAtomAfterTheTurn) {
 }
 
 TEST(ClassifyModes, WaterInC2v) {
-  const Classified c(test::Water(), C2vTable(), {"C", "2", "v"});
+  const Classified c(modes_test::Water(), C2vTable(), {"C", "2", "v"});
   ASSERT_TRUE(c.modes.Classified);
   EXPECT_EQ(c.VibrationSpecies(), (std::map<std::string, int>{{"A1  ", 2}, {"B2  ", 1}}));
   for (int m = 0; m < 3; ++m) {
@@ -239,12 +239,12 @@ TEST(ClassifyModes, PercentMarkNeverCausesAMismatch) {
   TableSpec table = C2vTable();
   table.codes[3] = "323%";
   for (Rep& rep : table.reps) rep.characters[3] = "5";  // wrong everywhere, never compared
-  const Classified c(test::Water(), table, {"C", "2", "v"});
+  const Classified c(modes_test::Water(), table, {"C", "2", "v"});
   EXPECT_EQ(c.VibrationSpecies(), (std::map<std::string, int>{{"A1  ", 2}, {"B2  ", 1}}));
 }
 
 TEST(ClassifyModes, AmmoniaInC3vWithTwoDimensionalSpecies) {
-  const Classified c(test::Ammonia(), C3vTable(), {"C", "3", "v"});
+  const Classified c(modes_test::Ammonia(), C3vTable(), {"C", "3", "v"});
   EXPECT_EQ(c.VibrationSpecies(), (std::map<std::string, int>{{"A1  ", 2}, {"E   ", 4}}));
   for (int m = 0; m < 6; ++m) EXPECT_EQ(c.Ir(m), c.Label(m) == "E   " ? "x,y" : "z") << m;
 }
@@ -254,7 +254,7 @@ TEST(ClassifyModes, NoTableLeavesBlankMarks) {
   TCharacterTable cells = Cells(table);
   cells.Cell(0, 0).clear();
   TClassifierInput input;
-  const TForceField field = test::Water().Field();
+  const TForceField field = modes_test::Water().Field();
   input.Elements = field.Elements;
   input.RestPositions = field.Positions;
   input.Table = &cells;
@@ -280,7 +280,7 @@ TableSpec GivenLabels(std::vector<std::string> names, std::string identityCode) 
 TEST(ClassifyModes, GroupGivenLabelsTakeTheirSpeciesEntries) {
   // Fallback species: cell (1, n + 1) = 3 names representation 2 for unlabelled vibrations.
   {
-    const Classified c(test::Water(), GivenLabels({"T1", "T2"}, "3"), {"T", "d"});
+    const Classified c(modes_test::Water(), GivenLabels({"T1", "T2"}, "3"), {"T", "d"});
     for (int m = 0; m < 3; ++m) {
       EXPECT_EQ(c.Label(m), "T2  ") << m;
       EXPECT_EQ(c.Ir(m), "ir T2") << m;
@@ -292,7 +292,7 @@ TEST(ClassifyModes, GroupGivenLabelsTakeTheirSpeciesEntries) {
     TableSpec t = GivenLabels({"T1g", "T2g"}, "1");
     t.reps[0].characters[1] = "1";
     t.codes[1] = "1";  // every mode matches T1g
-    const Classified c(test::Water(), t, {"O", "h"});
+    const Classified c(modes_test::Water(), t, {"O", "h"});
     for (int m = 0; m < 3; ++m) {
       EXPECT_EQ(c.Label(m), "T2g ") << m;
       EXPECT_EQ(c.Ir(m), "ir T2g") << m;
@@ -302,7 +302,7 @@ TEST(ClassifyModes, GroupGivenLabelsTakeTheirSpeciesEntries) {
   // D4d and D5d: fixed labels of the rotation and translation rows; rotations take no entries.
   {
     TableSpec t = GivenLabels({"E1", "E3"}, "1");
-    const Classified c(test::Water(), t, {"D", "4", "d"});
+    const Classified c(modes_test::Water(), t, {"D", "4", "d"});
     EXPECT_EQ(c.Label(3), "E3  ");
     EXPECT_EQ(c.Label(4), "E3  ");
     EXPECT_EQ(c.Ir(3), "    ");
@@ -313,7 +313,7 @@ TEST(ClassifyModes, GroupGivenLabelsTakeTheirSpeciesEntries) {
   }
   {
     TableSpec t = GivenLabels({"E1g", "E1u"}, "1");
-    const Classified c(test::Water(), t, {"D", "5", "d"});
+    const Classified c(modes_test::Water(), t, {"D", "5", "d"});
     EXPECT_EQ(c.Label(3), "E1g ");
     EXPECT_EQ(c.Ir(3), "    ");
     EXPECT_EQ(c.Label(6), "E1u ");
@@ -324,7 +324,7 @@ TEST(ClassifyModes, GroupGivenLabelsTakeTheirSpeciesEntries) {
 TEST(ClassifyModes, RotationAndTranslationSpeciesFromTheCodeRow) {
   TableSpec t = GivenLabels({"T1", "T2"}, "3");
   t.extraCodes = {"T1", "T1", "T1", "T2", "T2", "T2"};
-  const Classified c(test::Water(), t, {"T", "d"});
+  const Classified c(modes_test::Water(), t, {"T", "d"});
   for (int m = 3; m < 6; ++m) EXPECT_EQ(c.Label(m), "T1  ") << m;
   for (int m = 6; m < 9; ++m) EXPECT_EQ(c.Label(m), "T2  ") << m;
 }

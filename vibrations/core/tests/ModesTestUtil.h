@@ -6,7 +6,7 @@
 
 #include "vibrations/NormalModes.h"
 
-namespace zx::vibrations::test {
+namespace zx::vibrations::modes_test {
 
 struct Atom {
   int element;
@@ -120,4 +120,4 @@ inline Molecule Irregular() {
           {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {0, 4, 4}, {1, 5, 5}, {2, 4, 6}}};
 }
 
-}  // namespace zx::vibrations::test
+}  // namespace zx::vibrations::modes_test

@@ -9,12 +9,12 @@
 namespace zx::vibrations {
 namespace {
 
-using test::Atom;
-using test::Molecule;
+using modes_test::Atom;
+using modes_test::Molecule;
 
 std::vector<Molecule> TestMolecules() {
-  return {test::Water(),   test::CarbonDioxide(),      test::HydrogenCyanide(), test::Ammonia(),
-          test::Methane(), test::SulfurHexafluoride(), test::Benzene(),         test::Irregular()};
+  return {modes_test::Water(),   modes_test::CarbonDioxide(),      modes_test::HydrogenCyanide(), modes_test::Ammonia(),
+          modes_test::Methane(), modes_test::SulfurHexafluoride(), modes_test::Benzene(),         modes_test::Irregular()};
 }
 
 TEST(PairForceConstant, ByBondCode) {
@@ -29,14 +29,14 @@ TEST(PairForceConstant, ByBondCode) {
   };
   for (const Case& c : cases) {
     const TForceField f =
-        test::MakeField({{c.elementA, 0, 0, 0}, {c.elementB, 0, 1.5, 0}}, {{0, 1, c.code}});
+        modes_test::MakeField({{c.elementA, 0, 0, 0}, {c.elementB, 0, 1.5, 0}}, {{0, 1, c.code}});
     EXPECT_DOUBLE_EQ(PairForceConstant(f, 0, 1), c.expected) << "code " << c.code;
     EXPECT_DOUBLE_EQ(PairForceConstant(f, 1, 0), c.expected) << "code " << c.code;
   }
 }
 
 TEST(PairForceConstant, TableValueTakenToTwoDecimalsReplacesBondCode) {
-  TForceField f = test::MakeField({{8, 0, 0, 0}, {1, 0, 1, 0}}, {{0, 1, 3}});
+  TForceField f = modes_test::MakeField({{8, 0, 0, 0}, {1, 0, 1, 0}}, {{0, 1, 3}});
   f.PairTable = {0, 7.456, 7.454, 0};
   EXPECT_DOUBLE_EQ(PairForceConstant(f, 0, 1), 7.46);
   EXPECT_DOUBLE_EQ(PairForceConstant(f, 1, 0), 7.45);
@@ -75,7 +75,7 @@ TEST(ForceMatrix, SymmetricWithTheTranslationsAsNullVectors) {
 TEST(ForceMatrix, FlatPairTermsFollowTheRule) {
   // A pair along y: x and z differences are 0, so their product terms are flat.
   const double d = 1.5, k = 2.0;
-  TForceField f = test::MakeField({{8, 0, 0, 0}, {8, 0, d, 0}}, {{0, 1, 2}});
+  TForceField f = modes_test::MakeField({{8, 0, 0, 0}, {8, 0, d, 0}}, {{0, 1, 2}});
   Eigen::MatrixXd m = BuildForceMatrix(f);
   EXPECT_DOUBLE_EQ(m(1, 4), -k * d);  // y: -K D_y D_y / d
   EXPECT_DOUBLE_EQ(m(0, 3), -k / d);  // x flat
@@ -86,16 +86,24 @@ TEST(ForceMatrix, FlatPairTermsFollowTheRule) {
   EXPECT_DOUBLE_EQ(m(0, 3), 0.0);
   EXPECT_DOUBLE_EQ(m(1, 4), -k * d);
   // A pair along x: y is flat and replaced also under the main-axis rule.
-  f = test::MakeField({{8, 0, 0, 0}, {8, d, 0, 0}}, {{0, 1, 2}});
+  f = modes_test::MakeField({{8, 0, 0, 0}, {8, d, 0, 0}}, {{0, 1, 2}});
   f.FlatOnMainAxisOnly = true;
   m = BuildForceMatrix(f);
   EXPECT_DOUBLE_EQ(m(1, 4), -k / d);
   EXPECT_DOUBLE_EQ(m(2, 5), 0.0);
 }
 
+TEST(ForceMatrix, AtomsAtOnePointAddNothing) {
+  const TForceField f = modes_test::MakeField({{6, 0, 0, 0}, {8, 0, 0, 0}, {1, 0, 1, 0}}, {{0, 1, 1}, {0, 2, 1}});
+  const Eigen::MatrixXd m = BuildForceMatrix(f);
+  EXPECT_TRUE(m.allFinite());
+  EXPECT_EQ(m.block(0, 3, 3, 3).cwiseAbs().maxCoeff(), 0.0);
+  EXPECT_EQ(BuildForceMatrixAndSolve(f, false).ModeCount(), 9);
+}
+
 TEST(ForceMatrix, TripleBondConstantIsNegative) {
   const double d = 1.2;
-  const TForceField f = test::MakeField({{6, 0, 0, 0}, {7, 0, d, 0}}, {{0, 1, 3}});
+  const TForceField f = modes_test::MakeField({{6, 0, 0, 0}, {7, 0, d, 0}}, {{0, 1, 3}});
   const Eigen::MatrixXd m = BuildForceMatrix(f);
   EXPECT_DOUBLE_EQ(m(1, 4), 100.0 * d);
   EXPECT_DOUBLE_EQ(m(1, 1), -100.0 * d);
@@ -122,7 +130,7 @@ TEST(JacobiEigenSym, AgreesWithEigenOnTheWholeMatrix) {
 }
 
 TEST(JacobiEigenSym, DegenerateVectorsStayInsideOneBlock) {
-  for (const Molecule& m : {test::CarbonDioxide(), test::SulfurHexafluoride()}) {
+  for (const Molecule& m : {modes_test::CarbonDioxide(), modes_test::SulfurHexafluoride()}) {
     const Eigen::MatrixXd f = BuildForceMatrix(m.Field());
     const std::vector<std::vector<int>> blocks = DecoupledBlocks(f);
     std::vector<int> blockOf(static_cast<std::size_t>(f.rows()));
@@ -138,7 +146,7 @@ TEST(JacobiEigenSym, DegenerateVectorsStayInsideOneBlock) {
     }
   }
   // The linear molecule along y decouples into its x, y and z coordinates.
-  const std::vector<std::vector<int>> co2 = DecoupledBlocks(BuildForceMatrix(test::CarbonDioxide().Field()));
+  const std::vector<std::vector<int>> co2 = DecoupledBlocks(BuildForceMatrix(modes_test::CarbonDioxide().Field()));
   const std::vector<std::vector<int>> expected = {{0, 3, 6}, {1, 4, 7}, {2, 5, 8}};
   EXPECT_EQ(co2, expected);
 }
@@ -184,12 +192,12 @@ TEST(NormalModes, SymmetricLinearTriatomicHandDerived) {
                                   3 * across[0], across[0] + 2 * across[1], across[0] + 2 * across[1],
                                   0, 0, 0};
   std::sort(expected.rbegin(), expected.rend());
-  const TEigenSolution s = JacobiEigenSym(BuildForceMatrix(test::CarbonDioxide().Field()));
+  const TEigenSolution s = JacobiEigenSym(BuildForceMatrix(modes_test::CarbonDioxide().Field()));
   for (int k = 0; k < 9; ++k) EXPECT_NEAR(s.Values(k), expected[static_cast<std::size_t>(k)], 1e-9) << k;
 }
 
 TEST(NormalModes, WaterRowLayoutAndOwnEigenvalues) {
-  const Molecule m = test::Water();
+  const Molecule m = modes_test::Water();
   const Eigen::MatrixXd f = BuildForceMatrix(m.Field());
   const TNormalModes modes = BuildForceMatrixAndSolve(m.Field(), false);
   ASSERT_EQ(modes.ModeCount(), 9);
@@ -223,7 +231,7 @@ TEST(NormalModes, WaterRowLayoutAndOwnEigenvalues) {
 
 TEST(NormalModes, PlanarRotationEigenvaluesFollowTheirRows) {
   // Benzene's out-of-plane rotations carry flat-pair terms; every row keeps its own value.
-  const Molecule m = test::Benzene();
+  const Molecule m = modes_test::Benzene();
   const Eigen::MatrixXd f = BuildForceMatrix(m.Field());
   const TNormalModes modes = BuildForceMatrixAndSolve(m.Field(), false);
   for (int r = 0; r < modes.VibrationCount(); ++r) {
@@ -249,7 +257,7 @@ TEST(Degeneracy, WindowOfThreeHundredths) {
 }
 
 TEST(Degeneracy, DegenerateVibrationsOfCarbonDioxide) {
-  const TNormalModes modes = BuildForceMatrixAndSolve(test::CarbonDioxide().Field(), true);
+  const TNormalModes modes = BuildForceMatrixAndSolve(modes_test::CarbonDioxide().Field(), true);
   ASSERT_EQ(modes.VibrationCount(), 4);
   std::vector<int> counts(modes.DegeneracyCount.begin(), modes.DegeneracyCount.begin() + 4);
   std::sort(counts.begin(), counts.end());

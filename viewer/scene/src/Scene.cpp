@@ -24,8 +24,6 @@ enum Op : std::int32_t {
   kVertex, kBegin, kEnd, kCone, kCullOn, kCullOff, kMarkOn, kMarkOff
 };
 
-// The colour of marked back faces.
-constexpr GLfloat kBackMarker[4] = {0, 1, 0, 1};
 
 // The rotations that turn the local z axis onto a direction.
 struct AlignAngles {
@@ -442,7 +440,7 @@ void SceneRenderer::UpdateLabelTextures(const SceneLabels* labels) {
 
 std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   const TViewState& v = in.view;
-  glViewport(0, 0, in.viewportWidth, in.viewportHeight);
+  glViewport(in.frame.viewportX, 0, in.viewportWidth, in.viewportHeight);
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixd(ProjectionMatrix(v, in.viewportHeight > 0
                                         ? double(in.viewportWidth) / in.viewportHeight
@@ -465,7 +463,8 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-  modelView_ = ModelViewMatrix(v);
+  modelView_ = in.frame.singleAngles ? ModelViewMatrix(v, in.frame.angles, in.frame.shiftX)
+                                     : ModelViewMatrix(v);
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixd(modelView_.data());
   if (!draw) return {};
@@ -483,7 +482,8 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
     const GLfloat none[] = {0, 0, 0, 1};
     glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
     for (GLenum p : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR}) glMaterialfv(GL_BACK, p, none);
-    glMaterialfv(GL_BACK, GL_EMISSION, kBackMarker);
+    const GLfloat marker[] = {kBackFaceMarker[0], kBackFaceMarker[1], kBackFaceMarker[2], 1};
+    glMaterialfv(GL_BACK, GL_EMISSION, marker);
   }
 
   if (sw.blackBackground) {
@@ -507,7 +507,7 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
     SceneInput bounded = in;
     bounded.atomCount = n;
     DrawAtoms(bounded, pos);
-    if (in.ringsFound && sw.multiplicity && in.rings)
+    if (in.ringsFound && (sw.multiplicity || in.frame.aviBonds) && in.rings)
       for (const SceneRing& r : *in.rings)
         DrawRingTorus(r.radius, kRingTubeRadius, {r.normalX, r.normalY, r.normalZ},
                       {r.centreX, r.centreY, r.centreZ}, v);
@@ -721,7 +721,8 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
     const auto& p1 = pos[static_cast<std::size_t>(bond.first)];
     const auto& p2 = pos[static_cast<std::size_t>(bond.second)];
     const int code = bond.code;
-    if (code == kit::kCrystalEdge) {
+    const bool avi = in.frame.aviBonds;
+    if (code == kit::kCrystalEdge && !avi) {
       Colour(0, 0, 0);
       Emit(kLineWidth, 1);
       Emit(kBegin, 0, 0, 0, 0, GL_LINES);
@@ -731,7 +732,7 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
       continue;
     }
     if ((a1.atomicNumber == 1 || a2.atomicNumber == 1) && !sw.showHydrogens) continue;
-    const bool stick = code >= 1 && code <= 4;
+    const bool stick = (code >= 1 && code <= 4) || (avi && code >= 15);
     const bool blended = code >= 11 && code <= 14;
     if (!stick && !blended && code != kit::kSphere && code != kit::kRings) continue;
 
@@ -760,41 +761,54 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
       const Alignment align = Align(dx, dy, dz);
       const int base = blended ? code - 10 : code;
       if (stick || blended) {
-        const int passes = code == kit::kSingleBlend ? 2 : 1;
+        // The AVI look keeps the halves of codes 12-14 opaque and draws code 11 once.
+        const bool halvesTranslucent = blended && (!avi || code == kit::kSingleBlend);
+        HalfColour o1 = h1, o2 = h2;
+        o1.translucent = o2.translucent = false;
+        const HalfColour& c1 = halvesTranslucent ? h1 : o1;
+        const HalfColour& c2 = halvesTranslucent ? h2 : o2;
+        const int passes = code == kit::kSingleBlend && !avi ? 2 : 1;
         for (int pass = 0; pass < passes; ++pass) {
-          if (blended) BeginTranslucent();
-          ApplyHalf(h1);
+          if (halvesTranslucent) BeginTranslucent();
+          ApplyHalf(c1);
           Cylinder(bigR, l1);
           Emit(kTranslate, 0, 0, l1);
-          ApplyHalf(h2);
+          ApplyHalf(c2);
           Cylinder(bigR, l2);
           Emit(kTranslate, 0, 0, -l1);
-          if (blended) EndTranslucent();
+          if (halvesTranslucent) EndTranslucent();
         }
-        if (sw.multiplicity && base >= 2 && base <= 4) {
-          if (blended) BeginTranslucent();
-          const double cr = 1.4 * bigR;
-          if (base == 2 || base == 3) {
-            ApplyHalf(h1);
-            Collar(cr, 0.7 * l1, 0.8 * l1);
-            ApplyHalf(h2);
-            Collar(cr, l1 + 0.2 * l2, l1 + 0.3 * l2);
-          }
-          if (base == 3) {
-            ApplyHalf(h1);
-            Collar(cr, 0.95 * l1, l1);
-            ApplyHalf(h2);
-            Collar(cr, l1, l1 + 0.05 * l2);
-          }
-          if (base == 4) {
-            ApplyHalf(h1);
-            Cone(bigR, 1.5 * bigR, l1 / 2, 3 * l1 / 4);
-            Cone(1.5 * bigR, 1.5 * bigR, 3 * l1 / 4, l1);
-            ApplyHalf(h2);
-            Cone(1.5 * bigR, 1.5 * bigR, l1, l1 + l2 / 4);
-            Cone(1.5 * bigR, bigR, l1 + l2 / 4, l1 + l2 / 2);
-          }
-          if (blended) EndTranslucent();
+        // One decoration, translucent or opaque.
+        auto decorate = [&](bool translucent, auto&& draw) {
+          if (translucent) BeginTranslucent();
+          draw(translucent ? h1 : o1, translucent ? h2 : o2);
+          if (translucent) EndTranslucent();
+        };
+        const double cr = 1.4 * bigR;
+        if ((sw.multiplicity || avi) && base >= 2 && base <= 4) {
+          if (base == 2 || base == 3)
+            decorate(blended && (!avi || code == kit::kDoubleBlend), [&](const HalfColour& first, const HalfColour& second) {
+              ApplyHalf(first);
+              Collar(cr, 0.7 * l1, 0.8 * l1);
+              ApplyHalf(second);
+              Collar(cr, l1 + 0.2 * l2, l1 + 0.3 * l2);
+            });
+          if (base == 3)
+            decorate(blended, [&](const HalfColour& first, const HalfColour& second) {
+              ApplyHalf(first);
+              Collar(cr, 0.95 * l1, l1);
+              ApplyHalf(second);
+              Collar(cr, l1, l1 + 0.05 * l2);
+            });
+          if (base == 4)
+            decorate(blended, [&](const HalfColour& first, const HalfColour& second) {
+              ApplyHalf(first);
+              Cone(bigR, 1.5 * bigR, l1 / 2, 3 * l1 / 4);
+              Cone(1.5 * bigR, 1.5 * bigR, 3 * l1 / 4, l1);
+              ApplyHalf(second);
+              Cone(1.5 * bigR, 1.5 * bigR, l1, l1 + l2 / 4);
+              Cone(1.5 * bigR, bigR, l1 + l2 / 4, l1 + l2 / 2);
+            });
         }
       } else if (code == kit::kSphere) {
         Colour(10, 73, 64);

@@ -148,6 +148,14 @@ std::array<double, 16> ModelViewMatrix(const TViewState& v) {
   return m;
 }
 
+std::array<double, 16> ModelViewMatrix(const TViewState& v, const SingleAngles& a, float shiftX) {
+  M4 m = Translate(v.TransX - shiftX, v.TransY, v.TransZ);
+  m = Mul(m, Rotate(a.z, 0, 1, 0));
+  m = Mul(m, Rotate(a.y, 1, 0, 0));
+  m = Mul(m, Rotate(a.x, 0, 0, 1));
+  return m;
+}
+
 bool ProjectModelPoint(const TViewState& v, int width, int height, double x, double y, double z,
                        double& winX, double& winY) {
   const auto s = ScenePoint(v, x, y, z);

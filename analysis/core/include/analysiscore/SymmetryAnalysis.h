@@ -62,6 +62,49 @@ struct SymmetryConstants {
   double jacobiFinalFactor = 1e-10;    // the final threshold of JacobiEigen3
 };
 
+// Where the vibration tool's build of the search differs from the analysis tool's. The
+// defaults are the analysis tool's; Vibrations() gives the vibration tool's.
+struct SymmetryVariant {
+  // The operation test widens each atom's reach by its HalfCentroidDistance; otherwise by 0.
+  bool atomSlack = true;
+  // Equal first two moments of a non-linear molecule swap y and z; otherwise x and y.
+  bool swapYZForEqualMoments = true;
+  // After the main axis, the turn about y that puts the heaviest repeated atoms at a fixed angle.
+  bool alignAboutMainAxis = true;
+  double linearInversionTolerance = 0.001;
+  // A linear molecule lists its ten perpendicular C2 axes also without a centre.
+  bool linearTwoFoldAxesAlways = false;
+  // The tolerance of the inversion and axis tests of the spherical-top search.
+  double sphericalTolerance = 0.001;
+  // The central atom and the usable pair midpoints of the spherical-top search: nearer than
+  // this to the origin, farther than this.
+  double centreDistance = 0.01;
+  // A rotation-reflection passes only with all its powers; otherwise the operation alone.
+  bool rotationReflectionPowers = true;
+  // The order-4 scan: its first azimuth, and its clean-ups sorted and spaced as orders 7 to 3
+  // (C2 gap 80 with the 5 and 355 checks, plane gap 80 with the 5 check) instead of
+  // keep-or-replace and the 80..170 window.
+  double orderFourScanStart = -1;
+  bool sortedOrderFourCleanUp = false;
+  // The two-fold scan: from 18 degrees (each whole degree twice up to 179, 180 once) with the
+  // gap-40 C2 clean-up and the snapping of angles to 0, 90 and 180; otherwise from 0 with
+  // keep-or-replace.
+  bool vibrationTwoFoldScan = false;
+  // After the Td frame, y is negated when the atoms with |x| < 0.1 sum to y > 0.
+  bool negateYAfterTdFrame = true;
+  // The Cs branch counts the plane as horizontal only when the reflection y -> -y holds after
+  // the turn.
+  bool planeTestInCsBranch = true;
+  // The handedness correction also flips the C2 and plane lists of a molecule with two planes.
+  bool flipListsInHandedness = true;
+  // A main axis of order 5 or more with nothing else is named Cn; otherwise nothing is named.
+  bool nameHighOrderCn = true;
+  // The run ends with the search for aromatic rings.
+  bool findRings = true;
+
+  static SymmetryVariant Vibrations();
+};
+
 class SymmetryAnalysis {
  public:
   SymmetryAnalysis(kit::TMoleculeModel& model, kit::MoleculeText& text,
@@ -71,6 +114,7 @@ class SymmetryAnalysis {
   double PrecisionFactor = 1.0;  // P
   double ViewScale = 1.0;
   SymmetryConstants Constants;
+  SymmetryVariant Variant;
   // Test every operation as written (every atom through every stage, every reference atom);
   // otherwise the same test through one composed matrix and a grid of the reference atoms.
   bool PlainTests = false;
@@ -96,6 +140,12 @@ class SymmetryAnalysis {
   // handedness, frame snapshot and rings. False (nothing changed) for a text that cannot be
   // read; the message names the line.
   bool Run();
+  // Run in parts, for a caller with steps of its own between the search and the handedness:
+  // the reset, the atoms and the reference triple (false as Run) ...
+  bool Prepare();
+  // ... then OrientToPrincipalAxes and FindSymmetryElements, then the handedness correction,
+  // the frame snapshot and the rings.
+  void Finish();
 
   // ---- steps, public for tests
   // Loads the working positions (relative to the model's view centre), element numbers and
@@ -149,6 +199,7 @@ class SymmetryAnalysis {
                        int centreAtom, bool bothOrders, std::vector<std::uint64_t>& keys);
   void SphericalAlignment();
   void SymmetricTopSearch();
+  void TwoFoldCleanUp();
   void Completion(double& theta);
   void NameAndComplete();
   void FinishRun();

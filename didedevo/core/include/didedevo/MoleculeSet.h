@@ -132,6 +132,12 @@ class MoleculeSet {
   // moved.
   bool DragShiftMarker(ShiftField& field, int x, int y);
 
+  // The save's turn: every atom turned about the origin as the scene turns the set with its
+  // view angles (about z by viewZ, then x by viewX, then y by viewY, right-handed), so that the
+  // file holds what the scene shows; the caller then sets the view and drag angles to 0. The
+  // centroids are recomputed.
+  void TurnSetAsShown(double viewX, double viewY, double viewZ);
+
   // ---- editing inside one molecule
 
   // The typed value of the mode's coordinate (bond length, angle, dihedral or improper angle)

@@ -38,8 +38,10 @@ struct MorganResult {
   std::vector<int> newOrder, newNumber;
   int passes = 0;
 };
-// Renumbers the atoms of a text that reads (kit::CheckMoleculeText) by their extended
-// connectivity: the largest value becomes atom 1.
+// Renumbers the atoms of a text that reads (CheckLoadedMolecule) by their extended connectivity:
+// the largest value becomes atom 1. The passes end when the statistic stayed for 11 passes, or
+// after kMaxMorganPasses when it swings.
+inline constexpr int kMaxMorganPasses = 100;
 MorganResult MorganRenumber(kit::MoleculeText& text);
 
 // One row of the pair grid (StringGrid1): "Molecule 1", "Atom 1", "Molecule 2", "Atom2",
@@ -59,6 +61,19 @@ inline constexpr const char* kNoMarkedPairText =
 inline constexpr const char* kCombinedShownText =
     "The combined molecule is shown: switch to molecule 2 first";
 inline constexpr double kNoPartner = 1e30;
+
+// The pairing of molecule 2's atoms with molecule 1's, atom by atom of molecule 1: a partner
+// has the same element (z, 1-based) and connectivity value (v, entry k - 1), is still free and
+// lies nearest (the lowest number on a tie). Points p and q are 1-based.
+struct AtomPairing {
+  std::vector<double> distance;  // by atom of molecule 1, kNoPartner without a partner
+  std::vector<int> partner;      // 0 for none
+  bool complete = true;          // every atom of molecule 2 taken
+  double mean = 0;               // over all atoms, kNoPartner included
+};
+AtomPairing PairAtoms(const std::vector<int>& z1, const std::vector<std::int32_t>& v1,
+                      const std::vector<kit::Point3>& p, const std::vector<int>& z2,
+                      const std::vector<std::int32_t>& v2, const std::vector<kit::Point3>& q);
 
 // A marked pair of the grid: atom a of molecule 1 and atom b of molecule 2.
 struct MarkedPair {

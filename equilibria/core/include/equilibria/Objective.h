@@ -8,6 +8,7 @@
 // Vectors of the dialog are indexed from 1 (element 0 unused): Params [1..ParamCount],
 // Observed and Predicted [1..ObsCount]; observation n is object state.ResidualRow[n], kept
 // wavelength state.ResidualWave[n] and data column state.ResidualCol[n].
+#include <limits>
 #include <span>
 
 #include "equilibria/ComplexState.h"
@@ -42,6 +43,14 @@ void KeepComplexRising(const TEquilibriumModel& model, const TComplexState& stat
 double PredictAndSum(const TEquilibriumModel& model, const TComplexState& state,
                      const TFitTables& fit, bool relative, std::span<const double> observed,
                      std::span<double> predicted);
+
+// One observation's term of the sum: the squared residual, or relative to the prediction
+// (+infinity for a prediction of 0).
+inline double ResidualTerm(double predicted, double observed, bool relative) {
+  const double d = predicted - observed;
+  if (!relative) return d * d;
+  return predicted == 0 ? std::numeric_limits<double>::infinity() : (d / predicted) * (d / predicted);
+}
 
 // The positive root of a x^2 + b x - c = 0, or `otherwise` when a or the discriminant is at
 // most 1e-20.

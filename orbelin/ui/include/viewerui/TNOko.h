@@ -211,9 +211,9 @@ class TNOko : public QDialog {
   int framesDrawn() const { return frames_; }
   bool contextReady() const { return glReady_; }
   const SceneRenderer& renderer() const { return renderer_; }
-  // The view's frames and the pictures drawn call by call instead of from the scene list, or
-  // from it with culled back faces (tests compare them).
-  void SetSceneDrawing(bool direct, bool cullBackFaces = false);
+  // The view's frames and the pictures drawn call by call instead of from the scene list, from
+  // it with or without culled back faces, and with the back faces marked (tests compare them).
+  void SetSceneDrawing(bool direct, bool cullBackFaces = true, bool markBackFaces = false);
   // Panels of the window.
   QWidget* Panel1 = nullptr;  // left panel
   QWidget* Panel2 = nullptr;  // tool-bar panel
@@ -402,7 +402,7 @@ class TNOko : public QDialog {
   TGLView* glView_ = nullptr;
   QTimer Timer1;
   SceneRenderer renderer_;
-  bool directDrawing_ = false, cullBackFaces_ = false;
+  bool directDrawing_ = false, cullBackFaces_ = true, markBackFaces_ = false;
   double scale_ = 1.0;
   int screenHeight_ = kDesignHeight;
   int screenWidth_ = 800;

@@ -45,6 +45,11 @@ struct TGroupDescription {
   std::vector<std::string_view> Classes;
   std::vector<std::string_view> Codes;
   std::vector<TIrrepDescription> Irreps;
+  // The code under E: above 2 it names the representation (its number + 1) that vibrations
+  // matching no row get. ModeSpecies: the species of the rotation and translation modes, in
+  // mode order, written into the code row after the classes.
+  std::string_view IdentityCode = "1";
+  std::vector<std::string_view> ModeSpecies = {};
 };
 
 // The 36 groups that have a table, and the 13 that the search names without one.

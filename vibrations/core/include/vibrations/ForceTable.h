@@ -23,6 +23,9 @@ struct TForceTable {
   std::string Message;
 };
 
+// Cells of this magnitude or above, or not finite, count as no number.
+inline constexpr double kLargestForceConstant = 1e30;
+
 inline constexpr const char* kBadForceTableValue = "Bad value in Table of force constants";
 
 // Reads and tests the table for atoms with the given element symbols (blanks removed).

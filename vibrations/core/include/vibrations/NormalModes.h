@@ -61,6 +61,7 @@ bool FlatPairsOnMainAxisOnly(const std::array<std::string, 5>& axisCountTexts);
 
 // The 3N x 3N force-constant matrix: -K D_a D_b / d between atoms, the negated sum on the
 // diagonal blocks; a term a = b whose |D_a| < 0.001 becomes -K / d (+K / d on the diagonal).
+// Two atoms at one point add nothing.
 Eigen::MatrixXd BuildForceMatrix(const TForceField& field);
 
 // The modes in their display order: vibrations (falling eigenvalues), then the rotations, then

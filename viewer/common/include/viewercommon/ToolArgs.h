@@ -12,6 +12,7 @@ struct TNOkoArgs {
   std::string resultsFolder;
   std::string presentationFolder;
   std::string moleculeFolder;
+  std::string aviFolder;  // the AVI creators' frame and AVI folder
   bool printAllowed = true;
 };
 

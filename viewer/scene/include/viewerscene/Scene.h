@@ -74,6 +74,21 @@ struct SceneSwitches {
   int blendingPosition = 50;     // ScrollBar7, 0..100
 };
 
+// The look and frame of the AVI creators; the defaults are the viewer's.
+struct SceneFrameOptions {
+  // Bonds as the AVI creators draw them: code 99 as plain halves, code 11 translucent once,
+  // codes 12-14 opaque halves with translucent decorations (13: opaque collars, translucent
+  // third collar), the decorations whatever the multiplicity switch says.
+  bool aviBonds = false;
+  // The single angles in the AVI creators' order in place of the view's integer angles.
+  bool singleAngles = false;
+  SingleAngles angles;
+  // Subtracted from the x translation (frames without the tool panel on their left).
+  float shiftX = 0;
+  // The viewport's left edge (-10 for the AVI frames).
+  int viewportX = 0;
+};
+
 struct SceneInput {
   const kit::MoleculeText* text = nullptr;
   int atomCount = 0;
@@ -90,12 +105,16 @@ struct SceneInput {
   TViewState view;
   SceneSwitches switches;
   int viewportWidth = 1, viewportHeight = 1;
+  SceneFrameOptions frame;
   // The clear colour in place of white (without fog and black background); pictures for the
   // clipboard ask for another.
   std::array<float, 3> whiteBackground{1, 1, 1};
   // Overlays of the analysis tools, drawn in the frame's order when set.
   std::function<void()> symmetryOverlay, surfaceOverlay, orbitalOverlay;
 };
+
+// The colour of marked back faces (SceneRenderer::SetMarkBackFaces), RGB 0..1.
+inline constexpr std::array<float, 3> kBackFaceMarker{0, 1, 0};
 
 // Tube radius of the ring tori, model units.
 inline constexpr float kRingTubeRadius = 0.07f;
@@ -151,10 +170,10 @@ class SceneRenderer {
   // change of model, sizes, colours, labels, mode or an atom's level of detail). Direct
   // drawing issues every call in every frame; both give the same pixels.
   void SetDirectDrawing(bool direct) { directDrawing_ = direct; }
-  // Listed frames cull the back faces of the closed opaque meshes: atom spheres, the spheres of
-  // sphere bonds and opaque collars. Where a front and a back face of one mesh meet at nearly
-  // equal depth on its outline, direct drawing may keep the back face's fragment; culled, the
-  // front face or what lies behind shows there. No other pixel changes.
+  // Listed frames cull the back faces of the closed opaque meshes (atom spheres, the spheres of
+  // sphere bonds, opaque collars); on by default. Where a front and a back face of one mesh
+  // meet at nearly equal depth on its outline, direct drawing may keep the back face's
+  // fragment; culled, the front face or what lies behind shows there. No other pixel changes.
   void SetCullBackFaces(bool cull) { cullBackFaces_ = cull; }
   // Back faces of the closed opaque meshes lit in a colour of their own (two-sided lighting
   // with an emitting back material), front faces as always: tests find the pixels where the
@@ -237,7 +256,7 @@ class SceneRenderer {
   void DrawRecorded();
   void DeleteSceneLists();
   bool directDrawing_ = false;
-  bool cullBackFaces_ = false;
+  bool cullBackFaces_ = true;
   bool markBackFaces_ = false;
   bool translucent_ = false;  // between BeginTranslucent and EndTranslucent
   bool closed_ = false;       // between BeginClosed and EndClosed

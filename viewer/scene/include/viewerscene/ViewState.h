@@ -61,6 +61,14 @@ std::array<double, 3> ScenePoint(const TViewState& view, double x, double y, dou
 // The 4x4 column-major matrices that a frame sets (projection, model view).
 std::array<double, 16> ProjectionMatrix(const TViewState& view, double aspect);
 std::array<double, 16> ModelViewMatrix(const TViewState& view);
+// The AVI creators' view: single-precision angles, angle Z about the vertical screen axis, then
+// angle Y about the horizontal one, then angle X about the viewing axis; the x translation
+// less shiftX.
+struct SingleAngles {
+  float x = 0, y = 0, z = 0;
+};
+std::array<double, 16> ModelViewMatrix(const TViewState& view, const SingleAngles& angles,
+                                       float shiftX);
 // a . b of two such matrices (b applied first to a point).
 std::array<double, 16> MultiplyMatrices(const std::array<double, 16>& a,
                                         const std::array<double, 16>& b);

@@ -240,6 +240,17 @@ std::vector<PerceivedBond> PerceiveWithinLimit(const std::vector<PerceptionAtom>
   return bonds;
 }
 
+// Atoms of valence 1 are terminal for the bond perception; an element table that cannot say
+// fails the read.
+void MarkTerminalAtoms(const ReadContext& c, const ElementTable& table,
+                       std::vector<PerceptionAtom>& atoms) {
+  try {
+    for (auto& a : atoms) a.terminal = table.Valence(a.atomicNumber) == 1;
+  } catch (const ConversionError& e) {
+    Fail(c, 0, std::string("element table: ") + e.what());
+  }
+}
+
 std::string LeftOutNotice(const ReadContext& c, int leftOut) {
   return "File " + FileLabel(c) + ": a molecule holds at most 999 bonds; " +
          std::to_string(leftOut) + " more bonds found from the distances were left out";
@@ -306,11 +317,7 @@ void PdbBody(std::string_view fileText, const ElementTable& table, const ReadCon
     a.z = v[2];
     a.atomicNumber = table.Index(sym);
   }
-  try {
-    for (auto& a : atoms) a.terminal = table.Valence(a.atomicNumber) == 1;
-  } catch (const ConversionError& e) {
-    Fail(c, 0, std::string("element table: ") + e.what());
-  }
+  MarkTerminalAtoms(c, table, atoms);
 
   // Bonds from CONECT records.
   std::vector<std::string> bondLines;
@@ -562,11 +569,7 @@ void XyzFixedBody(std::string_view fileText, const ElementTable& table, const Re
     a.z = v[2];
     a.atomicNumber = table.Index(sym);
   }
-  try {
-    for (auto& a : atoms) a.terminal = table.Valence(a.atomicNumber) == 1;
-  } catch (const ConversionError& e) {
-    Fail(c, 0, std::string("element table: ") + e.what());
-  }
+  MarkTerminalAtoms(c, table, atoms);
 
   PerceptionOptions o;
   o.rule = DistanceRule::Pdb;

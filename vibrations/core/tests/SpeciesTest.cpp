@@ -1,5 +1,5 @@
-// The species of the vibrations of idealised molecules, each also turned and moved: the IR-
-// and Raman-active vibrations, counted as modes and as species, against the textbook.
+// Symmetry species of the normal modes of small symmetric molecules, as built and after a slanted
+// turn and a shift: how many vibrations and how many distinct species are IR and Raman active.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -170,7 +170,7 @@ void CheckCase(const Case& c, bool turned) {
   EXPECT_EQ(a.Vibrations(), c.expected) << what;
 }
 
-TEST(Species, IdealisedMoleculesAsGroupTheoryGives) {
+TEST(Species, SymmetricMoleculesHaveTheirKnownActivities) {
   const Case cases[] = {
       {"water", Water, "C2v", {3, 3, 2, 2}},                        // 2A1 + B2
       {"carbon dioxide", CarbonDioxide, "Dooh", {3, 1, 2, 1}},      // A1g + A2u + Eu

@@ -32,24 +32,52 @@ TSquareMatrix ToRows(const Eigen::MatrixXd& a) {
   return r;
 }
 
+// Dense matrices, and mostly-zero ones whose factor fills in: an arrow with its full row
+// first, and a random pattern of about one element in five.
 TEST(FitDialogMatrices, InversesAgreeWithEigen) {
   std::mt19937 random(7);
   std::normal_distribution<double> normal;
-  for (int m : {1, 2, 5, 12}) {
-    Eigen::MatrixXd b(m + 3, m);
-    for (int i = 0; i < b.rows(); ++i)
-      for (int j = 0; j < m; ++j) b(i, j) = normal(random);
-    const Eigen::MatrixXd a = b.transpose() * b;
+  std::uniform_real_distribution<double> uniform;
+  struct Case {
+    int m;
+    const char* pattern;
+  };
+  for (const Case& c : {Case{1, "dense"}, Case{2, "dense"}, Case{5, "dense"}, Case{12, "dense"},
+                        Case{9, "arrow"}, Case{30, "sparse"}}) {
+    const int m = c.m;
+    const std::string pattern = c.pattern;
+    SCOPED_TRACE(pattern + " " + std::to_string(m));
+    Eigen::MatrixXd a(m, m);
+    if (pattern == "dense") {
+      Eigen::MatrixXd b(m + 3, m);
+      for (int i = 0; i < b.rows(); ++i)
+        for (int j = 0; j < m; ++j) b(i, j) = normal(random);
+      a = b.transpose() * b;
+    } else {
+      a = Eigen::MatrixXd::Zero(m, m);
+      for (int i = 0; i < m; ++i)
+        for (int j = 0; j < i; ++j)
+          if (pattern == "arrow" ? j == 0 : uniform(random) < 0.2) a(i, j) = a(j, i) = normal(random);
+      for (int i = 0; i < m; ++i) a(i, i) = a.row(i).cwiseAbs().sum() + 1;  // dominant diagonal
+    }
     const Eigen::MatrixXd inv = a.inverse();
     for (auto invert : {InvertCholesky, InvertGaussJordan}) {
       TSquareMatrix r = ToRows(a);
       bool failed = true;
       invert(r, m, failed);
-      ASSERT_FALSE(failed) << m;
+      ASSERT_FALSE(failed);
       for (int i = 0; i < m; ++i)
-        for (int j = 0; j < m; ++j)
-          EXPECT_NEAR(r[At(i + 1)][At(j + 1)], inv(i, j), 1e-9 * (1 + std::abs(inv(i, j)))) << m;
+        for (int j = 0; j < m; ++j) EXPECT_NEAR(r[At(i + 1)][At(j + 1)], inv(i, j), 1e-9 * (1 + std::abs(inv(i, j))));
     }
+    // The LevMar step: the factor's solve of a right-hand side.
+    TCholeskyFactor factor;
+    ASSERT_TRUE(factor.Factor(ToRows(a), m));
+    Eigen::VectorXd g(m);
+    std::vector<double> b(At(m + 1)), x;
+    for (int i = 0; i < m; ++i) b[At(i + 1)] = g(i) = normal(random);
+    factor.Solve(b, x);
+    const Eigen::VectorXd expected = inv * g;
+    for (int i = 0; i < m; ++i) EXPECT_NEAR(x[At(i + 1)], expected(i), 1e-9 * (1 + std::abs(expected(i))));
   }
 }
 

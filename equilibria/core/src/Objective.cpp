@@ -269,16 +269,18 @@ void KeepComplexRising(const TEquilibriumModel& model, const TComplexState& s, T
 double PredictAndSum(const TEquilibriumModel& model, const TComplexState& s, const TFitTables& fit,
                      bool relative, std::span<const double> observed, std::span<double> predicted) {
   double sum = 0;
-  const std::size_t count = std::min(observed.size(), predicted.size());
-  const std::size_t rows = s.ResidualRow.size(), waves = s.ResidualWave.size(),
-                    cols = s.ResidualCol.size();
-  for (std::size_t n = 1; n < count && n < rows && n < waves && n < cols; ++n) {
-    const std::size_t i = At(s.ResidualRow[n]), k = At(s.ResidualWave[n]), c = At(s.ResidualCol[n]);
+  const std::size_t count = std::min({observed.size(), predicted.size(), s.ResidualRow.size(),
+                                      s.ResidualWave.size(), s.ResidualCol.size()});
+  const int* rows = s.ResidualRow.data();
+  const int* waves = s.ResidualWave.data();
+  const int* cols = s.ResidualCol.data();
+  const int species = std::min(model.SpeciesCount, kMaxSpecies), metal = fit.MetalIndex;
+  for (std::size_t n = 1; n < count; ++n) {
+    const std::size_t i = At(rows[n]), k = At(waves[n]), c = At(cols[n]);
     double p = 0;
-    for (int J = 1; J <= model.SpeciesCount; ++J) {
+    for (int J = 1; J <= species; ++J) {
       const double conc = fit.WorkConc[At(J)][i];
-      p += J == fit.MetalIndex ? s.MetalFitIntercept[c] + conc * s.MetalFitSlope[c]
-                               : conc * fit.WorkEps[At(J)][k];
+      p += J == metal ? s.MetalFitIntercept[c] + conc * s.MetalFitSlope[c] : conc * fit.WorkEps[At(J)][k];
     }
     predicted[n] = p;
     sum += ResidualTerm(p, observed[n], relative);

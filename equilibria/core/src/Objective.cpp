@@ -13,8 +13,8 @@ namespace {
 
 constexpr double kTiny = 1e-20;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-// After the model's passes, passes go on until the concentrations have settled (at most
-// kSettleFactor times the passes): a strong complex converges slowly from the last
+// Passes go on until the concentrations have settled (at most kSettleFactor + 1 times the
+// model's passes), and stop there: a strong complex converges slowly from the last
 // evaluation's concentrations, and a sum of unsettled concentrations depends on the
 // evaluations before it, so the optimisers would compare sums of different states.
 constexpr int kSettleFactor = 100;
@@ -72,6 +72,17 @@ void AcidBasePass(Rows r, double K, double cT, double total) {
     r[1] = K * r[2] / x;
   }
   r[3] = total - r[2];
+}
+
+// The row a pass of the model starts from: the others follow from it within the pass.
+int LeadRow(int type) {
+  switch (type) {
+    case 6:
+    case 14: return 4;
+    case 7:
+    case 12: return 1;
+    default: return 3;  // 3, 4 (the free acid or base), 5 and 10 (the free metal)
+  }
 }
 
 void ObjectPasses(int type, int passes, Rows r, const double* k, double cM, double cL, double cT,
@@ -137,13 +148,42 @@ void ObjectPasses(int type, int passes, Rows r, const double* k, double cM, doub
       default: break;
     }
   };
-  for (int p = 0; p < passes; ++p) pass();
+  // A pass is a map of one row (the one it starts from) onto itself, which converges
+  // linearly, slowly for a strong complex (a move of 0.99 times the one before). After every
+  // two passes that have not settled, that row jumps to Aitken's extrapolation of its last
+  // three values, when the two moves contract and the jump keeps it positive and at most
+  // doubles it. The pass after a jump brings the other rows to it and is no move of the
+  // passes; the passes from there decide whether they have settled, so a jump changes how soon
+  // the passes settle, not where.
+  const int lead = LeadRow(type);
   TSettle settle;
-  for (int extra = 0; extra < kSettleFactor * passes; ++extra) {
+  double x0 = r[lead], x1 = x0;
+  int since = 0;  // passes since the start or the last jump
+  bool jumped = false;
+  for (int p = 0; p < (kSettleFactor + 1) * passes; ++p) {
     const std::array<double, 5> before = {r[1], r[2], r[3], r[4], r[5]};
     pass();
+    if (jumped) {
+      jumped = false;
+      x0 = r[lead];
+      continue;
+    }
     for (int row = 1; row <= 5; ++row) settle.Track(before[At(row - 1)], r[row]);
     if (settle.PassDone()) break;
+    if (++since == 1) {
+      x1 = r[lead];
+      continue;
+    }
+    const double x2 = r[lead], d1 = x1 - x0, d2 = x2 - x1, bend = d2 - d1;
+    const double jump = bend != 0 ? -d2 * d2 / bend : 0;
+    if (jump != 0 && std::isfinite(jump) && std::abs(d2) < std::abs(d1) && std::abs(jump) <= x2 &&
+        x2 + jump > 0) {
+      r[lead] = x2 + jump;
+      settle = TSettle();
+      jumped = true;
+    }
+    x0 = r[lead];
+    since = 0;
   }
   if (type == 14) {
     FloorTiny(r[1]);
@@ -182,9 +222,7 @@ void SweptPasses(int type, int passes, const TComplexState& s, TFitTables& fit) 
       settle.Track(L0, r[1]);
     }
   };
-  for (int p = 0; p < passes; ++p) pass();
-  settle = TSettle();
-  for (int extra = 0; extra < kSettleFactor * passes; ++extra) {
+  for (int p = 0; p < (kSettleFactor + 1) * passes; ++p) {
     pass();
     if (settle.PassDone()) break;
   }

@@ -362,8 +362,9 @@ TEST(Objective, MetalAbsorptivityFromFiveOrSixMetalOnlyObjects) {
 // evaluation settles them, so a parameter vector gives the same predictions whatever was
 // evaluated before it (the optimisers compare those sums).
 TEST(ObjectiveMends, EvaluationsSettleTheConcentrations) {
-  const std::vector<ModelCase> cases = {{5, {7.0}}, {6, {12.0, 6.0}}, {7, {12.0, 6.0}}, {8, {12.0, 6.0, 12.0}},
-                                        {13, {12.0, 12.0}}, {14, {12.0, 24.0}}};
+  const std::vector<ModelCase> cases = {{5, {7.0}},   {6, {12.0, 6.0}},   {7, {12.0, 6.0}}, {8, {12.0, 6.0, 12.0}},
+                                        {10, {12.0}}, {12, {12.0}},       {13, {12.0, 12.0}}, {14, {12.0, 24.0}},
+                                        {3, {3.5}},   {4, {3.2}}};
   for (const ModelCase& mc : cases) {
     SCOPED_TRACE(::testing::Message() << "model " << mc.modelType);
     Set set = MakeSet(mc, false);

@@ -304,24 +304,75 @@ void KeepComplexRising(const TEquilibriumModel& model, const TComplexState& s, T
     if (s.ObjectUsed[At(i - 1)] && row[At(i)] < row[At(i - 1)]) row[At(i)] = row[At(i - 1)];
 }
 
-double PredictAndSum(const TEquilibriumModel& model, const TComplexState& s, const TFitTables& fit,
-                     bool relative, std::span<const double> observed, std::span<double> predicted) {
-  double sum = 0;
-  const std::size_t count = std::min({observed.size(), predicted.size(), s.ResidualRow.size(),
-                                      s.ResidualWave.size(), s.ResidualCol.size()});
+// The predictions and the sum over the species rows 1..kSpecies, the last one the free metal
+// from its line when kMetalLast. The observations come in runs of one object over consecutive
+// kept wavelengths and data columns (the dialog lists them so): a run's loops read its
+// absorptivities and lines in order, and four partial sums break the chain of additions.
+template <int kSpecies, bool kMetalLast>
+double PredictRuns(const TComplexState& s, const TFitTables& fit, bool relative, std::size_t count,
+                   const double* observed, double* predicted) {
+  constexpr int kFromEps = kMetalLast ? kSpecies - 1 : kSpecies;
   const int* rows = s.ResidualRow.data();
   const int* waves = s.ResidualWave.data();
   const int* cols = s.ResidualCol.data();
-  const int species = std::min(model.SpeciesCount, kMaxSpecies), metal = fit.MetalIndex;
-  for (std::size_t n = 1; n < count; ++n) {
-    const std::size_t i = At(rows[n]), k = At(waves[n]), c = At(cols[n]);
-    double p = 0;
-    for (int J = 1; J <= species; ++J) {
-      const double conc = fit.WorkConc[At(J)][i];
-      p += J == metal ? s.MetalFitIntercept[c] + conc * s.MetalFitSlope[c] : conc * fit.WorkEps[At(J)][k];
+  double sums[4] = {0, 0, 0, 0};
+  for (std::size_t n = 1; n < count;) {
+    const int i = rows[n], k = waves[n], c = cols[n];
+    std::size_t len = 1;
+    while (n + len < count && rows[n + len] == i && waves[n + len] == k + static_cast<int>(len) &&
+           cols[n + len] == c + static_cast<int>(len))
+      ++len;
+    std::array<double, kSpecies + 1> conc{};
+    std::array<const double*, kSpecies + 1> eps{};
+    for (int J = 1; J <= kSpecies; ++J) {
+      conc[At(J)] = fit.WorkConc[At(J)][At(i)];
+      eps[At(J)] = fit.WorkEps[At(J)].data() + k;
     }
-    predicted[n] = p;
-    sum += ResidualTerm(p, observed[n], relative);
+    const double* __restrict line0 = s.MetalFitIntercept.data() + c;
+    const double* __restrict line1 = s.MetalFitSlope.data() + c;
+    const double* __restrict o = observed + n;
+    double* __restrict out = predicted + n;
+    for (std::size_t t = 0; t < len; ++t) {
+      double p = 0;
+      for (int J = 1; J <= kFromEps; ++J) p += conc[At(J)] * eps[At(J)][t];
+      if constexpr (kMetalLast) p += line0[t] + conc[At(kSpecies)] * line1[t];
+      out[t] = p;
+    }
+    std::size_t t = 0;
+    if (!relative)
+      for (; t + 4 <= len; t += 4)
+        for (std::size_t u = 0; u < 4; ++u) {
+          const double d = out[t + u] - o[t + u];
+          sums[u] += d * d;
+        }
+    for (; t < len; ++t) sums[t & 3] += ResidualTerm(out[t], o[t], relative);
+    n += len;
+  }
+  return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
+// A model's free metal is its last species row, or none.
+template <int kSpecies>
+double PredictRows(const TComplexState& s, const TFitTables& fit, int metal, bool relative, std::size_t count,
+                   const double* observed, double* predicted) {
+  return metal == kSpecies ? PredictRuns<kSpecies, true>(s, fit, relative, count, observed, predicted)
+                           : PredictRuns<kSpecies, false>(s, fit, relative, count, observed, predicted);
+}
+
+double PredictAndSum(const TEquilibriumModel& model, const TComplexState& s, const TFitTables& fit,
+                     bool relative, std::span<const double> observed, std::span<double> predicted) {
+  const std::size_t count = std::min({observed.size(), predicted.size(), s.ResidualRow.size(),
+                                      s.ResidualWave.size(), s.ResidualCol.size()});
+  const int metal = fit.MetalIndex;
+  const double* o = observed.data();
+  double* p = predicted.data();
+  double sum = 0;
+  switch (model.SpeciesCount) {
+    case 2: sum = PredictRows<2>(s, fit, metal, relative, count, o, p); break;
+    case 3: sum = PredictRows<3>(s, fit, metal, relative, count, o, p); break;
+    case 4: sum = PredictRows<4>(s, fit, metal, relative, count, o, p); break;
+    case 5: sum = PredictRows<5>(s, fit, metal, relative, count, o, p); break;
+    default: sum = kInf; break;  // no model has another count
   }
   return std::isfinite(sum) ? sum : kInf;
 }

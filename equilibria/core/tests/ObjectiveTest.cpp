@@ -290,6 +290,59 @@ TEST(Objective, RelativeResidualsUseThePrediction) {
   EXPECT_GT(sum, 0);
 }
 
+// Observation lists in other orders and with gaps (runs of one object over consecutive
+// wavelengths of every length, the data columns not consecutive): each prediction is the sum over the species of concentration
+// times absorptivity, the free metal's from its line, in both residual forms.
+TEST(Objective, PredictionsOfAnyListOfObservations) {
+  for (const ModelCase& mc : {ModelCase{6, {7.5, 4.0}}, ModelCase{2, {4.5}}}) {
+    for (const char* order : {"gaps", "reversed"}) {
+      for (bool relative : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "model " << mc.modelType << " " << order << (relative ? " relative" : ""));
+        Set set = MakeSet(mc, false);
+        set.settings.Relative = relative;
+        TComplexState& s = *set.state;
+        const std::size_t all = set.observed.size() - 1;
+        std::vector<int> rows{0}, waves{0}, cols{0};
+        std::vector<double> observed{0};
+        for (std::size_t t = 1; t <= all; ++t) {
+          const std::size_t n = std::string(order) == "gaps" ? t : all + 1 - t;
+          if (std::string(order) == "gaps" && (n % 7 == 0 || n % 5 == 0)) continue;
+          rows.push_back(s.ResidualRow[n]);
+          waves.push_back(s.ResidualWave[n]);
+          cols.push_back(s.ResidualCol[n]);
+          observed.push_back(set.observed[n] * (1 + 0.01 * std::sin(1.0 * n)));
+        }
+        s.ResidualRow = rows;
+        s.ResidualWave = waves;
+        // Kept wavelengths of every second data column, as a wavelength filter leaves them.
+        const ColumnTable intercept = s.MetalFitIntercept, slope = s.MetalFitSlope;
+        for (std::size_t n = 1; n < cols.size(); ++n) {
+          cols[n] = 2 * waves[n] + 3;
+          s.MetalFitIntercept[At(cols[n])] = intercept[At(waves[n] + 3)] + 0.01 * waves[n];
+          s.MetalFitSlope[At(cols[n])] = slope[At(waves[n] + 3)];
+        }
+        s.ResidualCol = cols;
+        std::vector<double> out(observed.size(), 0.0);
+        double sum = 0;
+        EvaluateModel(s, set.settings, observed, set.params, sum, out);
+        const TEquilibriumModel& model = *EquilibriumModel(mc.modelType);
+        double expected = 0;
+        for (std::size_t n = 1; n < out.size(); ++n) {
+          const std::size_t i = At(rows[n]), k = At(waves[n]), c = At(cols[n]);
+          double p = 0;
+          for (int J = 1; J <= model.SpeciesCount; ++J)
+            p += J == model.MetalIndex ? s.MetalFitIntercept[c] + s.Fit.WorkConc[At(J)][i] * s.MetalFitSlope[c]
+                                       : s.Fit.WorkConc[At(J)][i] * s.Fit.WorkEps[At(J)][k];
+          EXPECT_NEAR(out[n], p, 1e-12 * std::abs(p)) << n;
+          expected += ResidualTerm(p, observed[n], relative);
+        }
+        EXPECT_NEAR(sum, expected, 1e-12 * expected);
+        EXPECT_GT(sum, 0);
+      }
+    }
+  }
+}
+
 // Mends: no 0/0 in models 3 and 4 at a free acid or base of 0; a sum that is not finite is
 // +infinity, never NaN.
 TEST(ObjectiveMends, ZeroFreeAcidOrBaseTakesTheLimit) {

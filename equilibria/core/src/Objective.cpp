@@ -80,7 +80,9 @@ int LeadRow(int type) {
     case 6:
     case 14: return 4;
     case 7:
-    case 12: return 1;
+    case 8:
+    case 12:
+    case 13: return 1;
     default: return 3;  // 3, 4 (the free acid or base), 5 and 10 (the free metal)
   }
 }
@@ -137,6 +139,21 @@ void ObjectPasses(int type, int passes, Rows r, const double* k, double cM, doub
         r[1] = cL / (1 + k[1] * r[3] * r[3]);
         r[2] = k[1] * r[3] * r[3] * r[1];
         break;
+      // Models 8 and 13: the free metal from the ligand, then the ligand from the metal. Each
+      // object takes its own passes: sweeps over all the objects would give each the same
+      // values, as the objects do not meet.
+      case 8:  // L, M2L, ML, ML2, M; beta21, beta11, beta12
+        FloorTiny(r[1]);
+        r[5] = PositiveRoot(2 * k[1] * r[1], 1 + k[2] * r[1] + k[3] * r[1] * r[1], cM, kTiny);
+        FloorTiny(r[5]);
+        r[1] = PositiveRoot(2 * k[3] * r[5], 1 + k[1] * r[5] * r[5] + k[2] * r[5], cL, kTiny);
+        break;
+      case 13:  // L, M2L, ML2, M; beta21, beta12
+        FloorTiny(r[1]);
+        r[4] = PositiveRoot(2 * k[1] * r[1], 1 + k[2] * r[1] * r[1], cM, kTiny);
+        FloorTiny(r[4]);
+        r[1] = PositiveRoot(2 * k[2] * r[4], 1 + k[1] * r[4] * r[4], cL, kTiny);
+        break;
       case 14: {  // L, ML2, M3L2, M; beta12, beta32
         FloorTiny(r[4]);
         const double m = r[4];
@@ -185,53 +202,11 @@ void ObjectPasses(int type, int passes, Rows r, const double* k, double cM, doub
     x0 = r[lead];
     since = 0;
   }
-  if (type == 14) {
+  if (type == 8 || type == 13) {
     FloorTiny(r[1]);
-    FloorTiny(r[4]);
-    r[2] = k[1] * r[1] * r[1] * r[4];
-    r[3] = k[2] * r[1] * r[1] * r[4] * r[4] * r[4];
-  }
-}
-
-// Models 8 and 13: every pass in two sweeps over the used objects.
-void SweptPasses(int type, int passes, const TComplexState& s, TFitTables& fit) {
-  const double* k = fit.Constants.data();
-  const int metalRow = type == 8 ? 5 : 4;
-  // One pass: the two sweeps.
-  TSettle settle;
-  auto pass = [&]() {
-    for (int i = 1; i <= s.ObjectCount(); ++i) {
-      if (!s.ObjectUsed[At(i)]) continue;
-      Rows r{fit.WorkConc, At(i)};
-      FloorTiny(r[1]);
-      const double L = r[1];
-      const double M0 = r[metalRow];
-      r[metalRow] = type == 8 ? PositiveRoot(2 * k[1] * L, 1 + k[2] * L + k[3] * L * L,
-                                             s.TotalMetal[At(i)], kTiny)
-                              : PositiveRoot(2 * k[1] * L, 1 + k[2] * L * L, s.TotalMetal[At(i)], kTiny);
-      settle.Track(M0, r[metalRow]);
-    }
-    for (int i = 1; i <= s.ObjectCount(); ++i) {
-      if (!s.ObjectUsed[At(i)]) continue;
-      Rows r{fit.WorkConc, At(i)};
-      FloorTiny(r[metalRow]);
-      const double M = r[metalRow];
-      const double L0 = r[1];
-      r[1] = type == 8 ? PositiveRoot(2 * k[3] * M, 1 + k[1] * M * M + k[2] * M, s.TotalLigand[At(i)], kTiny)
-                       : PositiveRoot(2 * k[2] * M, 1 + k[1] * M * M, s.TotalLigand[At(i)], kTiny);
-      settle.Track(L0, r[1]);
-    }
-  };
-  for (int p = 0; p < (kSettleFactor + 1) * passes; ++p) {
-    pass();
-    if (settle.PassDone()) break;
-  }
-  for (int i = 1; i <= s.ObjectCount(); ++i) {
-    if (!s.ObjectUsed[At(i)]) continue;
-    Rows r{fit.WorkConc, At(i)};
-    FloorTiny(r[1]);
-    FloorTiny(r[metalRow]);
-    const double L = r[1], M = r[metalRow];
+    const int metal = type == 8 ? 5 : 4;
+    FloorTiny(r[metal]);
+    const double L = r[1], M = r[metal];
     r[2] = k[1] * M * M * L;
     if (type == 8) {
       r[3] = k[2] * M * L;
@@ -239,6 +214,12 @@ void SweptPasses(int type, int passes, const TComplexState& s, TFitTables& fit) 
     } else {
       r[3] = k[2] * L * L * M;
     }
+  }
+  if (type == 14) {
+    FloorTiny(r[1]);
+    FloorTiny(r[4]);
+    r[2] = k[1] * r[1] * r[1] * r[4];
+    r[3] = k[2] * r[1] * r[1] * r[4] * r[4] * r[4];
   }
 }
 
@@ -283,10 +264,6 @@ void ReadModelParameters(const TEquilibriumModel& model, bool epsM, int keptWave
 
 void UpdateConcentrations(const TEquilibriumModel& model, const TComplexState& s, TFitTables& fit) {
   const int type = model.ModelType;
-  if (type == 8 || type == 13) {
-    SweptPasses(type, model.Passes, s, fit);
-    return;
-  }
   for (int i = 1; i <= s.ObjectCount(); ++i) {
     const std::size_t k = At(i);
     if (!s.ObjectUsed[k]) continue;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "SetupData.h"
+#include "Titrations.h"
 #include "equilibria/Analysis.h"
 
 namespace zx::equil {
@@ -14,52 +15,10 @@ namespace {
 
 std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
-// ---- The test's own exact solutions of the mass balances -------------------------------
-
-struct Complex {
-  int m, l;  // metal and ligand in the complex
-};
-
-// Free metal and ligand of cM = M + sum m beta M^m L^l, cL = L + sum l beta M^m L^l, by
-// nested bisection on the logarithms (both balances are monotone).
-void SolveMetalLigand(const std::vector<Complex>& cx, const std::vector<double>& beta, double cM,
-                      double cL, double& M, double& L) {
-  auto bound = [&](double m, double l, bool metal) {
-    double t = 0;
-    for (std::size_t j = 0; j < cx.size(); ++j)
-      t += (metal ? cx[j].m : cx[j].l) * beta[j] * std::pow(m, cx[j].m) * std::pow(l, cx[j].l);
-    return t;
-  };
-  auto metalFor = [&](double l) {
-    if (cM == 0) return 0.0;
-    double lo = std::log(cM) - 80, hi = std::log(cM);
-    for (int it = 0; it < 200; ++it) {
-      const double mid = (lo + hi) / 2, m = std::exp(mid);
-      (m + bound(m, l, true) > cM ? hi : lo) = mid;
-    }
-    return std::exp((lo + hi) / 2);
-  };
-  if (cL == 0) {
-    L = 0;
-    M = cM;
-    return;
-  }
-  double lo = std::log(cL) - 80, hi = std::log(cL);
-  for (int it = 0; it < 200; ++it) {
-    const double mid = (lo + hi) / 2, l = std::exp(mid);
-    (l + bound(metalFor(l), l, false) > cL ? hi : lo) = mid;
-  }
-  L = std::exp((lo + hi) / 2);
-  M = metalFor(L);
-}
-
-// Protonated form P of x + cT x / (K + x) = total (x the free acid or base).
-double SolveAcidBase(double K, double cT, double total) {
-  // x^2 + x (K + cT - total) - total K = 0
-  const double b = K + cT - total;
-  const double x = 2 * total * K / (b + std::sqrt(b * b + 4 * total * K));
-  return cT * x / (K + x);
-}
+// The test's own exact solutions of the mass balances.
+using fx::Complex;
+using fx::SolveAcidBase;
+using fx::SolveMetalLigand;
 
 // ---- One noise-free set per model -----------------------------------------------------
 // The objects are ordered so that the complexes rise; every metal-ligand object holds some

@@ -1673,13 +1673,30 @@ void SymmetryAnalysis::NameAndComplete() {
       const int a = onPlane();
       const std::vector<TVector4> before = pos_;
       Transform(Ry(45), 1);
+      double turned = 45;
       const int b = onPlane();
       if (!(b > a)) {
         pos_ = before;
         gridValid_ = false;
+        turned = 0;
       }
-      if (!TestSymmetryOperation(e_, false, e_, false, e_, false, Rx(90), 0, 0.018))
+      if (!TestSymmetryOperation(e_, false, e_, false, e_, false, Rx(90), 0, 0.018)) {
         Transform(Ry(45), 1);
+        turned += 45;
+      }
+      // The azimuth came from a scan in whole degrees, which may leave the four-fold axes
+      // perpendicular to y up to a degree off x and z. The found axes were turned with the
+      // atoms: the one nearest the xz plane is put on the nearer of x and z.
+      if (listsTurned_ && e.C4Count > 0) {
+        TVector4 flat{0, 1, 0, 0};
+        for (int k = 1; k <= std::min(e.C4Count, e.C4List.capacity()); ++k) {
+          const TVector4 d = kit::MulVectorMatrix(ElementAxis(e.C4List[k]), Ry(turned));
+          if (std::fabs(d.y) < std::fabs(flat.y)) flat = d;
+        }
+        const double azimuth = std::atan2(flat.z, flat.x) / kRad;
+        const double offset = 90 * std::round(azimuth / 90) - azimuth;
+        if (std::fabs(flat.y) < 0.01 && std::fabs(offset) < 2) Transform(Ry(offset), 1);
+      }
       const TOrientation c2[] = {{90, 0, 0},  {0, 90, 0},  {0, 0, 0},   {45, 0, 0}, {-45, 0, 0},
                                  {0, 45, 0},  {0, -45, 0}, {90, 45, 0}, {90, -45, 0}};
       const TOrientation c3[] = {{45, 35.26, 120}, {45, -35.26, 120}, {-45, -35.26, 120},

@@ -54,10 +54,13 @@ kit::TVector4 AxisDirection(const TOrientation& o) {
   return kit::MulVectorMatrix({0, 0, 1, 0}, m);
 }
 
+kit::TVector4 ElementAxis(const TOrientation& o) {
+  return kit::MulVectorMatrix({0, 0, 1, 0}, kit::MulMatrixMatrix(Ry(-o.AngleY), Rx(o.AngleX)));
+}
+
 TOrientation TurnedAxis(const TOrientation& o, const kit::TMatrix4& m) {
   // The search's entry (-A, B) of a direction d whose tilts A, B turn it onto z.
-  const kit::TVector4 d = kit::MulVectorMatrix(
-      {0, 0, 1, 0}, kit::MulMatrixMatrix(kit::MulMatrixMatrix(Ry(-o.AngleY), Rx(o.AngleX)), m));
+  const kit::TVector4 d = kit::MulVectorMatrix(ElementAxis(o), m);
   const Tilts t = DirectionTilts(d.x, d.y, d.z);
   return {-t.A, t.B, o.AngleZ};
 }

@@ -519,6 +519,29 @@ TEST(PointGroup, TheListedElementsOfASphericalTopHoldInItsFinalFrame) {
     }
 }
 
+// The octahedral frame puts the four-fold axes on x, y and z exactly, not to the whole degree
+// that the scan for the vertical planes reaches.
+TEST(PointGroup, TheOctahedralFrameHasItsFourFoldAxesOnTheCoordinateAxes) {
+  const M3 c3 = {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
+  const M3 c4 = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
+  const M3 inversion = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  const std::vector<M3> oh = Generated({c3, c4, inversion});
+  const std::pair<const char*, std::vector<Atom>> molecules[] = {
+      {"sulfur hexafluoride", Join({{{"S", 0, 0, 0}}, Orbit({"F", 1.56, 0, 0}, oh)})},
+      {"octahedral set", Join({Orbit({"C", 1.9, 0.7, 0.3}, oh), Orbit({"O", 2.2, 0, 0}, oh),
+                               Orbit({"H", 1.4, 1.4, 1.4}, oh)})},
+  };
+  for (const auto& [label, atoms] : molecules) {
+    SCOPED_TRACE(label);
+    Analysed a(FromAtoms(Turned(atoms)));
+    a.Run();
+    ASSERT_EQ(a.analysis.Name.Joined(), "Oh");
+    const kit::TMatrix4 id = MakeIdentity();
+    for (const kit::TMatrix4& quarter : {Rx(90), Ry(90), Rz(90)})
+      EXPECT_TRUE(a.analysis.TestSymmetryOperation(id, false, id, false, id, false, quarter, 0, 1e-6));
+  }
+}
+
 TEST(PointGroup, DegenerateMoleculesEndWithoutNaN) {
   const std::vector<Atom> cases[] = {
       {},

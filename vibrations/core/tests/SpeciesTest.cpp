@@ -230,7 +230,7 @@ TEST(Species, SymmetricMoleculesHaveTheirKnownActivities) {
   };
   for (const Case& c : cases) {
     CheckCase(c, false);
-    if (std::string(c.name) != "sulfur hexafluoride") CheckCase(c, true);
+    CheckCase(c, true);
   }
 }
 
@@ -264,16 +264,14 @@ TEST(Species, CubicAndIcosahedralCodesNameWhatTheirTestsTellApart) {
 // Benzene: 2A1g + A2g + A2u + 2B1u + 2B2g + 2B2u + E1g + 3E1u + 4E2g + 2E2u. Its in-plane A2g
 // vibration moves the hydrogens tangentially by 1/sqrt(6) each; displaced ten times, the
 // hydrogen ring turns by nearly 60 degrees onto itself and the mode passes every test (read as
-// A1g, one Raman-active mode too many). The turned octahedron's frame is not exact enough for
-// the T1u vectors to stay on the axes the C4 test needs. The T molecule (4A + 4E + 11T): the
+// A1g, one Raman-active mode too many). The T molecule (4A + 4E + 11T): the
 // flat-pair terms of pairs at one height along the main axis (a three-fold axis) leave its force
 // matrix only that axis's symmetry, and some E vibrations mix with T and read as T. C60
 // (2Ag + 3T1g + 4T2g + 6Gg + 8Hg + Au + 4T1u + 5T2u + 6Gu + 7Hu): see above.
 TEST(Species, KnownDisagreements) {
-  GTEST_SKIP() << "benzene's A2g read as A1g at the tenfold displacement; the turned SF6 frame; "
-                  "the flat-pair terms of the T molecule; the degenerate rows of Ih";
+  GTEST_SKIP() << "benzene's A2g read as A1g at the tenfold displacement; the flat-pair terms "
+                  "of the T molecule; the degenerate rows of Ih";
   CheckCase({"benzene", Benzene, "D6h", {7, 12, 2, 3}}, false);
-  CheckCase({"sulfur hexafluoride", SulfurHexafluoride, "Oh", {6, 6, 1, 3}}, true);
   CheckCase({"twisted tetrasilylmethane", TwistedTetrasilylmethane, "T", {33, 45, 1, 3}}, false);
   CheckCase({"fullerene", Fullerene, "Ih", {12, 42, 1, 2}}, false);
 }

@@ -1,0 +1,129 @@
+// Frames per second of RenderVibrationScene for a 100-atom molecule while it vibrates (one
+// vibration step a frame), side by side with the viewer's RenderScene turning the same
+// molecule, off screen on the display's GL driver (run under xvfb-run for Mesa's software
+// renderer). Both at 800 x 600 with the same view scale.
+#include <QGuiApplication>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "BigMolecule.h"
+#include "SceneFrames.h"
+
+#include "platform/qt/GLSurface.h"
+#include "vibrations/ModeAnalysis.h"
+#include "vibrations/ModeDisplay.h"
+#include "vibrations/PointGroup.h"
+#include "vibrations/VibrationState.h"
+#include "vibrationsscene/VibrationScene.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr int kAtoms = 100;
+
+QGuiApplication& App() {
+  static int argc = 1;
+  static char name[] = "vibration_scene_bench";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  return *app;
+}
+
+// The 100-atom molecule loaded and analysed as the window does, once.
+zx::vibrations::TVibrationState& Analysed() {
+  static zx::vibrations::TVibrationState* s = [] {
+    auto* state = new zx::vibrations::TVibrationState;
+    zx::vibrations::IVibrationWindow window;
+    state->Table = zx::kit::ElementTable::Load(std::string(ZX_INSTALL_ROOT) + "/PeriodicTable.txt",
+                                               zx::kit::TableForm::Unchanged);
+    // TempMolecule.mol goes to the scratch folder.
+    const std::string scratch = std::filesystem::temp_directory_path().string() + "/";
+    state->Paths = {scratch, {}, std::string("."), {}};
+    zx::vibrations::ResetViewer(*state, window);
+    state->Molecule = zx::bench::BigMolecule(kAtoms);
+    zx::vibrations::ParseMoleculeText(*state, window, "big.mol", "1.1.2026 0:00:00");
+    zx::vibrations::FindPointGroup(*state, window, "1.1.2026 0:00:00");
+    zx::vibrations::ComputeNormalModes(*state, window);
+    return state;
+  }();
+  return *s;
+}
+
+zx::TViewState WindowView() {
+  zx::TViewState v;
+  zx::vibrations::ResetVibrationView(v);
+  v.AngleX = 20;
+  v.AngleY = 30;
+  return v;
+}
+
+void BM_RenderVibrationScene(benchmark::State& bs) {
+  App();
+  zx::OffscreenGL target(kWidth, kHeight);
+  if (!target.MakeCurrent()) {
+    bs.SkipWithError("no OpenGL context");
+    return;
+  }
+  zx::vibrations::TVibrationState& s = Analysed();
+  const zx::TViewState view = WindowView();
+  zx::vibrations::VibrationFrame frame;
+  frame.width = kWidth;
+  frame.height = kHeight;
+  zx::SceneRenderer renderer;
+  zx::analysis::SymmetryDrawing drawing;
+  zx::vibrations::InitVibrationContext(renderer, view, kWidth, kHeight);
+  const auto vectors = zx::vibrations::AnimationVectorsOf(s, 1);
+  int step = 0;
+  for (auto _ : bs) {
+    zx::vibrations::VibrationStep(s, vectors, step);
+    zx::vibrations::RenderVibrationScene(renderer, drawing, s, view, frame);
+    glFinish();
+  }
+  bs.counters["fps"] = benchmark::Counter(static_cast<double>(bs.iterations()), benchmark::Counter::kIsRate);
+  // The largest step of an atom in the vibration, to show that it moves.
+  double amplitude = 0;
+  for (std::size_t i = 1; i < vectors.size(); ++i)
+    amplitude = std::max({amplitude, std::abs(vectors[i].x), std::abs(vectors[i].y), std::abs(vectors[i].z)});
+  bs.counters["amplitude"] = amplitude * zx::vibrations::VibrationAmplitude(s);
+  renderer.ReleaseGL();
+  drawing.ReleaseGL();
+  target.DoneCurrent();
+}
+
+// The viewer's frame of the same molecule, at the same scale, turning.
+void BM_ViewerRenderScene(benchmark::State& bs) {
+  App();
+  zx::OffscreenGL target(kWidth, kHeight);
+  if (!target.MakeCurrent()) {
+    bs.SkipWithError("no OpenGL context");
+    return;
+  }
+  zx::vibrations::TVibrationState& s = Analysed();
+  std::vector<zx::SceneAtom> atoms;
+  std::vector<std::array<double, 3>> positions;
+  zx::vibrations::VibrationFrame frame;
+  frame.width = kWidth;
+  frame.height = kHeight;
+  zx::SceneInput viewer = zx::vibrations::VibrationSceneInput(s, WindowView(), frame, atoms, positions);
+  // The viewer's picture: the atoms from the text, its spheres and bonds.
+  viewer.atomPositions = nullptr;
+  viewer.atomSpheres60 = false;
+  viewer.frame = {};
+  zx::bench::RenderFrames(bs, viewer, kWidth, kHeight);
+  target.DoneCurrent();
+}
+
+BENCHMARK(BM_RenderVibrationScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK(BM_ViewerRenderScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -57,6 +57,22 @@ zx::vibrations::TVibrationState& Analysed() {
   return *s;
 }
 
+// The frame of both runs: the window's view size.
+zx::vibrations::VibrationFrame BenchFrame() {
+  zx::vibrations::VibrationFrame frame;
+  frame.width = kWidth;
+  frame.height = kHeight;
+  return frame;
+}
+
+// The off-screen target made current, or the run skipped.
+bool MakeCurrent(benchmark::State& bs, zx::OffscreenGL& target) {
+  App();
+  if (target.MakeCurrent()) return true;
+  bs.SkipWithError("no OpenGL context");
+  return false;
+}
+
 zx::TViewState WindowView() {
   zx::TViewState v;
   zx::vibrations::ResetVibrationView(v);
@@ -66,17 +82,11 @@ zx::TViewState WindowView() {
 }
 
 void BM_RenderVibrationScene(benchmark::State& bs) {
-  App();
   zx::OffscreenGL target(kWidth, kHeight);
-  if (!target.MakeCurrent()) {
-    bs.SkipWithError("no OpenGL context");
-    return;
-  }
+  if (!MakeCurrent(bs, target)) return;
   zx::vibrations::TVibrationState& s = Analysed();
   const zx::TViewState view = WindowView();
-  zx::vibrations::VibrationFrame frame;
-  frame.width = kWidth;
-  frame.height = kHeight;
+  const zx::vibrations::VibrationFrame frame = BenchFrame();
   zx::SceneRenderer renderer;
   zx::analysis::SymmetryDrawing drawing;
   zx::vibrations::InitVibrationContext(renderer, view, kWidth, kHeight);
@@ -100,19 +110,13 @@ void BM_RenderVibrationScene(benchmark::State& bs) {
 
 // The viewer's frame of the same molecule, at the same scale, turning.
 void BM_ViewerRenderScene(benchmark::State& bs) {
-  App();
   zx::OffscreenGL target(kWidth, kHeight);
-  if (!target.MakeCurrent()) {
-    bs.SkipWithError("no OpenGL context");
-    return;
-  }
+  if (!MakeCurrent(bs, target)) return;
   zx::vibrations::TVibrationState& s = Analysed();
   std::vector<zx::SceneAtom> atoms;
   std::vector<std::array<double, 3>> positions;
-  zx::vibrations::VibrationFrame frame;
-  frame.width = kWidth;
-  frame.height = kHeight;
-  zx::SceneInput viewer = zx::vibrations::VibrationSceneInput(s, WindowView(), frame, atoms, positions);
+  zx::SceneInput viewer =
+      zx::vibrations::VibrationSceneInput(s, WindowView(), BenchFrame(), atoms, positions);
   // The viewer's picture: the atoms from the text, its spheres and bonds.
   viewer.atomPositions = nullptr;
   viewer.atomSpheres60 = false;

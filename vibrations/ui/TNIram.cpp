@@ -322,21 +322,11 @@ void TNIram::CloseAfterSetupError(const char* message) {
 
 void TNIram::CreateVibrationContext() {
   if (setupFailed_) return;
-  if (!pixelFormatFound_) {
-    CloseAfterSetupError("DeduRoz Viewer, Cant find a suitable PixelFormat");
-    return;
-  }
-  QOpenGLContext* ctx = glView_->context();
-  if (!ctx) return;  // made when the view is first shown; GLInitialized sets it up
-  if (!ctx->isValid()) {
-    CloseAfterSetupError("DeduRoz Viewer, Cant create a GL rendering context");
-    return;
-  }
-  glView_->makeCurrent();
-  if (QOpenGLContext::currentContext() != ctx) {
-    CloseAfterSetupError("DeduRoz Viewer, Cant activate the GL rendering context");
-    return;
-  }
+  // The view's context is made when the view is first shown; GLInitialized sets its state.
+  const char* problem = nullptr;
+  const GLViewSetup setup = CheckGLViewSetup(*glView_, pixelFormatFound_, problem);
+  if (setup == GLViewSetup::Failed) CloseAfterSetupError(problem);
+  if (setup != GLViewSetup::Ready) return;
   glView_->doneCurrent();
   raise();
   activateWindow();

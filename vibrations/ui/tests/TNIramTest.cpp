@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "platform/ScriptedMessages.h"
+#include "testsupport/Molecules.h"
 #include "testsupport/QtWait.h"
 #include "vibrations/BatchModes.h"
 #include "vibrations/ModeDisplay.h"
@@ -39,30 +40,8 @@ std::string FreshFolder(const std::string& name) {
   return p.string() + "/";
 }
 
-struct Atom {
-  const char* symbol;
-  double x, y, z;
-};
-struct Bond {
-  int a, b, code;
-};
-
-std::string MolFile(const std::vector<Atom>& atoms, const std::vector<Bond>& bonds) {
-  char buf[160];
-  std::string t = "test\r\n  header\r\n\r\n";
-  std::snprintf(buf, sizeof buf, "%3d%3d  0  0  0  0  0  0  0  0  1 V2000\r\n", static_cast<int>(atoms.size()),
-                static_cast<int>(bonds.size()));
-  t += buf;
-  for (const Atom& a : atoms) {
-    std::snprintf(buf, sizeof buf, "%10.4f%10.4f%10.4f %-2s  0  0  0  0  0  0  0  0  0  0  0  0\r\n", a.x, a.y,
-                  a.z, a.symbol);
-    t += buf;
-  }
-  for (const Bond& b : bonds) {
-    std::snprintf(buf, sizeof buf, "%3d%3d%3d  0  0  0  0\r\n", b.a, b.b, b.code);
-    t += buf;
-  }
-  return t + "M  END\r\n";
+std::string MolFile(const std::vector<test::Atom>& atoms, const std::vector<test::Bond>& bonds) {
+  return test::Molecule(atoms, bonds).ToText();
 }
 
 bool IsBackground(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }

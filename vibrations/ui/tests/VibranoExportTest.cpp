@@ -1,9 +1,7 @@
 // The entry of Vibrano as the main program calls it: the window comes up modally, a molfile is
 // opened through the library's own (Qt) file dialog, analysed, and closing hands its name back.
 #include <QApplication>
-#include <QFileDialog>
 #include <QLabel>
-#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -14,44 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "maincore/Launcher.h"
+#include "testsupport/ToolWindows.h"
 #include "vibrano/Vibrano.h"
 
 namespace zx {
 namespace {
-
-// Waits for the vibration window, lets `act` work on it, then closes it.
-void WhenWindowShows(const std::function<void(QWidget&)>& act) {
-  auto* poll = new QTimer;
-  poll->setInterval(20);
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == QStringLiteral("NIram") && w->isVisible()) {
-        poll->stop();
-        poll->deleteLater();
-        act(*w);
-        w->close();
-        return;
-      }
-  });
-  poll->start();
-}
-
-// Picks `path` in the next file dialog that opens.
-void PickInNextFileDialog(const QString& path) {
-  auto* poll = new QTimer;
-  poll->setInterval(20);
-  QObject::connect(poll, &QTimer::timeout, [poll, path] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
-        poll->stop();
-        poll->deleteLater();
-        d->selectFile(path);
-        QMetaObject::invokeMethod(d, "accept");
-        return;
-      }
-  });
-  poll->start();
-}
 
 std::string Water() { return std::string(ZX_SOURCE_ROOT) + "/install/Data/3ROdur/water.mol"; }
 
@@ -63,8 +28,8 @@ TEST(VibranoExport, ReturnsTheLastMolfile) {
       molecules("3ROdur");
 
   QString caption, group;
-  WhenWindowShows([&](QWidget& w) {
-    PickInNextFileDialog(QString::fromStdString(Water()));
+  test::WhenWindowShows(QStringLiteral("NIram"), [&](QWidget& w) {
+    test::PickInNextFileDialog(QString::fromStdString(Water()));
     w.findChild<QToolButton*>(QStringLiteral("ToolButton1"))->click();
     caption = w.windowTitle();
     w.findChild<QToolButton*>(QStringLiteral("ToolButton2"))->click();
@@ -77,7 +42,7 @@ TEST(VibranoExport, ReturnsTheLastMolfile) {
   EXPECT_EQ(group.trimmed(), QStringLiteral("C2v"));
 
   // Closed without opening a file: an empty result.
-  WhenWindowShows([](QWidget&) {});
+  test::WhenWindowShows(QStringLiteral("NIram"), [](QWidget&) {});
   fn(result, 6, help, dataRoot, installRoot, results, presentation, molecules, 1);
   EXPECT_EQ(result.str(), "");
 }

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QOpenGLContext>
-#include <QPainter>
+#include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -187,6 +187,12 @@ void TNIram::MakeControls() {
       if (QLineEdit* e = s->findChild<QLineEdit*>()) e->installEventFilter(this);
   }
   MakeModePanel();
+  Panel4 = new QWidget(this);
+  Panel4->setObjectName(QStringLiteral("Panel4"));
+  Panel4->setAutoFillBackground(true);
+  Panel4->setVisible(false);
+  ProgressBar1 = new QProgressBar(Panel4);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
 
   GLViewHandlers h;
   h.initialized = [this] { GLInitialized(); };
@@ -268,6 +274,10 @@ void TNIram::LayOut() {
     s->setGeometry(left, by, barWidth, row);
     by += row * 3;
   }
+  // The progress panel at the top of the bond bar, centred right of the panel.
+  const int pw = std::max(std::min(screenWidth_ - p * 3 / 2, w - p - 20), 100);
+  Panel4->setGeometry(p + (w - p - pw) / 2, top + ScrollBar3->y(), pw, row + 8);
+  ProgressBar1->setGeometry(4, 4, pw - 8, row);
   PaintPanelIcons();
 }
 
@@ -377,10 +387,6 @@ void TNIram::keyPressEvent(QKeyEvent* event) {
     close();
     return;
   }
-  if (event->key() == Qt::Key_F1) {
-    HelpViewer().HtmlHelp(helpFile_, kHhHelpContext, helpContext_);
-    return;
-  }
   QDialog::keyPressEvent(event);
 }
 
@@ -430,6 +436,20 @@ void TNIram::SetCountText(int row, const std::string& text) {
 
 void TNIram::SetRowCaption(int row, const std::string& text) {
   if (row >= 1 && row <= analysis::kPanelRows) rows_->RowLabel(row)->setText(QString::fromStdString(text));
+}
+
+void TNIram::ShowProgress(bool shown) {
+  Panel4->setVisible(shown);
+  if (shown) Panel4->raise();
+}
+
+void TNIram::SetProgressMax(int max) {
+  ProgressBar1->setRange(0, std::max(max, 1));
+  ProgressBar1->setValue(0);
+}
+
+void TNIram::SetProgressPosition(int position) {
+  ProgressBar1->setValue(std::clamp(position, 0, ProgressBar1->maximum()));
 }
 
 void TNIram::ProcessMessages() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }

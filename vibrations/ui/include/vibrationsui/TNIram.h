@@ -18,6 +18,7 @@
 #include "viewerscene/Scene.h"
 
 class QLabel;
+class QProgressBar;
 class QScrollBar;
 class QSpinBox;
 class QToolBar;
@@ -63,6 +64,8 @@ class TNIram : public QDialog, private IVibrationWindow {
   QScrollBar *ScrollBar1 = nullptr, *ScrollBar2 = nullptr, *ScrollBar3 = nullptr;
   QLabel *Image1 = nullptr, *Image2 = nullptr, *Image3 = nullptr;
   QSpinBox *SpinEdit14 = nullptr, *SpinEdit15 = nullptr;
+  QWidget* Panel4 = nullptr;  // the progress of the point-group search
+  QProgressBar* ProgressBar1 = nullptr;
   // The mode labels Label1 .. Label40 that exist (nullptr for the others).
   QLabel* ModeLabel(int number) const { return labels_[static_cast<std::size_t>(number)]; }
   analysis::TSymmetryRows& Rows() { return *rows_; }
@@ -93,6 +96,9 @@ class TNIram : public QDialog, private IVibrationWindow {
   void EnableMoleculeTools(bool enabled) override;
   void SetCountText(int row, const std::string& text) override;
   void SetRowCaption(int row, const std::string& text) override;
+  void ShowProgress(bool shown) override;
+  void SetProgressMax(int max) override;
+  void SetProgressPosition(int position) override;
   void ProcessMessages() override;
   void RenderScene() override { Redraw(); }
   void SetSpinRange(int spin, int max) override;

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -65,9 +66,8 @@ zx::vibrations::VibrationFrame BenchFrame() {
   return frame;
 }
 
-// The off-screen target made current, or the run skipped.
+// The off-screen target (made after App()) current, or the run skipped.
 bool MakeCurrent(benchmark::State& bs, zx::OffscreenGL& target) {
-  App();
   if (target.MakeCurrent()) return true;
   bs.SkipWithError("no OpenGL context");
   return false;
@@ -82,6 +82,7 @@ zx::TViewState WindowView() {
 }
 
 void BM_RenderVibrationScene(benchmark::State& bs) {
+  App();
   zx::OffscreenGL target(kWidth, kHeight);
   if (!MakeCurrent(bs, target)) return;
   zx::vibrations::TVibrationState& s = Analysed();
@@ -110,6 +111,7 @@ void BM_RenderVibrationScene(benchmark::State& bs) {
 
 // The viewer's frame of the same molecule, at the same scale, turning.
 void BM_ViewerRenderScene(benchmark::State& bs) {
+  App();
   zx::OffscreenGL target(kWidth, kHeight);
   if (!MakeCurrent(bs, target)) return;
   zx::vibrations::TVibrationState& s = Analysed();
@@ -125,8 +127,55 @@ void BM_ViewerRenderScene(benchmark::State& bs) {
   target.DoneCurrent();
 }
 
+// Both frames in turn on one context, so that both meet the same load: the milliseconds of
+// each and their ratio.
+void BM_SideBySide(benchmark::State& bs) {
+  App();
+  zx::OffscreenGL target(kWidth, kHeight);
+  if (!MakeCurrent(bs, target)) return;
+  zx::vibrations::TVibrationState& s = Analysed();
+  const zx::TViewState view = WindowView();
+  const zx::vibrations::VibrationFrame frame = BenchFrame();
+  zx::SceneRenderer vibration, viewer;
+  zx::analysis::SymmetryDrawing drawing;
+  zx::vibrations::InitVibrationContext(vibration, view, kWidth, kHeight);
+  viewer.InitGLContext(view, kWidth, kHeight);
+  std::vector<zx::SceneAtom> atoms;
+  std::vector<std::array<double, 3>> positions;
+  zx::SceneInput still = zx::vibrations::VibrationSceneInput(s, view, frame, atoms, positions);
+  still.atomPositions = nullptr;
+  still.atomSpheres60 = false;
+  still.frame = {};
+  const auto vectors = zx::vibrations::AnimationVectorsOf(s, 1);
+  int step = 0;
+  double vibrationSeconds = 0, viewerSeconds = 0;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : bs) {
+    const auto t0 = Clock::now();
+    zx::vibrations::VibrationStep(s, vectors, step);
+    zx::vibrations::RenderVibrationScene(vibration, drawing, s, view, frame);
+    glFinish();
+    const auto t1 = Clock::now();
+    viewer.RenderScene(still, true);
+    glFinish();
+    still.view.AngleY = (still.view.AngleY + 3) % 360;
+    const auto t2 = Clock::now();
+    vibrationSeconds += std::chrono::duration<double>(t1 - t0).count();
+    viewerSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(bs.iterations(), 1));
+  bs.counters["vibration_ms"] = vibrationSeconds / n * 1000;
+  bs.counters["viewer_ms"] = viewerSeconds / n * 1000;
+  bs.counters["ratio"] = viewerSeconds > 0 ? vibrationSeconds / viewerSeconds : 0;
+  vibration.ReleaseGL();
+  viewer.ReleaseGL();
+  drawing.ReleaseGL();
+  target.DoneCurrent();
+}
+
 BENCHMARK(BM_RenderVibrationScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 BENCHMARK(BM_ViewerRenderScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10.0);
 
 }  // namespace
 

@@ -303,6 +303,32 @@ TEST_F(IramTest, SceneEdgeCases) {
     const QPoint mirrored(2 * a.x() - mid.x(), 2 * a.y() - mid.y());
     EXPECT_TRUE(IsBackground(img.pixel(mirrored)));
   }
+  // The stippled axes: the x axis runs red from the origin to the right, in dashes.
+  window_->View.AngleY = 0;
+  auto redOnXAxis = [&] {
+    const QImage img = window_->GrabScene();
+    std::vector<SceneAtom> atoms;
+    std::vector<std::array<double, 3>> pos;
+    VibrationFrame f;
+    f.width = img.width();
+    f.height = img.height();
+    const TViewState v = VibrationSceneInput(window_->State, window_->View, f, atoms, pos).view;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    EXPECT_TRUE(ProjectModelPoint(v, f.width, f.height, v.CentreX + 0.15 / v.Scale, v.CentreY, v.CentreZ, x0, y0));
+    EXPECT_TRUE(ProjectModelPoint(v, f.width, f.height, v.CentreX + 0.4 / v.Scale, v.CentreY, v.CentreZ, x1, y1));
+    int red = 0;
+    for (int x = static_cast<int>(x0); x <= static_cast<int>(x1); ++x)
+      for (int dy = -2; dy <= 2; ++dy) {
+        const QRgb c = img.pixel(x, static_cast<int>(std::lround(y0)) + dy);
+        red += qRed(c) > 90 && qGreen(c) < 60 && qBlue(c) < 60 ? 1 : 0;
+      }
+    return red;
+  };
+  EXPECT_EQ(redOnXAxis(), 0);
+  window_->ToolButton(31)->click();
+  EXPECT_GT(redOnXAxis(), 0);
+  window_->ToolButton(31)->click();
+
   // Touching spheres: at the maximum no bond is drawn, the frame still is.
   window_->View.AngleY = 0;
   window_->ScrollBar1->setValue(100);

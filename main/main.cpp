@@ -12,6 +12,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "slidora/Slidora.h"
 #include "sorbane/Sorbane.h"
+#include "vibrano/Vibrano.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.exports.RotaceAVI = &RotaceAVI;
+  options.exports.IRam = &IRam;
   options.exports.Ploty = &Ploty;
   options.exports.EditaceDat = &EditaceDat;
   options.exports.StaveniMatic = &StaveniMatic;

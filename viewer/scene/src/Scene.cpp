@@ -24,7 +24,8 @@ constexpr double kDeg = 180.0 / std::numbers::pi;
 enum Op : std::int32_t {
   kColour3b, kColour4f, kColour4b, kTranslate, kRotate, kScale, kPush, kPop, kCallList,
   kEnable, kDisable, kBindTexture, kDepthMask, kBlendFunc, kPolygonMode, kLineWidth, kNormal,
-  kVertex, kBegin, kEnd, kCone, kCullOn, kCullOff, kMarkOn, kMarkOff, kSphereFront
+  kVertex, kBegin, kEnd, kCone, kCullOn, kCullOff, kMarkOn, kMarkOff, kSphereFront,
+  kLineStipple
 };
 
 // A face is left out only when it turns away from the eye by more than this (the cosine of
@@ -304,6 +305,7 @@ void SceneRenderer::Execute(const Command& c) const {
     case kMarkOn: glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE); break;
     case kMarkOff: glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE); break;
     case kSphereFront: DrawSphereFront(c.n, c.a, c.b, c.c, c.d); break;
+    case kLineStipple: glLineStipple(static_cast<GLint>(c.a), static_cast<GLushort>(c.b)); break;
     default: break;
   }
 }
@@ -749,10 +751,18 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   try {
     const int n = (in.text && in.atoms) ? std::min<int>(in.atomCount, static_cast<int>(in.atoms->size()) - 1) : 0;
     std::vector<std::array<double, 3>> pos(static_cast<std::size_t>(std::max(n, 0)) + 1);
+    const bool given = in.atomPositions && static_cast<int>(in.atomPositions->size()) > n;
     for (int i = 1; i <= n; ++i) {
-      const kit::AtomXyz c = in.text->AtomCoords(i);
-      pos[static_cast<std::size_t>(i)] = ScenePoint(v, c.x, c.y, c.z);
+      const auto k = static_cast<std::size_t>(i);
+      if (given) {
+        const auto& c = (*in.atomPositions)[k];
+        pos[k] = ScenePoint(v, c[0], c[1], c[2]);
+      } else {
+        const kit::AtomXyz c = in.text->AtomCoords(i);
+        pos[k] = ScenePoint(v, c.x, c.y, c.z);
+      }
     }
+    if (in.stippledAxes) DrawStippledAxes();
     SceneInput bounded = in;
     bounded.atomCount = n;
     DrawAtoms(bounded, pos);
@@ -837,11 +847,26 @@ void SceneRenderer::DrawAtoms(const SceneInput& in, const std::vector<std::array
         Emit(kDisable, 0, 0, 0, 0, GL_TEXTURE_GEN_T);
         Emit(kDisable, 0, 0, 0, 0, GL_TEXTURE_2D);
       } else {
-        Sphere(kSphere80, r, &p);
+        Sphere(in.atomSpheres60 ? kSphere60 : kSphere80, r, &p);
       }
     }
     Emit(kTranslate, -p[0], -p[1], -p[2]);
   }
+}
+
+void SceneRenderer::DrawStippledAxes() {
+  Emit(kEnable, 0, 0, 0, 0, GL_LINE_STIPPLE);
+  Emit(kLineStipple, 1, 3);
+  Emit(kLineWidth, 2);
+  constexpr int kAxes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (const auto& a : kAxes) {
+    Colour(100 * a[0], 100 * a[1], 100 * a[2]);
+    Emit(kBegin, 0, 0, 0, 0, GL_LINES);
+    Emit(kVertex, 0, 0, 0);
+    Emit(kVertex, a[0], a[1], a[2]);
+    Emit(kEnd);
+  }
+  Emit(kDisable, 0, 0, 0, 0, GL_LINE_STIPPLE);
 }
 
 void SceneRenderer::DrawRingTorus(float ringRadius, float tubeRadius,

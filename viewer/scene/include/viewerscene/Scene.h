@@ -109,6 +109,12 @@ struct SceneInput {
   // The clear colour in place of white (without fog and black background); pictures for the
   // clipboard ask for another.
   std::array<float, 3> whiteBackground{1, 1, 1};
+  // The vibration tool's picture; the defaults keep the viewer's. Model coordinates of atoms
+  // 1..atomCount (index 0 unused) in place of the text's; atoms as spheres of 60 x 40
+  // segments; the stippled x, y and z axes from the origin, drawn before the atoms.
+  const std::vector<std::array<double, 3>>* atomPositions = nullptr;
+  bool atomSpheres60 = false;
+  bool stippledAxes = false;
   // Overlays of the analysis tools, drawn in the frame's order when set.
   std::function<void()> symmetryOverlay, surfaceOverlay, orbitalOverlay;
 };
@@ -200,6 +206,7 @@ class SceneRenderer {
   void DrawFaces(const SceneInput& in, const std::vector<std::array<double, 3>>& pos);
   void DrawBonds(const SceneInput& in, const std::vector<std::array<double, 3>>& pos);
   void DrawPlane(const SceneInput& in);
+  void DrawStippledAxes();
 
   // Unit shapes compiled once per context, each in four levels of detail: level 0 is the full
   // shape (spheres of 80 x 60 and 60 x 40 segments, the textured sphere, the cylinder of

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.exports.RotaceAVI = &RotaceAVI;
+  options.exports.MovieAVI = &MovieAVI;
   options.exports.Ploty = &Ploty;
   options.exports.EditaceDat = &EditaceDat;
   options.exports.StaveniMatic = &StaveniMatic;

@@ -25,6 +25,7 @@
 #include "datafiles/TextHelpers.h"
 #include "movies/AviMolecule.h"
 #include "movies/RotationRun.h"
+#include "moviesui/FrameCapture.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
 #include "platform/Convert.h"
@@ -146,13 +147,6 @@ class BuildWindow : public kit::IModelWindow {
 };
 
 }  // namespace
-
-struct TNRotAvi::FrameTarget {
-  FrameTarget(int w, int h) : gl(w, h) {}
-  OffscreenGL gl;
-  SceneRenderer renderer;
-  bool initialised = false;
-};
 
 TNRotAvi::TNRotAvi(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
   winVersionCode_ = args.winVersionCode;
@@ -828,7 +822,7 @@ void TNRotAvi::Run(int frames, const std::function<void(int)>& apply) {
   FrameCounter = 0;
   FrameWidth = FrameHeight = FramePixels(FrameSize);
   const bool frameMode = FrameMode();
-  if (frameMode) frame_ = std::make_unique<FrameTarget>(FrameWidth, FrameHeight);
+  if (frameMode) frame_ = std::make_unique<AviFrameTarget>(FrameWidth, FrameHeight);
   for (int k = 0; k < frames; ++k) {
     ++FrameCounter;
     ProgressBar1->setValue(FrameCounter);
@@ -840,13 +834,7 @@ void TNRotAvi::Run(int frames, const std::function<void(int)>& apply) {
       CaptureFrame();
     }
   }
-  if (frame_) {
-    if (frame_->gl.MakeCurrent()) {
-      frame_->renderer.ReleaseGL();
-      frame_->gl.DoneCurrent();
-    }
-    frame_.reset();
-  }
+  frame_.reset();
   Label[4]->setVisible(false);
   Panel4->setVisible(false);
   Redraw();
@@ -856,43 +844,17 @@ void TNRotAvi::Run(int frames, const std::function<void(int)>& apply) {
 }
 
 void TNRotAvi::CaptureFrame() {
-  const std::string number = std::to_string(FrameCounter);
+  if (!frame_) return;
   CaptureInProgress = true;
-  if (!frame_ || !frame_->gl.valid() || !frame_->gl.MakeCurrent()) {
-    CaptureInProgress = false;
-    Message(kPrefix + "Cant create rendering context");
-    return;
-  }
-  const int w = FrameWidth, h = FrameHeight;
-  if (!frame_->initialised) {
-    InitAviGLContext(frame_->renderer, Scene.view, w, h);
-    frame_->initialised = true;
-  }
   SyncSwitches();
-  const std::string error = RenderAviScene(frame_->renderer, Scene, Model, SynMemo2, &Labels, &OrbitalGrid,
-                                           true, true, AviTarget{w, h, true});
-  glFinish();
-  // The framebuffer's rows come from the bottom.
-  const QImage picture = frame_->gl.Image().mirrored(false, true).convertToFormat(QImage::Format_RGB888);
-  frame_->gl.DoneCurrent();
+  const std::string error = CaptureAviFrame(
+      *frame_, Scene.view,
+      [this](SceneRenderer& r, const AviTarget& t) {
+        return RenderAviScene(r, Scene, Model, SynMemo2, &Labels, &OrbitalGrid, true, true, t);
+      },
+      ToolButton(39)->isChecked(), ToolButton(17)->isChecked(), FrameFolder(), FrameCounter);
   CaptureInProgress = false;
-  if (!error.empty()) {
-    Message(kPrefix + "Cant draw AviBitMap" + number + ".bmp");
-    return;
-  }
-  const bool fog = ToolButton(39)->isChecked(), black = ToolButton(17)->isChecked();
-  QImage out(w, h, QImage::Format_RGB888);
-  out.fill(fog ? QColor(0x80, 0x80, 0x80) : black ? QColor(Qt::black) : QColor(Qt::white));
-  {
-    QPainter p(&out);
-    p.drawImage(QPoint(w * 44 / 1000, -(h * 52 / 1000)), picture);
-  }
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3, out.constScanLine(y),
-                static_cast<std::size_t>(w) * 3);
-  if (!WriteBmpFile(FrameFolder() + FrameFileName(FrameCounter), w, h, rgb))
-    Message(kPrefix + "Cant save AviBitMap" + number + ".bmp");
+  if (!error.empty()) Message(kPrefix + error);
 }
 
 void TNRotAvi::WriteInfo() {

@@ -26,6 +26,7 @@
 #include "datafiles/TextHelpers.h"
 #include "movies/AviMolecule.h"
 #include "movies/RotationRun.h"
+#include "moviesui/AviWindowParts.h"
 #include "moviesui/FrameCapture.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
@@ -49,30 +50,8 @@ namespace {
 constexpr std::uint32_t kPanelColour = 61098;
 const std::string kPrefix = std::string(kMovAviCaption) + ", ";
 
-QIcon Glyph(const QString& text, bool bitmapMode) {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(bitmapMode ? QColor(255, 220, 200) : QColor(225, 232, 240));
-  p.setPen(QColor(90, 100, 120));
-  p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-  QFont f = p.font();
-  f.setPixelSize(text.size() > 2 ? 8 : 11);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::black);
-  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
-  return QIcon(pm);
-}
 
-struct ButtonDef {
-  int number;
-  const char* glyph;
-  const char* hint;
-  bool check;
-};
-const ButtonDef kButtons[] = {
+const AviButtonDef kButtons[] = {
     {1, "Open", "Načtení dat", false},
     {2, "Save", "Uložení do souboru ve formátu *.mol", false},
     {28, "Rot", "Rotace molekuly myší", true},
@@ -93,8 +72,6 @@ const ButtonDef kButtons[] = {
     {41, "AVI", "Vytvoření nebo přehrání AVI souboru", false},
 };
 
-bool Blank(const QLineEdit* e) { return StripBlanks(e->text().toStdString()).empty(); }
-std::string Cleaned(const QLineEdit* e) { return StripBlanks(e->text().toStdString()); }
 
 // What the model build asks of the window.
 class BuildWindow : public kit::IModelWindow {
@@ -150,17 +127,7 @@ bool TNMovAvi::BitmapMode() const { return ToolButton(40)->isChecked(); }
 void TNMovAvi::Message(const std::string& text) { ShowError(text); }
 
 void TNMovAvi::MakeControls() {
-  ToolBar1 = new QToolBar(this);
-  ToolBar1->setIconSize(QSize(24, 24));
-  for (const ButtonDef& d : kButtons) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(QStringLiteral("ToolButton%1").arg(d.number));
-    b->setIcon(Glyph(QString::fromUtf8(d.glyph), false));
-    b->setToolTip(QString::fromUtf8(d.hint));
-    b->setCheckable(d.check);
-    ToolBar1->addWidget(b);
-    buttons_[static_cast<std::size_t>(d.number)] = b;
-  }
+  ToolBar1 = MakeAviToolBar(this, kButtons, buttons_);
   auto on = [this](int n, auto f) { connect(ToolButton(n), &QToolButton::clicked, this, f); };
   on(1, [this] { ToolButton1Click(); });
   on(2, [this] { ToolButton2Click(); });
@@ -593,13 +560,13 @@ void TNMovAvi::ValueEdited(int edit) {
 void TNMovAvi::Edit2Enter() { ShowTrajectoryProfile(); }
 
 void TNMovAvi::Edit3Key() {
-  if (Blank(Edit[3])) {
+  if (BlankEdit(Edit[3])) {
     Message("Mising value Step count");
     return;
   }
   try {
     // The profile editor holds at most 1001 points.
-    const int raw = TextToInt(Cleaned(Edit[3]));
+    const int raw = TextToInt(CleanedEdit(Edit[3]));
     StepCount = ClampMovieSteps(raw);
     if (StepCount != raw) Edit[3]->setText(QString::number(StepCount));
     const QSignalBlocker block(ScrollBar5);
@@ -718,28 +685,9 @@ void TNMovAvi::OpenMolecule(const std::string& path) {
   LastFile = path.substr(0, 255);
   openFolder_ = zx::SplitPath(path).folder;
   setWindowTitle(QString::fromStdString(kPrefix + "File: " + path));
-  kit::MoleculeText loaded;
-  const kit::MoleculeFormatEntry* format = kit::MoleculeFormatOf(path);
-  if (!format || format->format == kit::MoleculeFormat::GaussianLog) {
-    Message(kit::kNotAcceptableFormat);
-  } else if (format->format == kit::MoleculeFormat::Mol) {
-    loaded = kit::MolBufferFromText(kit::ReadWholeFile(path));
-  } else {
-    ConvertedInput = true;
-    kit::ReadResult read;
-    if (format->format == kit::MoleculeFormat::Mol2)
-      read = kit::ReadMol2File(path);
-    else if (format->format == kit::MoleculeFormat::Pdb)
-      read = kit::ReadPdbFile(path, SynMemo3);
-    else
-      read = kit::ReadXyzFixedColumns(path, SynMemo3);
-    if (read.ok) {
-      loaded = std::move(read.text);
-      LastFile = read.saveName.substr(0, 255);
-    }
-  }
-  if (!loaded.lines().empty()) {
-    Movie = MovieMolecule::FromModel(kit::TMoleculeModel{}, std::move(loaded));
+  std::optional<kit::MoleculeText> loaded = ReadAviMolecule(path, SynMemo3, LastFile, ConvertedInput);
+  if (loaded) {
+    Movie = MovieMolecule::FromModel(kit::TMoleculeModel{}, std::move(*loaded));
     PrepareMolecule();
   }
   try {
@@ -946,7 +894,7 @@ void TNMovAvi::Timer2Timer() {
 
 void TNMovAvi::ToolButton40Click() {
   const bool on = BitmapMode();
-  ToolButton(4)->setIcon(Glyph(QStringLiteral("Run"), on));
+  ToolButton(4)->setIcon(AviGlyph(QStringLiteral("Run"), on));
   ToolButton(41)->setEnabled(!on);
   for (int n : kKindButtons) ToolButton(n)->setEnabled(!on);
   if (on) {
@@ -979,11 +927,11 @@ void TNMovAvi::ToolButton4Click() {
     }
     FrameCounter = 0;
     LastStepError.clear();
-    if (Blank(Edit[3])) {
+    if (BlankEdit(Edit[3])) {
       Message("Mising value Step count");
       return;
     }
-    const int raw = TextToInt(Cleaned(Edit[3]));
+    const int raw = TextToInt(CleanedEdit(Edit[3]));
     StepCount = ClampMovieSteps(raw);
     if (StepCount != raw) Edit[3]->setText(QString::number(StepCount));
     Edit[3]->repaint();
@@ -994,18 +942,18 @@ void TNMovAvi::ToolButton4Click() {
     }
     for (AtomLobes& l : Movie.lobes) l.intensity = kNoLobes;
     if (!BitmapMode()) {
-      Timer2->setInterval(Blank(Edit[8]) ? 50 : TextToInt(Cleaned(Edit[8])));
+      Timer2->setInterval(BlankEdit(Edit[8]) ? 50 : TextToInt(CleanedEdit(Edit[8])));
       Timer2->start();
       return;
     }
     ClearFrameFolder(FrameFolder());
     Edit[8]->selectAll();
     Edit[8]->setFocus();
-    if (Blank(Edit[8])) {
+    if (BlankEdit(Edit[8])) {
       Message("Mising value Width = Height");
       return;
     }
-    FrameSize = ClampFrameSize(TextToFloat(Cleaned(Edit[8])));
+    FrameSize = ClampFrameSize(TextToFloat(CleanedEdit(Edit[8])));
     FrameWidth = FrameHeight = FramePixels(FrameSize);
     Edit[8]->setText(QString::number(FrameSize));
     Edit[8]->repaint();
@@ -1090,7 +1038,7 @@ bool TNMovAvi::eventFilter(QObject* watched, QEvent* event) {
           QScrollBar* s = e == 4 ? ScrollBar2 : e == 5 ? ScrollBar1 : ScrollBar3;
           QLineEdit* edit = Edit[static_cast<std::size_t>(e)];
           try {
-            s->setValue(Blank(edit) ? s->minimum() : static_cast<int>(std::nearbyint(TextToFloat(Cleaned(edit)))));
+            s->setValue(BlankEdit(edit) ? s->minimum() : static_cast<int>(std::nearbyint(TextToFloat(CleanedEdit(edit)))));
           } catch (const ConversionError& err) {
             Message(err.what());
           }

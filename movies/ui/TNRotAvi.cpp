@@ -25,6 +25,7 @@
 #include "datafiles/TextHelpers.h"
 #include "movies/AviMolecule.h"
 #include "movies/RotationRun.h"
+#include "moviesui/AviWindowParts.h"
 #include "moviesui/FrameCapture.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
@@ -48,30 +49,8 @@ namespace {
 constexpr std::uint32_t kPanelColour = 61098;  // red 170, green 238, blue 0
 const std::string kPrefix = std::string(kRotAviCaption) + ", ";
 
-QIcon Glyph(const QString& text, bool frameMode) {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(frameMode ? QColor(255, 220, 200) : QColor(225, 232, 240));
-  p.setPen(QColor(90, 100, 120));
-  p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-  QFont f = p.font();
-  f.setPixelSize(text.size() > 2 ? 8 : 11);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::black);
-  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
-  return QIcon(pm);
-}
 
-struct ButtonDef {
-  int number;
-  const char* glyph;
-  const char* hint;
-  bool check;
-};
-const ButtonDef kButtons[] = {
+const AviButtonDef kButtons[] = {
     {1, "Open", "Načtení dat", false},
     {28, "Rot", "Rotace molekuly myší", true},
     {32, "Mv", "Posun molekuly myší", true},
@@ -99,9 +78,7 @@ const char* RotationGlyph(int number) {
   }
 }
 
-bool Blank(const QLineEdit* e) { return StripBlanks(e->text().toStdString()).empty(); }
 
-std::string Cleaned(const QLineEdit* e) { return StripBlanks(e->text().toStdString()); }
 
 // The scene's progress bar and cursor for the orbital grid.
 class GridWindow : public analysis::IOrbitalWindow {
@@ -183,17 +160,7 @@ bool TNRotAvi::FrameMode() const { return ToolButton(13)->isChecked(); }
 void TNRotAvi::Message(const std::string& text) { ShowError(text); }
 
 void TNRotAvi::MakeControls() {
-  ToolBar1 = new QToolBar(this);
-  ToolBar1->setIconSize(QSize(24, 24));
-  for (const ButtonDef& d : kButtons) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(QStringLiteral("ToolButton%1").arg(d.number));
-    b->setIcon(Glyph(QString::fromUtf8(d.glyph), false));
-    b->setToolTip(QString::fromUtf8(d.hint));
-    b->setCheckable(d.check);
-    ToolBar1->addWidget(b);
-    buttons_[static_cast<std::size_t>(d.number)] = b;
-  }
+  ToolBar1 = MakeAviToolBar(this, kButtons, buttons_);
   auto on = [this](int n, auto f) { connect(ToolButton(n), &QToolButton::clicked, this, f); };
   on(1, [this] { ToolButton1Click(); });
   on(11, [this] { OrbitalButtonClick(11); });
@@ -510,30 +477,9 @@ void TNRotAvi::OpenMolecule(const std::string& path) {
   LastFile = path.substr(0, 255);
   openFolder_ = zx::SplitPath(path).folder;
   setWindowTitle(QString::fromStdString(kPrefix + "File: " + path));
-  const kit::MoleculeFormatEntry* format = kit::MoleculeFormatOf(path);
-  if (!format || format->format == kit::MoleculeFormat::GaussianLog) {
-    Message(kit::kNotAcceptableFormat);
-    return;
-  }
-  bool loaded = false;
-  if (format->format == kit::MoleculeFormat::Mol) {
-    SynMemo2 = kit::MolBufferFromText(kit::ReadWholeFile(path));
-    loaded = true;
-  } else {
-    ConvertedInput = true;
-    kit::ReadResult read;
-    if (format->format == kit::MoleculeFormat::Mol2)
-      read = kit::ReadMol2File(path);
-    else if (format->format == kit::MoleculeFormat::Pdb)
-      read = kit::ReadPdbFile(path, SynMemo3);
-    else
-      read = kit::ReadXyzFixedColumns(path, SynMemo3);
-    loaded = read.ok;
-    if (read.ok) {
-      SynMemo2 = std::move(read.text);
-      LastFile = read.saveName.substr(0, 255);
-    }
-  }
+  std::optional<kit::MoleculeText> read = ReadAviMolecule(path, SynMemo3, LastFile, ConvertedInput);
+  const bool loaded = read.has_value();
+  if (read) SynMemo2 = std::move(*read);
   if (loaded) PrepareMolecule();
 }
 
@@ -664,7 +610,7 @@ void TNRotAvi::EditEnter(int number) {
       case 6:
       case 7: {
         QScrollBar* s = number == 4 ? ScrollBar2 : number == 5 ? ScrollBar1 : number == 6 ? ScrollBar3 : ScrollBar7;
-        s->setValue(Blank(e) ? s->minimum() : static_cast<int>(std::nearbyint(TextToFloat(Cleaned(e)))));
+        s->setValue(BlankEdit(e) ? s->minimum() : static_cast<int>(std::nearbyint(TextToFloat(CleanedEdit(e)))));
         Redraw();
         break;
       }
@@ -672,10 +618,10 @@ void TNRotAvi::EditEnter(int number) {
       case 9:
       case 10: {
         float& angle = number == 8 ? Scene.angles.x : number == 9 ? Scene.angles.y : Scene.angles.z;
-        if (Blank(e)) {
+        if (BlankEdit(e)) {
           angle = 0;
         } else {
-          const double v = TextToFloat(Cleaned(e));
+          const double v = TextToFloat(CleanedEdit(e));
           angle = static_cast<float>(std::clamp(v, -180.0, 180.0));
           if (v < -180) e->setText(QStringLiteral("-180"));
           if (v > 180) e->setText(QStringLiteral("180"));
@@ -738,11 +684,11 @@ void TNRotAvi::closeEvent(QCloseEvent* event) {
 // ------------------------------------------------------------------------------ runs
 
 bool TNRotAvi::ReadStepCount(int& n) {
-  if (Blank(Edit[1])) {
+  if (BlankEdit(Edit[1])) {
     Message("Mising value Step count");
     return false;
   }
-  const int raw = TextToInt(Cleaned(Edit[1]));
+  const int raw = TextToInt(CleanedEdit(Edit[1]));
   n = ClampStepCount(raw);
   if (n != raw) Edit[1]->setText(QString::number(n));
   Edit[1]->repaint();
@@ -750,11 +696,11 @@ bool TNRotAvi::ReadStepCount(int& n) {
 }
 
 bool TNRotAvi::ReadFrameSize() {
-  if (Blank(Edit[2])) {
+  if (BlankEdit(Edit[2])) {
     Message("Mising value Width = Height");
     return false;
   }
-  FrameSize = ClampFrameSize(TextToFloat(Cleaned(Edit[2])));
+  FrameSize = ClampFrameSize(TextToFloat(CleanedEdit(Edit[2])));
   Edit[2]->setText(QString::number(FrameSize));
   Edit[2]->repaint();
   return true;
@@ -762,7 +708,7 @@ bool TNRotAvi::ReadFrameSize() {
 
 void TNRotAvi::ToolButton13Click() {
   const bool on = FrameMode();
-  for (int n : {2, 3, 4, 7}) ToolButton(n)->setIcon(Glyph(QString::fromUtf8(RotationGlyph(n)), on));
+  for (int n : {2, 3, 4, 7}) ToolButton(n)->setIcon(AviGlyph(QString::fromUtf8(RotationGlyph(n)), on));
   ToolButton(15)->setEnabled(!on);
   for (QWidget* w : std::initializer_list<QWidget*>{Label[3], Label[5], Edit[2], Edit[3]}) w->setVisible(on);
   if (on) {
@@ -817,7 +763,7 @@ void TNRotAvi::RotateAll() {
 }
 
 void TNRotAvi::Run(int frames, const std::function<void(int)>& apply) {
-  if (Blank(Edit[3])) Edit[3]->setText(QStringLiteral("ZelvixAvi"));
+  if (BlankEdit(Edit[3])) Edit[3]->setText(QStringLiteral("ZelvixAvi"));
   Panel4->setVisible(true);
   FrameCounter = 0;
   FrameWidth = FrameHeight = FramePixels(FrameSize);

@@ -123,17 +123,28 @@ TrajectoryOutcome SetChainGeometry(MovieMolecule& molecule, const std::array<int
         move = false;
       }
   }
+  // Atom lines: the moved atoms' columns 1-30 from their coordinates; every line ends at
+  // column 70. The others' coordinates stand in their lines already.
+  std::vector<bool> moved(static_cast<std::size_t>(n) + 1, false);
   if (move) {
     if (quantity == ChainQuantity::kLength) {
       kit::ShiftFlaggedAtoms(model, Sub(model.AtomPoint(last), w.W[5]));
+      for (int i = 1; i <= n; ++i) moved[static_cast<std::size_t>(i)] = model.BranchFlags[static_cast<std::size_t>(i)];
     } else {
-      for (std::size_t k = static_cast<std::size_t>(count) - 1; k < rows.size(); ++k)
+      for (std::size_t k = static_cast<std::size_t>(count) - 1; k < rows.size(); ++k) {
         PutPoint(model.Coords[static_cast<std::size_t>(rows[k]) + 3], w.W[k + 4]);
+        moved[static_cast<std::size_t>(rows[k])] = true;
+      }
     }
   }
+  std::vector<std::string>& lines = molecule.text().lines();
   for (int i = 1; i <= n; ++i) {
-    const kit::TVector4& c = model.Coords[static_cast<std::size_t>(i) + 3];
-    molecule.text().SetAtomCoords(i, c.x, c.y, c.z, false);
+    if (moved[static_cast<std::size_t>(i)]) {
+      const kit::TVector4& c = model.Coords[static_cast<std::size_t>(i) + 3];
+      molecule.text().SetAtomCoords(i, c.x, c.y, c.z, false);
+    } else if (static_cast<std::size_t>(i) + 3 < lines.size() && lines[static_cast<std::size_t>(i) + 3].size() > 70) {
+      lines[static_cast<std::size_t>(i) + 3].resize(70);
+    }
   }
   return out;
 }
@@ -185,20 +196,29 @@ TrajectoryOutcome ApplyTrajectoryValue(MovieMolecule& molecule, int kind, int a,
     return out;
   }
   std::fill(model.BranchFlags.begin(), model.BranchFlags.end(), false);
-  auto flag = [&](int atom) { model.BranchFlags[static_cast<std::size_t>(atom)] = true; };
+  // The moving branch: the start atom, then the marking from it.
+  auto branch = [&](std::array<int, 4> key, auto&& mark) {
+    const auto found = molecule.branches.find(key);
+    if (found != molecule.branches.end()) {
+      for (int atom : found->second) model.BranchFlags[static_cast<std::size_t>(atom)] = true;
+      return;
+    }
+    model.BranchFlags[static_cast<std::size_t>(key[static_cast<std::size_t>(needed - 1)])] = true;
+    mark();
+    std::vector<int>& atoms = molecule.branches[key];
+    for (int i = 1; i <= model.AtomCount; ++i)
+      if (model.BranchFlags[static_cast<std::size_t>(i)]) atoms.push_back(i);
+  };
   switch (kind) {
     case kLengthKind:
-      flag(b);
-      kit::MarkBranchExcept1(model, a, b);
+      branch({a, b, 0, 0}, [&] { kit::MarkBranchExcept1(model, a, b); });
       return SetChainGeometry(molecule, chain, ChainQuantity::kLength, value);
     case kAngleKind:
-      flag(c);
-      kit::MarkBranchExcept2(model, a, b, c);
+      branch({a, b, c, 0}, [&] { kit::MarkBranchExcept2(model, a, b, c); });
       return SetChainGeometry(molecule, chain, ChainQuantity::kAngle, value);
     case kDihedralKind:
     case kImproperKind:
-      flag(d);
-      kit::MarkBranchExcept3(model, a, b, c, d);
+      branch({a, b, c, d}, [&] { kit::MarkBranchExcept3(model, a, b, c, d); });
       return SetChainGeometry(molecule, chain, ChainQuantity::kDihedral, value);
     case kFourAtomBlendKind: {
       AtomLobes& l = molecule.lobes[static_cast<std::size_t>(b)];

@@ -22,8 +22,22 @@ std::string Right5(int v) {
 
 bool Blank(const std::string& s) { return StripBlanks(s).empty(); }
 
-double Number(const std::string& line, int from, int to) { return TextToFloat(TrajectoryField(line, from, to)); }
-int Integer(const std::string& line, int from, int to) { return TextToInt(TrajectoryField(line, from, to)); }
+// A field without its outer blanks; blanks inside it are removed only where they stand.
+std::string_view Trimmed(const std::string& line, int from, int to) {
+  std::string_view t = kit::Field(line, from, to);
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+double Number(const std::string& line, int from, int to) {
+  const std::string_view t = Trimmed(line, from, to);
+  return t.find(' ') == std::string_view::npos ? TextToFloat(t) : TextToFloat(StripBlanks(t));
+}
+int Integer(const std::string& line, int from, int to) {
+  const std::string_view t = Trimmed(line, from, to);
+  return t.find(' ') == std::string_view::npos ? TextToInt(t) : TextToInt(StripBlanks(t));
+}
+bool BlankField(const std::string& line, int from, int to) { return Trimmed(line, from, to).empty(); }
 
 std::string Fixed(double v, int decimals) {
   char buf[64];
@@ -481,8 +495,7 @@ StepOutcome ApplyTimeStep(MovieMolecule& molecule, const std::vector<std::string
   for (std::size_t j = 0; j < lines.size(); ++j) {
     const std::string& line = lines[j];
     const std::array<std::pair<int, int>, 7> fields{{{11, 15}, {16, 20}, {21, 25}, {26, 30}, {31, 40}, {41, 50}, {6, 10}}};
-    if (std::any_of(fields.begin(), fields.end(),
-                    [&](const auto& f) { return TrajectoryField(line, f.first, f.second).empty(); }))
+    if (std::any_of(fields.begin(), fields.end(), [&](const auto& f) { return BlankField(line, f.first, f.second); }))
       continue;
     const std::string name = "Trajectory " + std::to_string(j + 1) + ": ";
     TrajectoryOutcome applied;

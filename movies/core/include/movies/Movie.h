@@ -2,6 +2,7 @@
 // The movie window's molecule: the model of the movie build with its text, the orbital lobes of
 // the blending trajectories, and the setters that apply one trajectory at one value.
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ class MovieMolecule {
   SceneFrame frame;
   // Atoms whose degenerate lobes were reported already.
   std::vector<bool> degenerateReported;
+  // The moving branch of each chain met so far (the bonds stay while a movie runs).
+  std::map<std::array<int, 4>, std::vector<int>> branches;
 
   // Every atom without lobes (kind 0, intensity kNoLobes, not inverted).
   void ClearLobes();

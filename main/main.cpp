@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.exports.RotaceAVI = &RotaceAVI;
   options.exports.IRam = &IRam;
+  options.exports.MovieAVI = &MovieAVI;
   options.exports.Ploty = &Ploty;
   options.exports.EditaceDat = &EditaceDat;
   options.exports.StaveniMatic = &StaveniMatic;

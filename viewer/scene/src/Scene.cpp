@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "platform/Errors.h"
+#include "viewerkit/Geometry.h"
 
 namespace zx {
 
@@ -251,6 +252,12 @@ AlignZ::~AlignZ() {
   glRotated(-yaw_, 0, 1, 0);
   if (flipX_) glRotated(180, 0, 0, 1);
   if (flipZ_) glRotated(-180, 1, 0, 0);
+}
+
+float MovieBondAlpha(double d) {
+  if (d < 1.5) return 1;
+  const double e = d - 1.7;
+  return static_cast<float>(0.5 / (e * e * e * e + 0.5));
 }
 
 SceneRenderer::~SceneRenderer() { ReleaseGL(); }
@@ -1024,7 +1031,8 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
       if ((a1.marked && a2.marked) || pair) h1.rgb = h2.rgb = highlight;
     }
     if (blended) {
-      const float alpha = static_cast<float>(text.BondOpacity(k)) / 100;
+      const float alpha = in.frame.movieBonds ? MovieBondAlpha(kit::AtomDistance(text, bond.first, bond.second))
+                                              : static_cast<float>(text.BondOpacity(k)) / 100;
       h1.translucent = h2.translucent = true;
       h1.alpha = h2.alpha = alpha;
     }
@@ -1053,7 +1061,8 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
           if (halvesTranslucent) EndTranslucent();
         }
         // One decoration, translucent or opaque.
-        auto decorate = [&](bool translucent, auto&& draw) {
+        auto decorate = [&](bool translucentPiece, auto&& draw) {
+          const bool translucent = translucentPiece && !in.frame.movieBonds;
           if (translucent) BeginTranslucent();
           draw(translucent ? h1 : o1, translucent ? h2 : o2);
           if (translucent) EndTranslucent();

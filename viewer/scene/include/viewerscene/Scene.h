@@ -87,7 +87,14 @@ struct SceneFrameOptions {
   float shiftX = 0;
   // The viewport's left edge (-10 for the AVI frames).
   int viewportX = 0;
+  // The movie window's bonds: code 11's alpha from the bond length (MovieBondAlpha) in place of
+  // columns 13-15, and codes 12-14 without translucent pieces.
+  bool movieBonds = false;
 };
+
+// Code 11's alpha in the movie window for a bond of d Angstrom: 1 below 1.5, else
+// 0.5 / ((d - 1.7)^4 + 0.5).
+float MovieBondAlpha(double d);
 
 struct SceneInput {
   const kit::MoleculeText* text = nullptr;

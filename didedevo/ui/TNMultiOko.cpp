@@ -150,18 +150,6 @@ const char* ModeCaption(kit::EditMode m) {
   return "";
 }
 
-int AtomsWanted(kit::EditMode m) {
-  switch (m) {
-    case kit::EditMode::kAtom: return 1;
-    case kit::EditMode::kBond: return 2;
-    case kit::EditMode::kAngle: return 3;
-    case kit::EditMode::kDihedral:
-    case kit::EditMode::kImproper: return 4;
-    case kit::EditMode::kNone: break;
-  }
-  return 0;
-}
-
 QString Fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
 }  // namespace

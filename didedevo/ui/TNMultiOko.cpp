@@ -417,10 +417,17 @@ void TNMultiOko::LayOut() {
   glView_->lower();
   const int row = 24;
   const int left = p * 7 / 100, width = p - 2 * left;
-  int y = p + row * 2;
+  // Below the square of the pads and the shift field: the three sliders, then the edit panel.
+  int y = p + row;
+  for (QScrollBar* s : {ScrollBar2, ScrollBar1, ScrollBar3}) {
+    y += row * 3 / 2;
+    s->setGeometry(left, y, width, row * 2 / 3);
+    y += row;
+  }
+  y += row;
   auto place = [&](QWidget* widget) {
     widget->setGeometry(left, y, width, row);
-    y += row + 4;
+    y += row + 2;
   };
   place(Label[13]);
   for (int k = 1; k <= 12; ++k) place(Label[static_cast<std::size_t>(k)]);
@@ -430,12 +437,6 @@ void TNMultiOko::LayOut() {
   place(ComboBox1);
   place(Label39);
   place(SpinEdit14);
-  y = std::max(y + row, h - tb - row * 9);
-  for (QScrollBar* s : {ScrollBar2, ScrollBar1, ScrollBar3}) {
-    y += row * 3 / 2;
-    s->setGeometry(left, y, width, row * 2 / 3);
-    y += row;
-  }
   for (int k = 1; k <= kSlotCount; ++k) Pad[static_cast<std::size_t>(k)]->setGeometry(0, tb, p, p);
   Panel6->setGeometry(0, tb, p, p);
   Panel6->Measure(Field);

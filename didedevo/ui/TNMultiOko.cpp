@@ -383,6 +383,23 @@ void TNMultiOko::MakeControls() {
   SpinEdit14->installEventFilter(this);
   connect(SpinEdit14, &QSpinBox::valueChanged, this, [this] { SpinEdit14Change(); });
   for (QWidget* w : std::initializer_list<QWidget*>{Label16, Label39, Edit1, ComboBox1, SpinEdit14}) w->hide();
+  // The bond-rotation bar and its switch.
+  ToolBar2 = new QWidget(Panel1);
+  ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+  auto* rotation = new QToolButton(ToolBar2);
+  rotation->setObjectName(QStringLiteral("ToolButton38"));
+  rotation->setText(QStringLiteral("    Rotation     "));
+  rotation->setCheckable(true);
+  buttons_[38] = rotation;
+  connect(rotation, &QToolButton::clicked, this, [this] { ToolButton38Click(); });
+  ScrollBar4 = new QScrollBar(Qt::Horizontal, Panel1);
+  ScrollBar4->setObjectName(QStringLiteral("ScrollBar4"));
+  ScrollBar4->setRange(-180, 180);
+  ScrollBar4->installEventFilter(this);
+  connect(ScrollBar4, &QScrollBar::valueChanged, this, [this] { ScrollBar4Change(); });
+  Label45 = new QLabel(Panel1);
+  Label45->setObjectName(QStringLiteral("Label45"));
+  for (QWidget* w : std::initializer_list<QWidget*>{ToolBar2, ScrollBar4, Label45}) w->hide();
   for (int k = 1; k <= kSlotCount; ++k) Pad[static_cast<std::size_t>(k)] = new TPad(this, k);
   Panel6 = new TShiftField(this);
 
@@ -437,6 +454,12 @@ void TNMultiOko::LayOut() {
   place(ComboBox1);
   place(Label39);
   place(SpinEdit14);
+  y += row / 2;
+  ToolBar2->setGeometry(left, y, width, row + 4);
+  ToolButton(38)->setGeometry(0, 0, width, row + 4);
+  y += row + 8;
+  place(Label45);
+  place(ScrollBar4);
   for (int k = 1; k <= kSlotCount; ++k) Pad[static_cast<std::size_t>(k)]->setGeometry(0, tb, p, p);
   Panel6->setGeometry(0, tb, p, p);
   Panel6->Measure(Field);
@@ -484,6 +507,7 @@ void TNMultiOko::ResetMultiView() {
   ClearHighlights();
   for (QScrollBar* s : {ScrollBar1, ScrollBar2, ScrollBar3}) s->setEnabled(false);
   HidePads();
+  HideRotationBar();
   Panel6->hide();
   Label[13]->hide();
   EnableButtons({1, 11, 13, 19, 25, 28, 32, 33, 14, 15, 16, 17, 18, 35}, false);
@@ -507,6 +531,10 @@ void TNMultiOko::ClearHighlights() {
 
 void TNMultiOko::HidePads() {
   for (int k = 1; k <= kSlotCount; ++k) Pad[static_cast<std::size_t>(k)]->hide();
+}
+
+void TNMultiOko::HideRotationBar() {
+  for (QWidget* w : std::initializer_list<QWidget*>{ToolBar2, ScrollBar4, Label45}) w->hide();
 }
 
 void TNMultiOko::UpdateMultiViewScale() {
@@ -558,6 +586,7 @@ void TNMultiOko::Redraw() {
 
 void TNMultiOko::SlotButtonClick(int slot) {
   HidePads();
+  HideRotationBar();
   Picks = {};
   ClearAtomSelection();
   for (int n : kModeButtons) ToolButton(n)->setChecked(false);
@@ -653,6 +682,7 @@ void TNMultiOko::MergeSlotMolecules() {
 
 void TNMultiOko::DrawShiftField() {
   HidePads();
+  HideRotationBar();
   Picks = {};
   ClearAtomSelection();
   DragX = DragY = 0;
@@ -672,6 +702,7 @@ void TNMultiOko::ToolButton1Click() {
 void TNMultiOko::ToolButton13Click() {
   HoverPicking = false;
   HidePads();
+  HideRotationBar();
   Picks = {};
   ClearAtomSelection();
   ClearHighlights();
@@ -787,6 +818,7 @@ void TNMultiOko::EditModeClick(int button) {
   for (int n : kModeButtons)
     if (n != button) ToolButton(n)->setChecked(false);
   HidePads();
+  if (button != 15 || !Down(15)) HideRotationBar();
   Picks = {};
   ClearAtomSelection();
   ClearHighlights();
@@ -881,6 +913,14 @@ void TNMultiOko::PickAtom(int x, int y) {
       Edit1->show();
       Edit1->setFocus();
       Edit1->selectAll();
+      ToolButton(38)->setChecked(false);
+      {
+        const QSignalBlocker block(ScrollBar4);
+        ScrollBar4->setValue(0);
+      }
+      ScrollBar4->hide();
+      Label45->hide();
+      ToolBar2->show();
     }
     showLabel(4, QStringLiteral("Atom symbol"));
     showLabel(5, symbol(a));
@@ -979,6 +1019,26 @@ void TNMultiOko::ComboBox1Change() {
 void TNMultiOko::SpinEdit14Change() {
   if (Down(15) && Picks.count >= 2 && !StripBlanks(ToCp1250(SpinEdit14->text())).empty())
     kit::SetBondOpacity(Set->text(), Picks.atoms[1], Picks.atoms[2], SpinEdit14->value());
+  Redraw();
+}
+
+void TNMultiOko::ToolButton38Click() {
+  // Back to the bond base first: the bar's position is the turn from the picked position.
+  ScrollBar4->setValue(0);
+  const bool bar = Down(38);
+  for (QWidget* w : std::initializer_list<QWidget*>{Label[14], Label16, Edit1, ComboBox1})
+    w->setVisible(!bar);
+  const bool blended = ComboBox1->currentText().contains(QStringLiteral("blending"));
+  Label39->setVisible(!bar && blended);
+  SpinEdit14->setVisible(!bar && blended);
+  Label45->setVisible(bar);
+  ScrollBar4->setVisible(bar);
+}
+
+void TNMultiOko::ScrollBar4Change() {
+  if (Mode != kit::EditMode::kBond || Picks.count < 2) return;
+  Set->RotateBranch(Picks.atoms[1], Picks.atoms[2], ScrollBar4->value());
+  Label45->setText(QStringLiteral("Angle=%1").arg(ScrollBar4->value()));
   Redraw();
 }
 

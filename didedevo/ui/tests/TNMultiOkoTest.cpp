@@ -266,6 +266,24 @@ TEST_F(MultiOkoTest, BondLengthTypedInTheThirdMolecule) {
   EXPECT_TRUE(w_->Edit1->isVisible());
   EXPECT_NEAR(w_->Edit1->text().toDouble(), kit::AtomDistance(s.text(), first, first + 1), 1e-3);
   const std::string before = s.text().ToText();
+  // The rotation bar turns the branch about the bond; switched back, it returns to the pick.
+  const kit::AtomXyz n = s.text().AtomCoords(first);
+  w_->ToolButton(38)->setChecked(true);
+  w_->ToolButton38Click();
+  EXPECT_FALSE(w_->Edit1->isVisible());
+  w_->ScrollBar4->setValue(30);
+  EXPECT_NE(before, s.text().ToText());
+  EXPECT_NEAR(s.text().AtomCoords(first).x, n.x, 1e-4);
+  EXPECT_NEAR(kit::AtomDistance(s.text(), first, first + 1),
+              kit::AtomDistance(kit::MoleculeText::FromText(before), first, first + 1), 1e-3);
+  w_->ToolButton(38)->setChecked(false);
+  w_->ToolButton38Click();
+  EXPECT_EQ(w_->ScrollBar4->value(), 0);
+  EXPECT_TRUE(w_->Edit1->isVisible());
+  for (int i = 1; i <= s.N(); ++i) {
+    const kit::AtomXyz a = kit::MoleculeText::FromText(before).AtomCoords(i), b = s.text().AtomCoords(i);
+    EXPECT_NEAR(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z), 0, 1e-3) << i;
+  }
   w_->Edit1->setText(QStringLiteral("2.5"));
   w_->Edit1Enter();
   EXPECT_NEAR(kit::AtomDistance(s.text(), first, first + 1), 2.5, 1e-3);

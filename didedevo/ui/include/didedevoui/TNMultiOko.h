@@ -59,6 +59,8 @@ class TNMultiOko : public QDialog {
   void Edit1Enter();
   void ComboBox1Change();
   void SpinEdit14Change();
+  void ToolButton38Click();              // value box or bond-rotation bar
+  void ScrollBar4Change();
   void ToolButton2Click();               // save
   void ToolButton6Click();               // clipboard
   void ToolButton43Click();              // picture file
@@ -81,6 +83,9 @@ class TNMultiOko : public QDialog {
   QLineEdit* Edit1 = nullptr;
   QComboBox* ComboBox1 = nullptr;
   QSpinBox* SpinEdit14 = nullptr;
+  QWidget* ToolBar2 = nullptr;  // holds ToolButton38
+  QScrollBar* ScrollBar4 = nullptr;
+  QLabel* Label45 = nullptr;
   std::array<TPad*, 4> Pad{};  // Panel3..5 with Image4..6, [1..3]
   TShiftField* Panel6 = nullptr;
 
@@ -132,6 +137,7 @@ class TNMultiOko : public QDialog {
   void MergeSlotMolecules();
   void DrawShiftField();
   void HidePads();
+  void HideRotationBar();
   void GLInitialized();
   void PaintGL();
   void SetHelpContext(int context);

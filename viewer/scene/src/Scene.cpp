@@ -271,10 +271,20 @@ void SceneRenderer::Emit(std::int32_t op, double a, double b, double c, double d
     Emit(kCullOff);
   }
   const Command command{op, n, a, b, c, d};
-  if (recording_)
+  if (recording_) {
+    // A colour equal to the current one changes nothing; with colour material it would still
+    // cost GL a material update.
+    if (op == kColour3b) {
+      if (colourKnown_ && colour_ == std::array<double, 3>{a, b, c}) return;
+      colourKnown_ = true;
+      colour_ = {a, b, c};
+    } else if (op == kColour4f || op == kColour4b) {
+      colourKnown_ = false;
+    }
     recorded_.push_back(command);
-  else
+  } else {
     Execute(command);
+  }
 }
 
 void SceneRenderer::Execute(const Command& c) const {
@@ -754,6 +764,7 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   std::string error;
   recorded_.clear();
   recording_ = !directDrawing_;
+  colourKnown_ = false;
   culling_ = false;
   try {
     const int n = (in.text && in.atoms) ? std::min<int>(in.atomCount, static_cast<int>(in.atoms->size()) - 1) : 0;

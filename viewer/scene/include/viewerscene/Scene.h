@@ -307,6 +307,9 @@ class SceneRenderer {
   bool closed_ = false;       // between BeginClosed and EndClosed
   bool culling_ = false;      // back faces culled from here on in the recorded frame
   bool recording_ = false;
+  // The colour last recorded in this frame (kColour3b), while no other colour call followed.
+  bool colourKnown_ = false;
+  std::array<double, 3> colour_{};
   std::vector<Command> recorded_, listed_;  // this frame's calls, those of the scene list
   unsigned sceneList_ = 0;
   int sceneListBuilds_ = 0;

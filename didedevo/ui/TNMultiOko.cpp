@@ -634,7 +634,6 @@ void TNMultiOko::LoadButtonClick(int slot) {
   Set->SetSlotText(slot, {});
   const std::optional<std::string> path = Messages().OpenFileName(r);
   if (path) LoadSlot(slot, *path);
-  ToolButton(kLoadButtons[slot])->setEnabled(true);
 }
 
 void TNMultiOko::LoadSlot(int slot, const std::string& path) {

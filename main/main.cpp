@@ -13,6 +13,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "slidora/Slidora.h"
 #include "sorbane/Sorbane.h"
+#include "vibrano/Vibrano.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.exports.RotaceAVI = &RotaceAVI;
+  options.exports.IRam = &IRam;
+  options.exports.MovieAVI = &MovieAVI;
   options.exports.MultiProhlizecMolekul3D = &MultiProhlizecMolekul3D;
   options.exports.Ploty = &Ploty;
   options.exports.EditaceDat = &EditaceDat;

@@ -57,6 +57,7 @@
 #include "viewerkit/PixelFormat.h"
 #include "viewerkit/TextFields.h"
 #include "viewercommon/GLView.h"
+#include "viewercommon/ToolGlyph.h"
 #include "viewercommon/SliderIcons.h"
 #include "viewerui/TNStedit.h"
 
@@ -73,23 +74,6 @@ const std::set<int>& HandledButtons() {
                                          61, 63, 65, 66, 67, 68, 3, 6, 29, 33, 62,
                                          31, 36};
   return handled;
-}
-
-QIcon Glyph(const char* text) {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(225, 232, 240));
-  p.setPen(QColor(90, 100, 120));
-  p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-  QFont f = p.font();
-  f.setPixelSize(10);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::black);
-  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QString::fromUtf8(text));
-  return QIcon(pm);
 }
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
@@ -280,7 +264,7 @@ void TNOko::MakeToolBar() {
     b->setProperty("helpContext", s.helpContext);
     b->setCheckable(s.check);
     b->setChecked(s.down);
-    b->setIcon(Glyph(s.glyph));
+    b->setIcon(ToolGlyph(QString::fromUtf8(s.glyph), 10));
     b->setAutoRaise(true);
     b->setEnabled(s.enabled && HandledButtons().count(s.number) > 0);
     buttonActions_[s.number] = ToolBar1->addWidget(b);
@@ -522,22 +506,11 @@ void TNOko::CloseAfterSetupError(const char* message) {
 
 void TNOko::InitGLContext() {
   if (setupFailed_) return;
-  if (!PixelFormatFound) {
-    CloseAfterSetupError("DeduRoz Viewer, Cant find a suitable PixelFormat");
-    return;
-  }
   // The view's context is made when the view is first shown; its state is set then.
-  QOpenGLContext* ctx = glView_->context();
-  if (!ctx) return;
-  if (!ctx->isValid()) {
-    CloseAfterSetupError("DeduRoz Viewer, Cant create a GL rendering context");
-    return;
-  }
-  glView_->makeCurrent();
-  if (QOpenGLContext::currentContext() != ctx) {
-    CloseAfterSetupError("DeduRoz Viewer, Cant activate the GL rendering context");
-    return;
-  }
+  const char* problem = nullptr;
+  const GLViewSetup setup = CheckGLViewSetup(*glView_, PixelFormatFound, problem);
+  if (setup == GLViewSetup::Failed) CloseAfterSetupError(problem);
+  if (setup != GLViewSetup::Ready) return;
   // The objects of the state set at an earlier activation go first.
   renderer_.ReleaseGL();
   const qreal r = glView_->devicePixelRatio();

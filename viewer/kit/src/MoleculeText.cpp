@@ -189,6 +189,16 @@ int MoleculeText::SpxOrbitalParameter(int i) const { return IntOrZero(AtomLineOf
 
 void MoleculeText::SetAtomCoords(int i, double x, double y, double z, bool keepToEnd) {
   const std::size_t index = static_cast<std::size_t>(i) + 3;
+  // In place when the line holds its columns 1-30 and every field fits them.
+  if (index < lines_.size() && lines_[index].size() >= 30) {
+    char fields[30];
+    if (FormatCoordInto(fields, x) && FormatCoordInto(fields + 10, y) && FormatCoordInto(fields + 20, z)) {
+      std::string& line = lines_[index];
+      line.replace(0, 30, fields, 30);
+      if (!keepToEnd && line.size() > 70) line.resize(70);
+      return;
+    }
+  }
   const std::string old(Line(index));
   std::string rest = old.size() > 30 ? old.substr(30) : std::string();
   if (!keepToEnd && rest.size() > 40) rest.resize(40);

@@ -49,7 +49,8 @@ void InitAviGLContext(SceneRenderer& renderer, const TViewState& view, int width
 std::string RenderAviScene(SceneRenderer& renderer, const AviSceneState& state,
                            const kit::TMoleculeModel& model, const kit::MoleculeText& text,
                            const SceneLabels* labels, const analysis::TOrbitalGrid* grid,
-                           bool drawModel, bool shiftX, const AviTarget& target) {
+                           bool drawModel, bool shiftX, const AviTarget& target,
+                           const SceneFragmentView* fragment) {
   const int n = model.ModelBuilt ? std::min<int>(model.AtomCount, static_cast<int>(model.AtomicNumber.size()) - 2) : 0;
   std::vector<SceneAtom> atoms(static_cast<std::size_t>(std::max(n, 0)) + 2);
   for (int i = 1; i <= n; ++i) {
@@ -75,6 +76,7 @@ std::string RenderAviScene(SceneRenderer& renderer, const AviSceneState& state,
   in.labels = labels;
   in.view = state.view;
   in.switches = state.switches;
+  in.whiteBackground = state.whiteBackground;
   in.switches.multiplicity = true;
   in.switches.crystalFaces = false;
   in.switches.surfaceMode = in.switches.bondTypeMode = in.switches.stereo = false;
@@ -86,6 +88,12 @@ std::string RenderAviScene(SceneRenderer& renderer, const AviSceneState& state,
   in.frame.shiftX = shiftX ? kRotationShiftX : 0.0f;
   in.frame.viewportX = target.frame ? -10 : 0;
   in.highlight = {0, 0, 0};
+  if (fragment) {
+    in.fragment = *fragment;
+    in.frame.singleAngles = false;
+    in.ringsFound = false;
+    in.highlight = {91, 44, 12};
+  }
   if (state.orbitalsReady && grid) {
     const float scale = state.view.Scale;
     const int blend = state.blendPosition;

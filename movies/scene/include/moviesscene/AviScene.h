@@ -2,6 +2,7 @@
 // The scene of the AVI creators on the viewer's SceneRenderer: the view reset, the scales of
 // the size sliders, the context set-up and one picture for the window or for a frame. GL and
 // GLU only; the caller makes the target context current.
+#include <array>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,7 @@ struct AviSceneState {
   bool drawModel = true;
   bool orbitalsReady = false;
   int blendPosition = 80;  // ScrollBar7
+  std::array<float, 3> whiteBackground{1, 1, 1};  // the clear colour without fog or black
 };
 
 // ResetAviView's scene part: near 1, far 10, fog 1.2 to 3 at 0.3, field of view 40, the
@@ -44,9 +46,12 @@ struct AviTarget {
 // RenderAviScene on the current context: the model's atoms (hydrogens as the switch says, labels
 // from `labels`), bonds in the AVI look, the aromatic circles and, when ready, the orbital surface
 // of `grid`. drawModel false only clears. Returns the error text of a field that is no number.
+// With a fragment view (the mass checker) the view's own angles turn the molecule (y, x, z),
+// the fragment view draws atoms and bonds in the highlight colour (91, 44, 12), no ring tori.
 std::string RenderAviScene(SceneRenderer& renderer, const AviSceneState& state,
                            const kit::TMoleculeModel& model, const kit::MoleculeText& text,
                            const SceneLabels* labels, const analysis::TOrbitalGrid* grid,
-                           bool drawModel, bool shiftX, const AviTarget& target);
+                           bool drawModel, bool shiftX, const AviTarget& target,
+                           const SceneFragmentView* fragment = nullptr);
 
 }  // namespace zx::movies

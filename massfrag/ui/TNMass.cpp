@@ -342,8 +342,11 @@ void TNMass::LayOut() {
   const int tb = ToolBar1->sizeHint().height();
   ToolBar1->setGeometry(0, 0, w, tb);
   const int p = std::max(static_cast<int>(200 * scale_), 190);
+  // The view fills the window under the panel: the default translation puts the molecule in
+  // the space right of it.
   Panel2->setGeometry(0, tb, p, h - tb);
-  view_->setGeometry(p, tb, std::max(w - p, 1), std::max(h - tb, 1));
+  view_->setGeometry(0, tb, std::max(w, 1), std::max(h - tb, 1));
+  Panel2->raise();
   const int row = std::max(static_cast<int>(20 * scale_), 20);
   const int left = p * 3 / 100, full = p - 2 * left;
   int y = row / 2;

@@ -334,6 +334,8 @@ QImage TNMass::ExportMassPicture(PictureTarget target) {
   }
   const int w = Round(W), h = Round(H);
   QImage shot;
+  // Pending events first: a repaint of the window makes its own context current.
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   if (w >= 1 && h >= 1) {
     OffscreenGL gl(w, h);
     if (gl.MakeCurrent()) {
@@ -346,7 +348,6 @@ QImage TNMass::ExportMassPicture(PictureTarget target) {
         MassSceneState state = Scene;
         state.hoveredBond = 0;
         if (target == PictureTarget::Clipboard) state.scene.whiteBackground = {1, 0.5f, 1};
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         RenderMassScene(renderer, state, Model, SynMemo2, Mass.FragmentAtom, Mass.CleavableBond,
                         &Labels, true, AviTarget{w, h, true});
         glFinish();

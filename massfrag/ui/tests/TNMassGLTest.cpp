@@ -210,6 +210,12 @@ TEST_F(MassViewTest, PictureFilesAreWrittenByTheirExtension) {
   const QImage& square = w.LastPicture();
   EXPECT_EQ(square.width(), square.height());
   EXPECT_GT(square.width(), 500);
+  // The molecule is in it, on the white of a file picture.
+  EXPECT_EQ(square.pixel(2, 2), qRgb(255, 255, 255));
+  int drawn = 0;
+  for (int y = 0; y < square.height(); y += 8)
+    for (int x = 0; x < square.width(); x += 8) drawn += square.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_GT(drawn, 50);
 }
 
 TEST_F(MassViewTest, TheClipboardRoundTripKeepsTheViewWhenItHasOne) {

@@ -259,7 +259,7 @@ void TNMass::MakeControls() {
     }
   });
   const char* labelTexts[] = {"",  "Transparency", "Progress", "Difference in 0.001 m/z units",
-                              "",  "Fragment",     "Threshold %", "", "", "", "  Similarity ",
+                              "Bonds cut at once + 1", "Fragment",     "Threshold %", "", "", "", "  Similarity ",
                               "Cut-out: from, to, %"};
   for (int k = 1; k <= 11; ++k) {
     auto* l = new QLabel(QString::fromUtf8(labelTexts[k]), Panel2);
@@ -363,9 +363,11 @@ void TNMass::LayOut() {
   Label[6]->setGeometry(left, y, full - 60, row);
   Edit[2]->setGeometry(left + full - 55, y, 55, row);
   y += row + row / 3;
-  Label[10]->setGeometry(left, y, full / 2, row);
+  Label[4]->setGeometry(left, y, full - 60, row);
   SpinEdit1->setGeometry(left + full - 55, y, 55, row);
   y += row + row / 3;
+  Label[10]->setGeometry(left, y, full / 2, row);
+  y += row;
   Label[9]->setGeometry(left, y, full, 2 * row);
   y += 2 * row + row / 3;
   Label[5]->setGeometry(left, y, full - 60, row);

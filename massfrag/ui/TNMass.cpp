@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QOpenGLContext>
-#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
@@ -35,6 +34,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "viewercommon/GLView.h"
 #include "viewercommon/SliderIcons.h"
+#include "viewercommon/ToolGlyph.h"
 #include "viewerkit/Picking.h"
 
 namespace zx::massfrag {
@@ -43,23 +43,6 @@ namespace {
 
 const std::string kPrefix = std::string(kMassCaption) + ", ";
 const std::string kFileCaption = kPrefix + "File: ";
-
-QIcon Glyph(const QString& text) {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(225, 232, 240));
-  p.setPen(QColor(90, 100, 120));
-  p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-  QFont f = p.font();
-  f.setPixelSize(text.size() > 2 ? 8 : 11);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::black);
-  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
-  return QIcon(pm);
-}
 
 struct ButtonDef {
   int number;
@@ -177,7 +160,7 @@ void TNMass::MakeControls() {
   for (const ButtonDef& d : kButtons) {
     auto* b = new QToolButton(ToolBar1);
     b->setObjectName(QStringLiteral("ToolButton%1").arg(d.number));
-    b->setIcon(Glyph(QString::fromUtf8(d.glyph)));
+    b->setIcon(ToolGlyph(QString::fromUtf8(d.glyph)));
     b->setToolTip(QString::fromUtf8(d.hint));
     b->setCheckable(d.check);
     QAction* action = ToolBar1->addWidget(b);

@@ -410,29 +410,8 @@ void TNMass::ToolButton14Click() {
     picture.height = square.height();
     picture.rgb = PackedRgb(square);
   }
-  const TViewState& s = Scene.scene.view;
-  kit::ClipboardView v;
-  v.TransX = s.TransX;
-  v.TransY = s.TransY;
-  v.TransZ = s.TransZ;
-  v.MoleculeRadius = s.MoleculeRadius;
-  v.SizePosition = s.SizePosition;
-  v.Scale = s.Scale;
-  v.CentreX = s.CentreX;
-  v.CentreY = s.CentreY;
-  v.CentreZ = s.CentreZ;
-  for (int r = 0; r < 3; ++r) {
-    const kit::TVector4 p = static_cast<std::size_t>(r + 1) < Model.Coords.size()
-                                ? Model.Coords[static_cast<std::size_t>(r + 1)]
-                                : kit::ReferencePoint(r + 1);
-    for (int c = 0; c < 3; ++c) v.Reference[r][c] = p[c];
-  }
-  v.AngleX = s.AngleX;
-  v.AngleY = s.AngleY;
-  v.AngleZ = s.AngleZ;
-  v.AtomSlider = ScrollBar1->value();
-  v.MoleculeSlider = ScrollBar2->value();
-  v.BondSlider = ScrollBar3->value();
+  const kit::ClipboardView v = ClipboardViewOf(Scene.scene.view, Model, ScrollBar1->value(),
+                                               ScrollBar2->value(), ScrollBar3->value());
   Clipboard().SetTextAndPicture(kit::ClipboardMoleculeText(SynMemo2, v), picture);
   ClipboardImportOn = true;
 }
@@ -468,21 +447,7 @@ void TNMass::ClipboardChanged() {
       if (PrepareMassMolecule()) {
         if (!viewError.empty()) Message(viewError);
         if (view) {
-          TViewState& v = Scene.scene.view;
-          v.TransX = static_cast<float>(view->TransX);
-          v.TransY = static_cast<float>(view->TransY);
-          v.TransZ = static_cast<float>(view->TransZ);
-          Model.MoleculeRadius = v.MoleculeRadius = view->MoleculeRadius;
-          v.SizePosition = view->SizePosition;
-          Model.CentreX = v.CentreX = view->CentreX;
-          Model.CentreY = v.CentreY = view->CentreY;
-          Model.CentreZ = v.CentreZ = view->CentreZ;
-          for (int r = 0; r < 3; ++r)
-            if (static_cast<std::size_t>(r + 1) < Model.Coords.size())
-              for (int c = 0; c < 3; ++c) Model.Coords[static_cast<std::size_t>(r + 1)][c] = view->Reference[r][c];
-          v.AngleX = view->AngleX;
-          v.AngleY = view->AngleY;
-          v.AngleZ = view->AngleZ;
+          TakeClipboardView(*view, Scene.scene.view, Model);
           {
             const QSignalBlocker b1(ScrollBar1), b2(ScrollBar2), b3(ScrollBar3);
             ScrollBar1->setValue(view->AtomSlider);

@@ -89,7 +89,12 @@ bool PrepareMassMolecule(kit::TMoleculeModel& model, MassModel& mass, kit::Molec
                          IMassWindow& window) {
   mass.Free();
   context.options = MassBuildOptions();
-  if (!kit::BuildMoleculeModel(model, text, isotopes, context, window)) return false;
+  if (!kit::BuildMoleculeModel(model, text, isotopes, context, window)) {
+    // A failed round trip frees the arrays but keeps the counts: without arrays there is no
+    // molecule, so nothing may index them by those counts.
+    model.AtomCount = model.BondCount = 0;
+    return false;
+  }
   const int n = model.AtomCount, b = model.BondCount;
   const std::size_t atoms = static_cast<std::size_t>(n) + 2, bonds = static_cast<std::size_t>(b) + 2;
   mass.AtomElement.assign(atoms, 0);

@@ -159,6 +159,19 @@ TEST(PrepareMassMolecule, RefusesABondToAnAtomOutOfRange) {
   EXPECT_NE(boxes.texts()[0].find("line 8"), std::string::npos) << boxes.texts()[0];
 }
 
+TEST(PrepareMassMolecule, AFailedRoundTripLeavesNoMolecule) {
+  ScriptedMessages boxes;
+  Prepared p;
+  // Two atoms on one point: the internal coordinates cannot be turned back.
+  Prepare(p, Molecule({{"O", 0, 0.4, 0}, {"O", 0, 0.4, 0}, {"H", -0.77, -0.19, 0}},
+                      {{1, 2, 1}, {1, 3, 1}}));
+  EXPECT_FALSE(p.ok);
+  EXPECT_EQ(p.model.AtomCount, 0);
+  EXPECT_EQ(p.model.BondCount, 0);
+  EXPECT_TRUE(p.mass.AtomElement.empty());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Error in conversion from internal to Cartesian coordinates"});
+}
+
 TEST(PrepareMassMolecule, RefusesCountsThatAreNoNumbers) {
   ScriptedMessages boxes;
   kit::MoleculeText text = Molecule({{"C", 0, 0, 0}, {"O", 1.2, 0, 0}}, {{1, 2, 2}});

@@ -36,15 +36,19 @@ std::string RenderMassScene(SceneRenderer& renderer, const MassSceneState& state
                             const std::vector<std::uint8_t>& fragmentAtom,
                             const std::vector<std::uint8_t>& cleavableBond,
                             const SceneLabels* labels, bool drawModel, const AviTarget& target) {
-  SceneFragmentView f;
-  f.on = true;
-  f.fragmentAtom = &fragmentAtom;
-  f.transparency = state.transparency;
-  f.cleavableBond = state.showCleavable ? &cleavableBond : nullptr;
-  f.hoveredBond = state.hoverMode ? state.hoveredBond : 0;
-  return movies::RenderAviScene(renderer, state.scene, model, text, labels, nullptr,
-                                drawModel && model.ModelBuilt && model.AtomCount > 0, false,
-                                target, &f);
+  std::vector<SceneAtom> atoms;
+  std::vector<SceneRing> rings;
+  SceneInput in = movies::AviSceneInput(state.scene, model, text, labels, false, target, atoms, rings);
+  // The view's own angles turn the molecule (y, then x, then z); no ring tori.
+  in.frame.singleAngles = false;
+  in.ringsFound = false;
+  in.highlight = {91, 44, 12};
+  in.fragment.on = true;
+  in.fragment.fragmentAtom = &fragmentAtom;
+  in.fragment.transparency = state.transparency;
+  in.fragment.cleavableBond = state.showCleavable ? &cleavableBond : nullptr;
+  in.fragment.hoveredBond = state.hoverMode ? state.hoveredBond : 0;
+  return renderer.RenderScene(in, drawModel && model.ModelBuilt && model.AtomCount > 0);
 }
 
 int PickBond(const TViewState& view, int width, int height, const kit::MoleculeText& text, int x,

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "analysiscore/Orbitals.h"
 #include "viewerkit/MoleculeModel.h"
@@ -43,15 +44,18 @@ struct AviTarget {
   bool frame = false;         // an off-screen frame: viewport (-10, 0, W, H)
 };
 
+// The scene input of RenderAviScene without its orbital surface; atoms and rings hold what it
+// points to.
+SceneInput AviSceneInput(const AviSceneState& state, const kit::TMoleculeModel& model, const kit::MoleculeText& text,
+                         const SceneLabels* labels, bool shiftX, const AviTarget& target, std::vector<SceneAtom>& atoms,
+                         std::vector<SceneRing>& rings);
+
 // RenderAviScene on the current context: the model's atoms (hydrogens as the switch says, labels
 // from `labels`), bonds in the AVI look, the aromatic circles and, when ready, the orbital surface
 // of `grid`. drawModel false only clears. Returns the error text of a field that is no number.
-// With a fragment view (the mass checker) the view's own angles turn the molecule (y, x, z),
-// the fragment view draws atoms and bonds in the highlight colour (91, 44, 12), no ring tori.
 std::string RenderAviScene(SceneRenderer& renderer, const AviSceneState& state,
                            const kit::TMoleculeModel& model, const kit::MoleculeText& text,
                            const SceneLabels* labels, const analysis::TOrbitalGrid* grid,
-                           bool drawModel, bool shiftX, const AviTarget& target,
-                           const SceneFragmentView* fragment = nullptr);
+                           bool drawModel, bool shiftX, const AviTarget& target);
 
 }  // namespace zx::movies

@@ -1,12 +1,11 @@
 #pragma once
-// The tool-bar pictogram of the 3D tools' buttons: a short text on a rounded tile.
-#include <QColor>
+// The picture of a 3D tool's tool button: its short text on a rounded tile, in bold letters of
+// `pixelSize` pixels (0: 11, 8 or 7 by the text's length).
 #include <QIcon>
 #include <QString>
 
 namespace zx {
 
-// A 24 x 24 tile in `fill` with the text in bold (smaller for more than two characters).
-QIcon ToolGlyph(const QString& text, const QColor& fill = QColor(225, 232, 240));
+QIcon ToolGlyph(const QString& text, int pixelSize = 0);
 
 }  // namespace zx

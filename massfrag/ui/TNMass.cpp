@@ -292,8 +292,11 @@ void TNMass::MakeControls() {
   h.mouseDown = [this](Qt::MouseButton b, int x, int y) { FormMouseDown(b, x, y); };
   h.mouseMove = [this](int x, int y) { FormMouseMove(x, y); };
   h.mouseUp = [this] { FormMouseUp(); };
-  // A platform without OpenGL (the tests' offscreen one) gets a plain view that draws nothing.
-  if (QOpenGLContext probe; probe.create()) {
+  // A platform without OpenGL widgets (the tests' offscreen and minimal ones, which may still
+  // make contexts on a display) gets a plain view that draws nothing.
+  const QString platform = QGuiApplication::platformName();
+  const bool widgetGL = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  if (QOpenGLContext probe; widgetGL && probe.create()) {
     glView_ = new TGLView(this, std::move(h));
     glView_->setMouseTracking(true);
     glView_->setFormat(CompatibilitySurfaceFormat(true, 24, 8));

@@ -119,6 +119,11 @@ TEST_F(MovAviTest, OpenReadsTheMoviesBlock) {
   EXPECT_TRUE(w_->ScrollBar5->isVisible());
   EXPECT_EQ(w_->Editor.maximum, 2);
   for (int n : kKindButtons) EXPECT_TRUE(w_->ToolButton(n)->isEnabled());
+  // Each run edit stands beside its label.
+  for (const auto& [label, edit] : {std::pair{6, 3}, std::pair{7, 8}, std::pair{8, 9}})
+    EXPECT_LT(std::abs(w_->Label[static_cast<std::size_t>(label)]->y() - w_->Edit[static_cast<std::size_t>(edit)]->y()),
+              w_->Label[static_cast<std::size_t>(label)]->height())
+        << label;
   w_->OpenMolecule(root_ + "x.txt");
   EXPECT_EQ(messages_.texts(), std::vector<std::string>{"Not acceptable format"});
   EXPECT_FALSE(w_->Movie.ok);

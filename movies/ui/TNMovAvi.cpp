@@ -94,18 +94,7 @@ class BuildWindow : public kit::IModelWindow {
 
 }  // namespace
 
-TNMovAvi::TNMovAvi(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
-  winVersionCode_ = args.winVersionCode;
-  helpFile_ = args.helpFile;
-  dataRoot_ = args.dataRoot;
-  installRoot_ = args.installRoot;
-  moleculeFolder_ = args.moleculeFolder;
-  aviName_ = args.aviFolder;
-  printAllowed_ = args.printAllowed;
-  frameRoot_ = dataRoot_ + "Data/" + aviName_ + "/";
-  openFolder_ = dataRoot_ + "Data/" + moleculeFolder_ + "/";
-  scale_ = PrimaryScreenHeight() / 600.0;
-  SetApplicationHelpFile(helpFile_);
+TNMovAvi::TNMovAvi(const TNOkoArgs& args, QWidget* parent) : QDialog(parent), AviCreatorSetup(args) {
   setWindowTitle(QString::fromUtf8(kMovAviCaption));
   openAviWindow = [](const AviWindowArgs& a) { OpenAviWindow(a); };
   MakeControls();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AviWindowTest.h"
 #include "MovieFrames.h"
 #include "movies/RotationRun.h"
 #include "moviesui/TNMovAvi.h"
@@ -41,24 +42,7 @@ std::vector<std::string> Lines(const std::string& path) {
 
 class MovAviTest : public ::testing::Test {
  public:
-  void SetUp() override {
-    root_ = test::FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(root_ + "Data/Avi");
-    fs::create_directories(root_ + "Data/3ROdur");
-    TNOkoArgs a;
-    a.helpFile = "Zelvix.chm";
-    a.dataRoot = root_;
-    a.installRoot = std::string(ZX_SOURCE_ROOT) + "/install/";
-    a.moleculeFolder = "3ROdur";
-    a.aviFolder = "Avi";
-    a.printAllowed = true;
-    w_ = std::make_unique<TNMovAvi>(a);
-    w_->openAviWindow = [this](const AviWindowArgs& args) { aviCalls_.push_back(args); };
-    w_->resize(1000, 760);
-    w_->show();
-    ASSERT_TRUE(zx::test::WaitFor([&] { return w_->glView()->isVisible(); }, 10000));
-    QApplication::processEvents();
-  }
+  void SetUp() override { w_ = test::ShowAviWindow<TNMovAvi>(root_, aviCalls_, 1000, 760); }
   void TearDown() override { w_.reset(); }
 
   std::string Temp() const { return root_ + "Data/Avi/Temp/"; }

@@ -267,7 +267,7 @@ bool SetBondCode(MoleculeText& text, int a, int b, int code) {
   if (k == 0) return false;
   const std::size_t index = BondLineIndex(text.AtomCount(), k);
   std::string line(text.Line(index));
-  PutColumns(line, 8, Right3(code).substr(1));
+  PutColumns(line, 8 + text.BondAtoms(k).shift, Right3(code).substr(1));
   text.SetLine(index, line);
   return true;
 }
@@ -312,7 +312,7 @@ bool SetBondOpacity(MoleculeText& text, int a, int b, int value) {
   if (k == 0) return false;
   const std::size_t index = BondLineIndex(text.AtomCount(), k);
   std::string line(text.Line(index));
-  PutColumns(line, 13, Right3(std::min(value, 100)));
+  PutColumns(line, 13 + text.BondAtoms(k).shift, Right3(std::min(value, 100)));
   text.SetLine(index, line);
   return true;
 }

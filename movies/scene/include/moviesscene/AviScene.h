@@ -29,6 +29,8 @@ struct AviSceneState {
   std::array<float, 3> whiteBackground{1, 1, 1};  // the clear colour without fog or black
 };
 
+// The default translation, and the translation set to it.
+void SetDefaultTranslation(TViewState& view, double x, double y, double z);
 // ResetAviView's scene part: near 1, far 10, fog 1.2 to 3 at 0.3, field of view 40, the
 // default translation, angles 0, the draw-model flag set, the orbitals not ready.
 void ResetAviView(AviSceneState& state);

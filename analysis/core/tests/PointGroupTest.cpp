@@ -519,23 +519,28 @@ TEST(PointGroup, TheListedElementsOfASphericalTopHoldInItsFinalFrame) {
     }
 }
 
-// The octahedral frame puts the four-fold axes on x, y and z exactly, not to the whole degree
-// that the scan for the vertical planes reaches.
-TEST(PointGroup, TheOctahedralFrameHasItsFourFoldAxesOnTheCoordinateAxes) {
+// The octahedral frames put the four-fold axes on x, y and z exactly, not to the whole degree
+// that the scan for the vertical planes reaches (Oh) or at the azimuth the alignment left (O).
+TEST(PointGroup, TheOctahedralFramesHaveTheirFourFoldAxesOnTheCoordinateAxes) {
   const M3 c3 = {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
   const M3 c4 = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
   const M3 inversion = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
-  const std::vector<M3> oh = Generated({c3, c4, inversion});
-  const std::pair<const char*, std::vector<Atom>> molecules[] = {
-      {"sulfur hexafluoride", Join({{{"S", 0, 0, 0}}, Orbit({"F", 1.56, 0, 0}, oh)})},
+  const std::vector<M3> oh = Generated({c3, c4, inversion}), o = Generated({c3, c4});
+  const struct {
+    const char* label;
+    std::vector<Atom> atoms;
+    const char* group;
+  } molecules[] = {
+      {"sulfur hexafluoride", Join({{{"S", 0, 0, 0}}, Orbit({"F", 1.56, 0, 0}, oh)}), "Oh"},
       {"octahedral set", Join({Orbit({"C", 1.9, 0.7, 0.3}, oh), Orbit({"O", 2.2, 0, 0}, oh),
-                               Orbit({"H", 1.4, 1.4, 1.4}, oh)})},
+                               Orbit({"H", 1.4, 1.4, 1.4}, oh)}), "Oh"},
+      {"O set", Join({{{"S", 0, 0, 0}}, Orbit({"C", 1.9, 0, 0}, o), Orbit({"H", 2.3, 0.9, 0.35}, o)}), "O"},
   };
-  for (const auto& [label, atoms] : molecules) {
+  for (const auto& [label, atoms, group] : molecules) {
     SCOPED_TRACE(label);
     Analysed a(FromAtoms(Turned(atoms)));
     a.Run();
-    ASSERT_EQ(a.analysis.Name.Joined(), "Oh");
+    ASSERT_EQ(a.analysis.Name.Joined(), group);
     const kit::TMatrix4 id = MakeIdentity();
     for (const kit::TMatrix4& quarter : {Rx(90), Ry(90), Rz(90)})
       EXPECT_TRUE(a.analysis.TestSymmetryOperation(id, false, id, false, id, false, quarter, 0, 1e-6));

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "AnalysisTestUtil.h"
+#include "testsupport/Polyhedra.h"
 
 namespace zx::analysis::test {
 namespace {
@@ -380,21 +381,8 @@ std::vector<Atom> Shaken(std::vector<Atom> atoms, double size, unsigned seed) {
 }
 
 std::vector<Atom> Fullerene() {
-  const double phi = kPhi, s = 0.705;
   std::vector<Atom> atoms;
-  for (const auto& b : {std::array<double, 3>{0, 1, 3 * phi}, {1, 2 + phi, 2 * phi}, {phi, 2, 2 * phi + 1}})
-    for (double sx : {-1.0, 1.0})
-      for (double sy : {-1.0, 1.0})
-        for (double sz : {-1.0, 1.0}) {
-          const double v[3] = {sx * b[0], sy * b[1], sz * b[2]};
-          for (int r = 0; r < 3; ++r) {
-            const Atom a{"C", s * v[r % 3], s * v[(r + 1) % 3], s * v[(r + 2) % 3]};
-            if (std::none_of(atoms.begin(), atoms.end(), [&](const Atom& c) {
-                  return std::hypot(a.x - c.x, a.y - c.y, a.z - c.z) < 1e-6;
-                }))
-              atoms.push_back(a);
-          }
-        }
+  for (const zx::test::Point& p : zx::test::TruncatedIcosahedron(0.705)) atoms.push_back({"C", p[0], p[1], p[2]});
   return atoms;
 }
 

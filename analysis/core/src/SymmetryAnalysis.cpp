@@ -1663,7 +1663,27 @@ void SymmetryAnalysis::NameAndComplete() {
       break;
     case Branch::Octahedral: {
       e.S2Count = 0;
-      if (e.CentreCount != 1) break;
+      // The found four-fold axis nearest the xz plane, after a turn about y by `turned`, put on
+      // the nearer of x and z; the turn is returned (0 when the lists do not fit the atoms).
+      auto squareUp = [&](double turned) {
+        if (!listsTurned_ || e.C4Count <= 0) return 0.0;
+        TVector4 flat{0, 1, 0, 0};
+        for (int k = 1; k <= std::min(e.C4Count, e.C4List.capacity()); ++k) {
+          const TVector4 d = kit::MulVectorMatrix(ElementAxis(e.C4List[k]), Ry(turned));
+          if (std::fabs(d.y) < std::fabs(flat.y)) flat = d;
+        }
+        if (!(std::fabs(flat.y) < 0.01)) return 0.0;
+        const double azimuth = std::atan2(flat.z, flat.x) / kRad;
+        const double offset = 90 * std::round(azimuth / 90) - azimuth;
+        Transform(Ry(offset), 1);
+        return offset;
+      };
+      if (e.CentreCount != 1) {
+        // O keeps the axes it found: they turn with the atoms.
+        const double offset = squareUp(0);
+        if (offset != 0) TurnElements(e, Ry(offset));
+        break;
+      }
       auto onPlane = [&] {
         int count = 0;
         for (int i = 1; i <= n_; ++i)
@@ -1685,18 +1705,8 @@ void SymmetryAnalysis::NameAndComplete() {
         turned += 45;
       }
       // The azimuth came from a scan in whole degrees, which may leave the four-fold axes
-      // perpendicular to y up to a degree off x and z. The found axes were turned with the
-      // atoms: the one nearest the xz plane is put on the nearer of x and z.
-      if (listsTurned_ && e.C4Count > 0) {
-        TVector4 flat{0, 1, 0, 0};
-        for (int k = 1; k <= std::min(e.C4Count, e.C4List.capacity()); ++k) {
-          const TVector4 d = kit::MulVectorMatrix(ElementAxis(e.C4List[k]), Ry(turned));
-          if (std::fabs(d.y) < std::fabs(flat.y)) flat = d;
-        }
-        const double azimuth = std::atan2(flat.z, flat.x) / kRad;
-        const double offset = 90 * std::round(azimuth / 90) - azimuth;
-        if (std::fabs(flat.y) < 0.01 && std::fabs(offset) < 2) Transform(Ry(offset), 1);
-      }
+      // perpendicular to y up to a degree off x and z.
+      squareUp(turned);
       const TOrientation c2[] = {{90, 0, 0},  {0, 90, 0},  {0, 0, 0},   {45, 0, 0}, {-45, 0, 0},
                                  {0, 45, 0},  {0, -45, 0}, {90, 45, 0}, {90, -45, 0}};
       const TOrientation c3[] = {{45, 35.26, 120}, {45, -35.26, 120}, {-45, -35.26, 120},

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "AnalysisTestUtil.h"
+#include "testsupport/Polyhedra.h"
 
 namespace zx::analysis::test {
 namespace {
@@ -380,21 +381,8 @@ std::vector<Atom> Shaken(std::vector<Atom> atoms, double size, unsigned seed) {
 }
 
 std::vector<Atom> Fullerene() {
-  const double phi = kPhi, s = 0.705;
   std::vector<Atom> atoms;
-  for (const auto& b : {std::array<double, 3>{0, 1, 3 * phi}, {1, 2 + phi, 2 * phi}, {phi, 2, 2 * phi + 1}})
-    for (double sx : {-1.0, 1.0})
-      for (double sy : {-1.0, 1.0})
-        for (double sz : {-1.0, 1.0}) {
-          const double v[3] = {sx * b[0], sy * b[1], sz * b[2]};
-          for (int r = 0; r < 3; ++r) {
-            const Atom a{"C", s * v[r % 3], s * v[(r + 1) % 3], s * v[(r + 2) % 3]};
-            if (std::none_of(atoms.begin(), atoms.end(), [&](const Atom& c) {
-                  return std::hypot(a.x - c.x, a.y - c.y, a.z - c.z) < 1e-6;
-                }))
-              atoms.push_back(a);
-          }
-        }
+  for (const zx::test::Point& p : zx::test::TruncatedIcosahedron(0.705)) atoms.push_back({"C", p[0], p[1], p[2]});
   return atoms;
 }
 
@@ -519,23 +507,28 @@ TEST(PointGroup, TheListedElementsOfASphericalTopHoldInItsFinalFrame) {
     }
 }
 
-// The octahedral frame puts the four-fold axes on x, y and z exactly, not to the whole degree
-// that the scan for the vertical planes reaches.
-TEST(PointGroup, TheOctahedralFrameHasItsFourFoldAxesOnTheCoordinateAxes) {
+// The octahedral frames put the four-fold axes on x, y and z exactly, not to the whole degree
+// that the scan for the vertical planes reaches (Oh) or at the azimuth the alignment left (O).
+TEST(PointGroup, TheOctahedralFramesHaveTheirFourFoldAxesOnTheCoordinateAxes) {
   const M3 c3 = {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
   const M3 c4 = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
   const M3 inversion = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
-  const std::vector<M3> oh = Generated({c3, c4, inversion});
-  const std::pair<const char*, std::vector<Atom>> molecules[] = {
-      {"sulfur hexafluoride", Join({{{"S", 0, 0, 0}}, Orbit({"F", 1.56, 0, 0}, oh)})},
+  const std::vector<M3> oh = Generated({c3, c4, inversion}), o = Generated({c3, c4});
+  const struct {
+    const char* label;
+    std::vector<Atom> atoms;
+    const char* group;
+  } molecules[] = {
+      {"sulfur hexafluoride", Join({{{"S", 0, 0, 0}}, Orbit({"F", 1.56, 0, 0}, oh)}), "Oh"},
       {"octahedral set", Join({Orbit({"C", 1.9, 0.7, 0.3}, oh), Orbit({"O", 2.2, 0, 0}, oh),
-                               Orbit({"H", 1.4, 1.4, 1.4}, oh)})},
+                               Orbit({"H", 1.4, 1.4, 1.4}, oh)}), "Oh"},
+      {"O set", Join({{{"S", 0, 0, 0}}, Orbit({"C", 1.9, 0, 0}, o), Orbit({"H", 2.3, 0.9, 0.35}, o)}), "O"},
   };
-  for (const auto& [label, atoms] : molecules) {
+  for (const auto& [label, atoms, group] : molecules) {
     SCOPED_TRACE(label);
     Analysed a(FromAtoms(Turned(atoms)));
     a.Run();
-    ASSERT_EQ(a.analysis.Name.Joined(), "Oh");
+    ASSERT_EQ(a.analysis.Name.Joined(), group);
     const kit::TMatrix4 id = MakeIdentity();
     for (const kit::TMatrix4& quarter : {Rx(90), Ry(90), Rz(90)})
       EXPECT_TRUE(a.analysis.TestSymmetryOperation(id, false, id, false, id, false, quarter, 0, 1e-6));

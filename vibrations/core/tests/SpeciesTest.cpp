@@ -139,6 +139,14 @@ Molecule TwistedTetrasilylmethane() {
                      {"H", zx::test::PyritohedralOrbit({2.28, 0.88, 1.58}, true)}},
                     {{"C", "Si"}, {"Si", "H"}}, 1.9);
 }
+// An octahedral complex with its ligands' hydrogens turned off every plane (O).
+Molecule TwistedOctahedralComplex() {
+  std::vector<zx::test::Point> hydrogens;
+  for (const zx::test::Point& p : zx::test::PyritohedralOrbit({2.3, 0.9, 0.35}, true))
+    for (const zx::test::Point& q : {p, zx::test::Point{p[0], -p[2], p[1]}}) hydrogens.push_back(q);
+  return FromPoints({{"S", {{0, 0, 0}}}, {"C", zx::test::PyritohedralOrbit({1.9, 0, 0})}, {"H", hydrogens}},
+                    {{"S", "C"}, {"C", "H"}}, 2.0);
+}
 Molecule Fullerene() {
   return FromPoints({{"C", zx::test::TruncatedIcosahedron(0.705)}}, {{"C", "C"}}, 1.6, 4);
 }
@@ -266,7 +274,9 @@ TEST(Species, CubicAndIcosahedralCodesNameWhatTheirTestsTellApart) {
 // hydrogen ring turns by nearly 60 degrees onto itself and the mode passes every test (read as
 // A1g, one Raman-active mode too many). The T molecule (4A + 4E + 11T): the
 // flat-pair terms of pairs at one height along the main axis (a three-fold axis) leave its force
-// matrix only that axis's symmetry, and some E vibrations mix with T and read as T. C60
+// matrix only that axis's symmetry, and some E vibrations mix with T and read as T. The O
+// complex (4A1 + 3A2 + 7E + 11T1 + 11T2): the same terms along its four-fold axis mix A2 with E
+// and T1 with T2, and the T1 vibrations off that axis fall back to T2. C60
 // (2Ag + 3T1g + 4T2g + 6Gg + 8Hg + Au + 4T1u + 5T2u + 6Gu + 7Hu): see above.
 TEST(Species, KnownDisagreements) {
   GTEST_SKIP() << "benzene's A2g read as A1g at the tenfold displacement; the flat-pair terms "
@@ -274,6 +284,7 @@ TEST(Species, KnownDisagreements) {
   CheckCase({"benzene", Benzene, "D6h", {7, 12, 2, 3}}, false);
   CheckCase({"twisted tetrasilylmethane", TwistedTetrasilylmethane, "T", {33, 45, 1, 3}}, false);
   CheckCase({"fullerene", Fullerene, "Ih", {12, 42, 1, 2}}, false);
+  CheckCase({"twisted octahedral complex", TwistedOctahedralComplex, "O", {33, 51, 1, 3}}, false);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "mainui/TCMain.h"
 #include "mainui/TNWave.h"
 #include "orbelin/Orbelin.h"
+#include "polvane/Polvane.h"
 #include "tabulo/Tabulo.h"
 #include "platform/qt/QtPlatform.h"
 #include "slidora/Slidora.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.exports.RotaceAVI = &RotaceAVI;
   options.exports.IRam = &IRam;
+  options.exports.MovieAVI = &MovieAVI;
+  options.exports.MultiProhlizecMolekul3D = &MultiProhlizecMolekul3D;
   options.exports.Ploty = &Ploty;
   options.exports.EditaceDat = &EditaceDat;
   options.exports.StaveniMatic = &StaveniMatic;

@@ -74,6 +74,7 @@ SceneInput AviSceneInput(const AviSceneState& state, const kit::TMoleculeModel& 
   in.labels = labels;
   in.view = state.view;
   in.switches = state.switches;
+  in.whiteBackground = state.whiteBackground;
   in.switches.multiplicity = true;
   in.switches.crystalFaces = false;
   in.switches.surfaceMode = in.switches.bondTypeMode = in.switches.stereo = false;

@@ -6,6 +6,9 @@
 
 #include "datafiles/TextHelpers.h"
 #include "platform/Convert.h"
+#include "viewerkit/ClipboardMolecule.h"
+#include "viewerkit/MoleculeModel.h"
+#include "viewerkit/ZMatrix.h"
 
 namespace zx {
 
@@ -168,6 +171,52 @@ bool ProjectModelPoint(const TViewState& v, int width, int height, double x, dou
   winX = (clip[0] / clip[3] + 1) / 2 * width;
   winY = (1 - (clip[1] / clip[3] + 1) / 2) * height;
   return true;
+}
+
+kit::ClipboardView ClipboardViewOf(const TViewState& view, const kit::TMoleculeModel& model,
+                                   int atomSlider, int moleculeSlider, int bondSlider) {
+  kit::ClipboardView v;
+  v.TransX = view.TransX;
+  v.TransY = view.TransY;
+  v.TransZ = view.TransZ;
+  v.MoleculeRadius = view.MoleculeRadius;
+  v.SizePosition = view.SizePosition;
+  v.Scale = view.Scale;
+  v.CentreX = view.CentreX;
+  v.CentreY = view.CentreY;
+  v.CentreZ = view.CentreZ;
+  for (int r = 0; r < 3; ++r) {
+    const auto row = static_cast<std::size_t>(r + 1);
+    const kit::TVector4 p = row < model.Coords.size() ? model.Coords[row] : kit::ReferencePoint(r + 1);
+    for (int c = 0; c < 3; ++c) v.Reference[r][c] = p[c];
+  }
+  v.AngleX = view.AngleX;
+  v.AngleY = view.AngleY;
+  v.AngleZ = view.AngleZ;
+  v.AtomSlider = atomSlider;
+  v.MoleculeSlider = moleculeSlider;
+  v.BondSlider = bondSlider;
+  return v;
+}
+
+void TakeClipboardView(const kit::ClipboardView& v, TViewState& view, kit::TMoleculeModel& model) {
+  view.TransX = static_cast<float>(v.TransX);
+  view.TransY = static_cast<float>(v.TransY);
+  view.TransZ = static_cast<float>(v.TransZ);
+  model.MoleculeRadius = view.MoleculeRadius = v.MoleculeRadius;
+  view.SizePosition = v.SizePosition;
+  view.Scale = static_cast<float>(v.Scale);
+  model.CentreX = view.CentreX = v.CentreX;
+  model.CentreY = view.CentreY = v.CentreY;
+  model.CentreZ = view.CentreZ = v.CentreZ;
+  for (int r = 0; r < 3; ++r) {
+    const auto row = static_cast<std::size_t>(r + 1);
+    if (row < model.Coords.size())
+      for (int c = 0; c < 3; ++c) model.Coords[row][c] = v.Reference[r][c];
+  }
+  view.AngleX = v.AngleX;
+  view.AngleY = v.AngleY;
+  view.AngleZ = v.AngleZ;
 }
 
 }  // namespace zx

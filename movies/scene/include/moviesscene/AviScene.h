@@ -2,6 +2,7 @@
 // The scene of the AVI creators on the viewer's SceneRenderer: the view reset, the scales of
 // the size sliders, the context set-up and one picture for the window or for a frame. GL and
 // GLU only; the caller makes the target context current.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct AviSceneState {
   bool drawModel = true;
   bool orbitalsReady = false;
   int blendPosition = 80;  // ScrollBar7
+  std::array<float, 3> whiteBackground{1, 1, 1};  // the clear colour without fog or black
 };
 
 // ResetAviView's scene part: near 1, far 10, fog 1.2 to 3 at 0.3, field of view 40, the

@@ -7,6 +7,11 @@
 
 namespace zx {
 
+namespace kit {
+struct ClipboardView;
+struct TMoleculeModel;
+}  // namespace kit
+
 struct TViewState {
   int AngleX = 0, AngleY = 0, AngleZ = 0;
   float TransX = 0, TransY = 0, TransZ = 0;
@@ -85,5 +90,15 @@ void SpinViewAngles(TViewState& view, Random&& random) {
     *angle = WrapViewAngle(*angle + static_cast<int>(std::nearbyint(step)));
   }
 }
+
+// The view lines of a clipboard molecule: the view's translation, radius, size position, scale,
+// centre and angles, the model's three reference points (the kit's own without a model) and the
+// three size sliders.
+kit::ClipboardView ClipboardViewOf(const TViewState& view, const kit::TMoleculeModel& model,
+                                   int atomSlider, int moleculeSlider, int bondSlider);
+// The view lines read back into the view and the model (radius, centre, reference points); the
+// sliders are left to the window.
+void TakeClipboardView(const kit::ClipboardView& lines, TViewState& view,
+                       kit::TMoleculeModel& model);
 
 }  // namespace zx

@@ -81,6 +81,17 @@ zx::TViewState WindowView() {
   return v;
 }
 
+// The viewer's picture of the molecule at the same scale: the atoms from the text, its
+// spheres and bonds.
+zx::SceneInput ViewerInput(const zx::vibrations::TVibrationState& s, std::vector<zx::SceneAtom>& atoms,
+                           std::vector<std::array<double, 3>>& positions) {
+  zx::SceneInput in = zx::vibrations::VibrationSceneInput(s, WindowView(), BenchFrame(), atoms, positions);
+  in.atomPositions = nullptr;
+  in.atomSpheres60 = false;
+  in.frame = {};
+  return in;
+}
+
 void BM_RenderVibrationScene(benchmark::State& bs) {
   App();
   zx::OffscreenGL target(kWidth, kHeight);
@@ -114,16 +125,9 @@ void BM_ViewerRenderScene(benchmark::State& bs) {
   App();
   zx::OffscreenGL target(kWidth, kHeight);
   if (!MakeCurrent(bs, target)) return;
-  zx::vibrations::TVibrationState& s = Analysed();
   std::vector<zx::SceneAtom> atoms;
   std::vector<std::array<double, 3>> positions;
-  zx::SceneInput viewer =
-      zx::vibrations::VibrationSceneInput(s, WindowView(), BenchFrame(), atoms, positions);
-  // The viewer's picture: the atoms from the text, its spheres and bonds.
-  viewer.atomPositions = nullptr;
-  viewer.atomSpheres60 = false;
-  viewer.frame = {};
-  zx::bench::RenderFrames(bs, viewer, kWidth, kHeight);
+  zx::bench::RenderFrames(bs, ViewerInput(Analysed(), atoms, positions), kWidth, kHeight);
   target.DoneCurrent();
 }
 
@@ -142,10 +146,7 @@ void BM_SideBySide(benchmark::State& bs) {
   viewer.InitGLContext(view, kWidth, kHeight);
   std::vector<zx::SceneAtom> atoms;
   std::vector<std::array<double, 3>> positions;
-  zx::SceneInput still = zx::vibrations::VibrationSceneInput(s, view, frame, atoms, positions);
-  still.atomPositions = nullptr;
-  still.atomSpheres60 = false;
-  still.frame = {};
+  zx::SceneInput still = ViewerInput(s, atoms, positions);
   const auto vectors = zx::vibrations::AnimationVectorsOf(s, 1);
   int step = 0;
   double vibrationSeconds = 0, viewerSeconds = 0;

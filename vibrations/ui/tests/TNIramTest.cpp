@@ -235,6 +235,17 @@ TEST_F(IramTest, ModePanelEdgeCases) {
   EXPECT_TRUE(Visible("Label17"));
   EXPECT_TRUE(Text("Label17").endsWith(QStringLiteral(" cm -1")));
 
+  // A second press skips the point-group search: the same group, counts and modes.
+  const std::vector<double> eigenvalues = window_->State.Eigenvalues;
+  const std::string species = window_->State.ModeLabel[0];
+  window_->ToolButton2Click();
+  EXPECT_EQ(window_->State.Eigenvalues, eigenvalues);
+  EXPECT_EQ(window_->State.ModeLabel[0], species);
+  EXPECT_EQ(window_->Rows().CountEdit(1)->text(), QStringLiteral("1"));
+  EXPECT_EQ(window_->Rows().NameLabels()[0]->text(), QStringLiteral("C"));
+  window_->ToolButton(3)->setChecked(true);
+  window_->ToolButton3Click();
+
   // The mode number stays within the 3N modes; a number typed above is set back.
   EXPECT_EQ(window_->SpinEdit15->maximum(), 9);
   window_->SpinEdit15->setMaximum(100);  // as the form allows

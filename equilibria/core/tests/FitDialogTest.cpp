@@ -180,8 +180,11 @@ struct DialogOnSample : ::testing::Test {
   ScriptedMessages msgs;
   std::string Work() const { return root + "Data/Results/"; }
   void Open(TComplDialog& dialog, const std::string& name = "Metal-ligand 1-1", int model = 5) {
-    ASSERT_TRUE(LoadSourceMatrix(*s, kEquil + "Complexes/" + name + ".dat"));
-    ASSERT_TRUE(LoadDriveVector(*s, kEquil + "Complexes/Ridvec/" + name + ".riv"));
+    OpenFiles(dialog, kEquil + "Complexes/" + name + ".dat", kEquil + "Complexes/Ridvec/" + name + ".riv", model);
+  }
+  void OpenFiles(TComplDialog& dialog, const std::string& source, const std::string& drive, int model) {
+    ASSERT_TRUE(LoadSourceMatrix(*s, source));
+    ASSERT_TRUE(LoadDriveVector(*s, drive));
     ChooseModel(*s, ButtonOfModel(model)->Button);
     ASSERT_TRUE(RunThroughAnalysis(*s, dialog));
   }
@@ -483,14 +486,18 @@ namespace {
 // The SDs of the constants in Temp.txt against sqrt(s^2 diag (J'J)^-1) from a Jacobian the
 // test forms itself (forward steps of 1e-4 log units and 0.1 % of an absorptivity, each
 // evaluation settled), on the shipped 1:1 and 1:2 titrations after LevMar runs.
+// On the shipped samples and on titrations the test makes (none of those when `made` is set).
 TEST_F(DialogOnSample, ConstantSdsAgreeWithTheJacobian) {
   struct Case {
     const char* name;
     int model, runs;
+    std::function<fx::Titration()> made;
   };
-  for (const Case& c : {Case{"Metal-ligand 1-1", 5, 3}, Case{"Metal-ligand 1-2", 6, 6}}) {
+  for (const Case& c : {Case{"Metal-ligand 1-1", 5, 3, nullptr}, Case{"Metal-ligand 1-2", 6, 6, nullptr},
+                        Case{"pKa over pH", 2, 3, fx::IndicatorOverPh}, Case{"M2L, ML, ML2", 8, 3, fx::ThreeComplexes},
+                        Case{"ML2, M3L2", 14, 3, fx::TrinuclearComplex}}) {
     SCOPED_TRACE(c.name);
-    s = fx::NewState(root, "Compl");
+    s = fx::NewState(root, c.model <= 4 ? "Acid" : "Compl");
     s->CheckBox1 = true;
     TComplDialog d;
     std::vector<double> expected;
@@ -520,7 +527,13 @@ TEST_F(DialogOnSample, ConstantSdsAgreeWithTheJacobian) {
         names.push_back(name);
       }
     };
-    Open(d, c.name, c.model);
+    if (c.made) {
+      const fx::Titration t = c.made();
+      fx::WriteTitration(t, root, 0.001, 11);
+      OpenFiles(d, root + t.name + ".dat", root + t.name + ".riv", c.model);
+    } else {
+      Open(d, c.name, c.model);
+    }
     const std::string temp = ReadWholeFile(Work() + "Temp.txt");
     ASSERT_FALSE(expected.empty());
     for (std::size_t j = 0; j < expected.size(); ++j) {
@@ -539,76 +552,6 @@ TEST_F(DialogOnSample, ConstantSdsAgreeWithTheJacobian) {
 
 namespace zx::equil {
 namespace {
-
-// Titrations made with known constants (noise 0.001).
-// The strong 1:2 titration has bands that leave most absorptivities near 0 (log Beta12 9,
-// log Beta11 4.5): the initial values are 19 and 10, where 50 passes do not settle the
-// concentrations, and the fit ends with many absorptivities on their floor.
-fx::Titration StrongOneTwo() {
-  return fx::MetalLigandTitration("Strong 1-2", {{1, 2}, {1, 1}}, {9.0, 4.5}, 1e-4, 1.5, 20,
-                                  {350, 480, 420, 300}, {8000, 15000, 10000, 500});
-}
-
-// M2L, ML and ML2 (log Beta21 9, log Beta11 5, log Beta12 9): the metal up to four times the
-// ligand, so that each complex dominates somewhere. The initial values are 9, 3 and 10 (the
-// starting absorptivities favour the other two complexes): with log Beta11 4.5 and the others
-// at 8 to 8.5, the fit from there loses ML (log Beta11 falls without end).
-fx::Titration ThreeComplexes() {
-  return fx::MetalLigandTitration("Three complexes", {{2, 1}, {1, 1}, {1, 2}}, {9.0, 5.0, 9.0}, 1e-4, 4, 30,
-                                  {350, 520, 420, 470, 300}, {8000, 12000, 10000, 14000, 500});
-}
-
-// ML2 and M3L2 (log Beta12 5, log Beta32 10) at centimolar concentrations, where M3L2 forms
-// with constants inside the grid of the initial values (whole logarithms 1 to 10); at
-// millimolar ones and log Beta12 7, the grid's 10 and 10 leave the Hessian singular.
-fx::Titration TrinuclearComplex() {
-  return fx::MetalLigandTitration("Trinuclear", {{1, 2}, {3, 2}}, {5.0, 10.0}, 1e-2, 2, 25, {350, 480, 420, 300},
-                                  {80, 150, 120, 5});
-}
-
-// An indicator acid HA (pKa 4.5) over pH: its acid form at "pH" 0, then pH 2.5 to 7.5.
-fx::Titration IndicatorOverPh() {
-  fx::Titration t;
-  t.name = "Indicator pH";
-  t.columns = {{'h', "pH", {}}, {'l', "cIndicator", {}}};
-  const double K = std::pow(10.0, -4.5), cT = 1e-4;
-  for (int i = 0; i <= 15; ++i) {
-    const double pH = i == 0 ? 0 : 2.5 + (i - 1) * 5.0 / 14, h = std::pow(10.0, -pH);
-    t.columns[0].values.push_back(pH);
-    t.columns[1].values.push_back(cT);
-    const double A = cT * K / (K + h), HA = cT - A;
-    std::vector<double> row;
-    for (int k = 0; k < t.waves; ++k) {
-      const double nm = fx::Titration::Wavelength(k);
-      row.push_back(HA * fx::Band(nm, 380, 6000) + A * fx::Band(nm, 470, 9000));
-    }
-    t.absorbance.push_back(row);
-  }
-  return t;
-}
-
-// An indicator base B (pKa 3.5) titrated with an acid: the acid alone, the indicator alone,
-// then the acid added up to ten times the indicator; the acid does not absorb.
-fx::Titration IndicatorWithAcid() {
-  fx::Titration t;
-  t.name = "Indicator acid";
-  t.columns = {{'v', "V", {}}, {'h', "cAcid", {}}, {'l', "cIndicator", {}}};
-  const double K = std::pow(10.0, -3.5);
-  for (int i = 1; i <= 16; ++i) {
-    const double acid = i == 1 ? 1e-3 : i == 2 ? 0 : 1e-3 * (i - 2) / 14, cT = i == 1 ? 0 : 1e-4;
-    t.columns[0].values.push_back(10);
-    t.columns[1].values.push_back(acid);
-    t.columns[2].values.push_back(cT);
-    const double BH = cT > 0 ? fx::SolveAcidBase(K, cT, acid) : 0, B = cT - BH;
-    std::vector<double> row;
-    for (int k = 0; k < t.waves; ++k) {
-      const double nm = fx::Titration::Wavelength(k);
-      row.push_back(B * fx::Band(nm, 360, 7000) + BH * fx::Band(nm, 450, 9000));
-    }
-    t.absorbance.push_back(row);
-  }
-  return t;
-}
 
 struct RecoveryCase {
   const char* what;
@@ -672,11 +615,11 @@ TEST(FitRecovery, MadeTitrationsGiveBackTheirConstants) {
   const std::vector<RecoveryCase> cases = {
       // The indicator's reference spectrum is one noisy solution whose absorptivities are not
       // fitted: its noise comes back in every mixture, and the SD is about 1.15 times the noise.
-      {"pKa over pH", "Acid", "", IndicatorOverPh, 2, false, kLevMar, {4.5}, 0.02, 0.0012},
-      {"pKa with acid", "Acid", "", IndicatorWithAcid, 3, false, kLevMar, {3.5}, 0.02, 0.0012},
-      {"strong 1:2", "Compl", "", StrongOneTwo, 6, false, four, {9.0, 4.5}, 0.02, 0.0011},
-      {"M2L, ML, ML2", "Compl", "", ThreeComplexes, 8, false, four, {9.0, 5.0, 9.0}, 0.02, 0.0011},
-      {"ML2, M3L2", "Compl", "", TrinuclearComplex, 14, false, four, {5.0, 10.0}, 0.02, 0.0011},
+      {"pKa over pH", "Acid", "", fx::IndicatorOverPh, 2, false, kLevMar, {4.5}, 0.02, 0.0012},
+      {"pKa with acid", "Acid", "", fx::IndicatorWithAcid, 3, false, kLevMar, {3.5}, 0.02, 0.0012},
+      {"strong 1:2", "Compl", "", fx::StrongOneTwo, 6, false, four, {9.0, 4.5}, 0.02, 0.0011},
+      {"M2L, ML, ML2", "Compl", "", fx::ThreeComplexes, 8, false, four, {9.0, 5.0, 9.0}, 0.02, 0.0011},
+      {"ML2, M3L2", "Compl", "", fx::TrinuclearComplex, 14, false, four, {5.0, 10.0}, 0.02, 0.0011},
   };
   for (const RecoveryCase& c : cases) Recover(c);
 }

@@ -147,4 +147,74 @@ inline Titration MetalLigandTitration(const std::string& name, const std::vector
   return t;
 }
 
+// Titrations made with known constants (noise 0.001).
+// The strong 1:2 titration has bands that leave most absorptivities near 0 (log Beta12 9,
+// log Beta11 4.5): the initial values are 19 and 10, where 50 passes do not settle the
+// concentrations, and the fit ends with many absorptivities on their floor.
+inline Titration StrongOneTwo() {
+  return MetalLigandTitration("Strong 1-2", {{1, 2}, {1, 1}}, {9.0, 4.5}, 1e-4, 1.5, 20,
+                                  {350, 480, 420, 300}, {8000, 15000, 10000, 500});
+}
+
+// M2L, ML and ML2 (log Beta21 9, log Beta11 5, log Beta12 9): the metal up to four times the
+// ligand, so that each complex dominates somewhere. The initial values are 9, 3 and 10 (the
+// starting absorptivities favour the other two complexes): with log Beta11 4.5 and the others
+// at 8 to 8.5, the fit from there loses ML (log Beta11 falls without end).
+inline Titration ThreeComplexes() {
+  return MetalLigandTitration("Three complexes", {{2, 1}, {1, 1}, {1, 2}}, {9.0, 5.0, 9.0}, 1e-4, 4, 30,
+                                  {350, 520, 420, 470, 300}, {8000, 12000, 10000, 14000, 500});
+}
+
+// ML2 and M3L2 (log Beta12 5, log Beta32 10) at centimolar concentrations, where M3L2 forms
+// with constants inside the grid of the initial values (whole logarithms 1 to 10); at
+// millimolar ones and log Beta12 7, the grid's 10 and 10 leave the Hessian singular.
+inline Titration TrinuclearComplex() {
+  return MetalLigandTitration("Trinuclear", {{1, 2}, {3, 2}}, {5.0, 10.0}, 1e-2, 2, 25, {350, 480, 420, 300},
+                                  {80, 150, 120, 5});
+}
+
+// An indicator acid HA (pKa 4.5) over pH: its acid form at "pH" 0, then pH 2.5 to 7.5.
+inline Titration IndicatorOverPh() {
+  Titration t;
+  t.name = "Indicator pH";
+  t.columns = {{'h', "pH", {}}, {'l', "cIndicator", {}}};
+  const double K = std::pow(10.0, -4.5), cT = 1e-4;
+  for (int i = 0; i <= 15; ++i) {
+    const double pH = i == 0 ? 0 : 2.5 + (i - 1) * 5.0 / 14, h = std::pow(10.0, -pH);
+    t.columns[0].values.push_back(pH);
+    t.columns[1].values.push_back(cT);
+    const double A = cT * K / (K + h), HA = cT - A;
+    std::vector<double> row;
+    for (int k = 0; k < t.waves; ++k) {
+      const double nm = Titration::Wavelength(k);
+      row.push_back(HA * Band(nm, 380, 6000) + A * Band(nm, 470, 9000));
+    }
+    t.absorbance.push_back(row);
+  }
+  return t;
+}
+
+// An indicator base B (pKa 3.5) titrated with an acid: the acid alone, the indicator alone,
+// then the acid added up to ten times the indicator; the acid does not absorb.
+inline Titration IndicatorWithAcid() {
+  Titration t;
+  t.name = "Indicator acid";
+  t.columns = {{'v', "V", {}}, {'h', "cAcid", {}}, {'l', "cIndicator", {}}};
+  const double K = std::pow(10.0, -3.5);
+  for (int i = 1; i <= 16; ++i) {
+    const double acid = i == 1 ? 1e-3 : i == 2 ? 0 : 1e-3 * (i - 2) / 14, cT = i == 1 ? 0 : 1e-4;
+    t.columns[0].values.push_back(10);
+    t.columns[1].values.push_back(acid);
+    t.columns[2].values.push_back(cT);
+    const double BH = cT > 0 ? SolveAcidBase(K, cT, acid) : 0, B = cT - BH;
+    std::vector<double> row;
+    for (int k = 0; k < t.waves; ++k) {
+      const double nm = Titration::Wavelength(k);
+      row.push_back(B * Band(nm, 360, 7000) + BH * Band(nm, 450, 9000));
+    }
+    t.absorbance.push_back(row);
+  }
+  return t;
+}
+
 }  // namespace zx::equil::fx

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -622,6 +623,130 @@ TEST(FitRecovery, MadeTitrationsGiveBackTheirConstants) {
       {"ML2, M3L2", "Compl", "", fx::TrinuclearComplex, 14, false, four, {5.0, 10.0}, 0.02, 0.0011},
   };
   for (const RecoveryCase& c : cases) Recover(c);
+}
+
+}  // namespace
+}  // namespace zx::equil
+
+namespace zx::equil {
+namespace {
+
+// A small 1:1 titration written by hand (log Beta11 4.0; absorptivities of L, ML and M at
+// 400 to 440 nm 1000 2000 3000 2000 1000, 500 3000 6000 4000 1500 and 100; the mixtures'
+// absorbances with errors of about 0.001): the ligand, the metal twice, three mixtures.
+fx::Titration SmallOneOne() {
+  fx::Titration t;
+  t.name = "Small 1-1";
+  t.waves = 5;
+  t.start = 400;
+  t.step = 10;
+  t.columns = {{'v', "V", {10, 10, 10, 10, 10, 10}},
+               {'m', "cMetal", {0, 1e-4, 2e-4, 5e-5, 1e-4, 2e-4}},
+               {'l', "cLigand", {1e-4, 0, 0, 1e-4, 1e-4, 1e-4}}};
+  t.absorbance = {{0.1000, 0.2000, 0.3000, 0.2000, 0.1000}, {0.0100, 0.0100, 0.0100, 0.0100, 0.0100},
+                  {0.0200, 0.0200, 0.0200, 0.0200, 0.0200}, {0.0930, 0.2239, 0.3691, 0.2456, 0.1145},
+                  {0.0865, 0.2454, 0.4195, 0.2830, 0.1262}, {0.0857, 0.2722, 0.4910, 0.3304, 0.1430}};
+  return t;
+}
+
+// A written file against its fixture, line by line: the text between the numbers must be the
+// same character for character, and each number must stand where the fixture's does and agree
+// with it to 1.5 units of its last digit or 1e-4 relative (the fixture's numbers are those of
+// the exact optimum; a fit stops a little short of it). Lines end with CR LF.
+void ExpectLikeFixture(const std::string& written, const std::string& fixture, const std::string& firstLine) {
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      out.push_back(line);
+    }
+    return out;
+  };
+  // The line with every number (digits with an optional sign, fraction and exponent) as a run
+  // of '#', and the numbers.
+  auto shape = [](const std::string& line, std::vector<std::string>& numbers) {
+    std::string out;
+    auto digit = [&](std::size_t at) { return at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])); };
+    for (std::size_t i = 0; i < line.size();) {
+      std::size_t j = i + ((line[i] == '-' || line[i] == '+') && digit(i + 1) ? 1 : 0);
+      if (!digit(j)) {
+        out += line[i++];
+        continue;
+      }
+      while (digit(j)) ++j;
+      if (j < line.size() && line[j] == '.' && digit(j + 1))
+        for (++j; digit(j);) ++j;
+      if (j + 2 < line.size() && line[j] == 'E' && (line[j + 1] == '-' || line[j + 1] == '+') && digit(j + 2))
+        for (j += 2; digit(j);) ++j;
+      numbers.push_back(line.substr(i, j - i));
+      out += std::string(j - i, '#');
+      i = j;
+    }
+    return out;
+  };
+  EXPECT_EQ(written.find('\n'), written.find("\r\n") + 1);
+  const std::vector<std::string> got = lines(written), want = lines(fixture);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (i == 0 && !firstLine.empty()) {
+      EXPECT_EQ(got[0], firstLine);
+      continue;
+    }
+    std::vector<std::string> a, b;
+    ASSERT_EQ(shape(got[i], a), shape(want[i], b)) << "line " << i + 1 << ": " << got[i];
+    for (std::size_t t = 0; t < a.size(); ++t) {
+      const double x = std::stod(a[t]), y = std::stod(b[t]);
+      // The unit of the fixture's last digit.
+      const std::string& w = b[t];
+      const std::size_t point = w.find('.'), e = w.find('E');
+      const int decimals = point == std::string::npos ? 0 : static_cast<int>((e == std::string::npos ? w.size() : e) - point - 1);
+      const int exponent = e == std::string::npos ? 0 : std::stoi(w.substr(e + 1));
+      const double unit = std::pow(10.0, exponent - decimals);
+      EXPECT_LE(std::abs(x - y), std::max(1.5 * unit, 1e-4 * std::abs(y))) << "line " << i + 1 << ": " << got[i];
+    }
+  }
+}
+
+// The small 1:1 fit through three LevMar runs and a closing with "Regression Diagnostics" and
+// "Residuals to Output": Temp.txt, ComplResid.plt and ComplEpsL.plt against fixtures written
+// from their layout and the exact least-squares solution of the titration.
+TEST_F(DialogOnSample, SmallFitWritesItsFixtures) {
+  s->CheckBox1 = true;
+  s->CheckBox2 = true;
+  TComplDialog d;
+  d.Script = [](TComplDialog& g) {
+    g.Edit5 = "1";
+    g.Edit6 = "50";
+    for (int r = 0; r < 3; ++r) g.Button3Click();
+  };
+  const fx::Titration t = SmallOneOne();
+  fx::WriteTitration(t, root, 0, 0);
+  OpenFiles(d, root + t.name + ".dat", root + t.name + ".riv", 5);
+  const std::string fixtures = std::string(ZX_SOURCE_ROOT) + "/equilibria/core/tests/fixtures/small-fit/";
+  {
+    SCOPED_TRACE("Temp.txt");
+    ExpectLikeFixture(ReadWholeFile(Work() + "Temp.txt"), ReadWholeFile(fixtures + "Temp.txt"), "");
+  }
+  {
+    SCOPED_TRACE("ComplResid.plt");
+    const std::string resid = ReadWholeFile(Work() + "ComplResid.plt");
+    // Line 1: a blank, the date and the time ("dd.mm.yyyy hh:mm:ss").
+    const std::string first = resid.substr(0, resid.find('\r'));
+    std::vector<std::string> parts;
+    std::istringstream words(first);
+    for (std::string w; words >> w;) parts.push_back(w);
+    EXPECT_EQ(first.substr(0, 1), " ");
+    ASSERT_EQ(parts.size(), 2u) << first;
+    EXPECT_EQ(parts[0].size(), 10u);
+    EXPECT_EQ(parts[1].size(), 8u);
+    ExpectLikeFixture(resid, ReadWholeFile(fixtures + "ComplResid.plt"), first);
+  }
+  {
+    SCOPED_TRACE("ComplEpsL.plt");
+    ExpectLikeFixture(ReadWholeFile(Work() + "ComplEpsL.plt"), ReadWholeFile(fixtures + "ComplEpsL.plt"),
+                      Work() + "ComplEpsL.plt$&#");
+  }
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ inline double Band(double nm, double centre, double height) {
 }
 
 // A titration: the concentration columns (role and name, one value per object) before the
-// wavelengths 300, 305, ..., and the absorbance of every object at each.
+// wavelengths, and the absorbance of every object at each.
 struct Titration {
   struct Column {
     char role;
@@ -76,30 +76,33 @@ struct Titration {
   std::string name;
   std::vector<Column> columns;
   int waves = 61;
+  double start = 300, step = 5;  // the wavelengths start, start + step, ...
   std::vector<std::vector<double>> absorbance;  // [object][wavelength]
-  static double Wavelength(int k) { return 300 + 5 * k; }  // k from 0
+  double Wavelength(int k) const { return start + step * k; }  // k from 0
 };
 
 // "<folder><name>.dat" and "<folder><name>.riv", with normal noise of sd `noise` on every
-// absorbance (seeded: the files are the same at every run).
+// absorbance (seeded: the files are the same at every run; none when it is 0).
 inline void WriteTitration(const Titration& t, const std::string& folder, double noise, std::uint64_t seed) {
   const int objects = static_cast<int>(t.absorbance.size());
-  const int first = static_cast<int>(t.columns.size());
+  const int first = static_cast<int>(t.columns.size());  // the last concentration column
   TDataMatrix m(first + t.waves + 1, objects + 1);
   m.SetCell(0, 0, t.name);
   std::mt19937_64 random(seed);
-  std::normal_distribution<double> normal(0.0, noise);
+  std::normal_distribution<double> normal(0.0, noise > 0 ? noise : 1.0);
   for (int c = 0; c < first; ++c) {
     m.SetCell(c + 1, 0, t.columns[static_cast<std::size_t>(c)].name);
     for (int i = 0; i < objects; ++i)
       m.SetCell(c + 1, i + 1, FormatExponent(t.columns[static_cast<std::size_t>(c)].values[static_cast<std::size_t>(i)], 7, 2));
   }
-  for (int k = 0; k < t.waves; ++k) m.SetCell(first + 1 + k, 0, std::to_string(static_cast<int>(Titration::Wavelength(k))));
+  for (int k = 0; k < t.waves; ++k) m.SetCell(first + 1 + k, 0, std::to_string(static_cast<int>(t.Wavelength(k))));
   for (int i = 0; i < objects; ++i) {
     m.SetCell(0, i + 1, "obj" + std::to_string(i + 1));
     for (int k = 0; k < t.waves; ++k)
       m.SetCell(first + 1 + k, i + 1,
-                FormatFixed(t.absorbance[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] + normal(random), 6));
+                FormatFixed(t.absorbance[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] +
+                                (noise > 0 ? normal(random) : 0.0),
+                            6));
   }
   WriteDataFile(folder + t.name + ".dat", m);
   std::string roles = t.name + ".riv\r\n" + std::to_string(first + t.waves) + "\r\n";
@@ -139,7 +142,7 @@ inline Titration MetalLigandTitration(const std::string& name, const std::vector
     std::vector<double> row;
     for (int k = 0; k < t.waves; ++k) {
       double a = 0;
-      for (std::size_t s = 0; s < conc.size(); ++s) a += conc[s] * Band(Titration::Wavelength(k), centres[s], heights[s]);
+      for (std::size_t s = 0; s < conc.size(); ++s) a += conc[s] * Band(t.Wavelength(k), centres[s], heights[s]);
       row.push_back(a);
     }
     t.absorbance.push_back(row);
@@ -186,7 +189,7 @@ inline Titration IndicatorOverPh() {
     const double A = cT * K / (K + h), HA = cT - A;
     std::vector<double> row;
     for (int k = 0; k < t.waves; ++k) {
-      const double nm = Titration::Wavelength(k);
+      const double nm = t.Wavelength(k);
       row.push_back(HA * Band(nm, 380, 6000) + A * Band(nm, 470, 9000));
     }
     t.absorbance.push_back(row);
@@ -209,7 +212,7 @@ inline Titration IndicatorWithAcid() {
     const double BH = cT > 0 ? SolveAcidBase(K, cT, acid) : 0, B = cT - BH;
     std::vector<double> row;
     for (int k = 0; k < t.waves; ++k) {
-      const double nm = Titration::Wavelength(k);
+      const double nm = t.Wavelength(k);
       row.push_back(B * Band(nm, 360, 7000) + BH * Band(nm, 450, 9000));
     }
     t.absorbance.push_back(row);

@@ -8,10 +8,12 @@
 #include "mainui/TCMain.h"
 #include "mainui/TNWave.h"
 #include "orbelin/Orbelin.h"
+#include "polvane/Polvane.h"
 #include "tabulo/Tabulo.h"
 #include "platform/qt/QtPlatform.h"
 #include "slidora/Slidora.h"
 #include "sorbane/Sorbane.h"
+#include "vibrano/Vibrano.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.exports.RotaceAVI = &RotaceAVI;
+  options.exports.IRam = &IRam;
+  options.exports.MovieAVI = &MovieAVI;
+  options.exports.MultiProhlizecMolekul3D = &MultiProhlizecMolekul3D;
   options.exports.Ploty = &Ploty;
   options.exports.EditaceDat = &EditaceDat;
   options.exports.StaveniMatic = &StaveniMatic;

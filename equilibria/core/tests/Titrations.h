@@ -176,6 +176,16 @@ inline Titration TrinuclearComplex() {
                                   {80, 150, 120, 5});
 }
 
+// The absorbances of an object whose indicator has two absorbing forms, at concentrations a and
+// b, with their bands.
+inline std::vector<double> TwoForms(const Titration& t, double a, double centreA, double heightA, double b,
+                                    double centreB, double heightB) {
+  std::vector<double> row;
+  for (int k = 0; k < t.waves; ++k)
+    row.push_back(a * Band(t.Wavelength(k), centreA, heightA) + b * Band(t.Wavelength(k), centreB, heightB));
+  return row;
+}
+
 // An indicator acid HA (pKa 4.5) over pH: its acid form at "pH" 0, then pH 2.5 to 7.5.
 inline Titration IndicatorOverPh() {
   Titration t;
@@ -187,12 +197,7 @@ inline Titration IndicatorOverPh() {
     t.columns[0].values.push_back(pH);
     t.columns[1].values.push_back(cT);
     const double A = cT * K / (K + h), HA = cT - A;
-    std::vector<double> row;
-    for (int k = 0; k < t.waves; ++k) {
-      const double nm = t.Wavelength(k);
-      row.push_back(HA * Band(nm, 380, 6000) + A * Band(nm, 470, 9000));
-    }
-    t.absorbance.push_back(row);
+    t.absorbance.push_back(TwoForms(t, HA, 380, 6000, A, 470, 9000));
   }
   return t;
 }
@@ -210,12 +215,7 @@ inline Titration IndicatorWithAcid() {
     t.columns[1].values.push_back(acid);
     t.columns[2].values.push_back(cT);
     const double BH = cT > 0 ? SolveAcidBase(K, cT, acid) : 0, B = cT - BH;
-    std::vector<double> row;
-    for (int k = 0; k < t.waves; ++k) {
-      const double nm = t.Wavelength(k);
-      row.push_back(B * Band(nm, 360, 7000) + BH * Band(nm, 450, 9000));
-    }
-    t.absorbance.push_back(row);
+    t.absorbance.push_back(TwoForms(t, B, 360, 7000, BH, 450, 9000));
   }
   return t;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -180,8 +181,11 @@ struct DialogOnSample : ::testing::Test {
   ScriptedMessages msgs;
   std::string Work() const { return root + "Data/Results/"; }
   void Open(TComplDialog& dialog, const std::string& name = "Metal-ligand 1-1", int model = 5) {
-    ASSERT_TRUE(LoadSourceMatrix(*s, kEquil + "Complexes/" + name + ".dat"));
-    ASSERT_TRUE(LoadDriveVector(*s, kEquil + "Complexes/Ridvec/" + name + ".riv"));
+    OpenFiles(dialog, kEquil + "Complexes/" + name + ".dat", kEquil + "Complexes/Ridvec/" + name + ".riv", model);
+  }
+  void OpenFiles(TComplDialog& dialog, const std::string& source, const std::string& drive, int model) {
+    ASSERT_TRUE(LoadSourceMatrix(*s, source));
+    ASSERT_TRUE(LoadDriveVector(*s, drive));
     ChooseModel(*s, ButtonOfModel(model)->Button);
     ASSERT_TRUE(RunThroughAnalysis(*s, dialog));
   }
@@ -483,14 +487,18 @@ namespace {
 // The SDs of the constants in Temp.txt against sqrt(s^2 diag (J'J)^-1) from a Jacobian the
 // test forms itself (forward steps of 1e-4 log units and 0.1 % of an absorptivity, each
 // evaluation settled), on the shipped 1:1 and 1:2 titrations after LevMar runs.
+// On the shipped samples and on titrations the test makes (none of those when `made` is set).
 TEST_F(DialogOnSample, ConstantSdsAgreeWithTheJacobian) {
   struct Case {
     const char* name;
     int model, runs;
+    std::function<fx::Titration()> made;
   };
-  for (const Case& c : {Case{"Metal-ligand 1-1", 5, 3}, Case{"Metal-ligand 1-2", 6, 6}}) {
+  for (const Case& c : {Case{"Metal-ligand 1-1", 5, 3, nullptr}, Case{"Metal-ligand 1-2", 6, 6, nullptr},
+                        Case{"pKa over pH", 2, 3, fx::IndicatorOverPh}, Case{"M2L, ML, ML2", 8, 3, fx::ThreeComplexes},
+                        Case{"ML2, M3L2", 14, 3, fx::TrinuclearComplex}}) {
     SCOPED_TRACE(c.name);
-    s = fx::NewState(root, "Compl");
+    s = fx::NewState(root, c.model <= 4 ? "Acid" : "Compl");
     s->CheckBox1 = true;
     TComplDialog d;
     std::vector<double> expected;
@@ -520,7 +528,13 @@ TEST_F(DialogOnSample, ConstantSdsAgreeWithTheJacobian) {
         names.push_back(name);
       }
     };
-    Open(d, c.name, c.model);
+    if (c.made) {
+      const fx::Titration t = c.made();
+      fx::WriteTitration(t, root, 0.001, 11);
+      OpenFiles(d, root + t.name + ".dat", root + t.name + ".riv", c.model);
+    } else {
+      Open(d, c.name, c.model);
+    }
     const std::string temp = ReadWholeFile(Work() + "Temp.txt");
     ASSERT_FALSE(expected.empty());
     for (std::size_t j = 0; j < expected.size(); ++j) {
@@ -539,76 +553,6 @@ TEST_F(DialogOnSample, ConstantSdsAgreeWithTheJacobian) {
 
 namespace zx::equil {
 namespace {
-
-// Titrations made with known constants (noise 0.001).
-// The strong 1:2 titration has bands that leave most absorptivities near 0 (log Beta12 9,
-// log Beta11 4.5): the initial values are 19 and 10, where 50 passes do not settle the
-// concentrations, and the fit ends with many absorptivities on their floor.
-fx::Titration StrongOneTwo() {
-  return fx::MetalLigandTitration("Strong 1-2", {{1, 2}, {1, 1}}, {9.0, 4.5}, 1e-4, 1.5, 20,
-                                  {350, 480, 420, 300}, {8000, 15000, 10000, 500});
-}
-
-// M2L, ML and ML2 (log Beta21 9, log Beta11 5, log Beta12 9): the metal up to four times the
-// ligand, so that each complex dominates somewhere. The initial values are 9, 3 and 10 (the
-// starting absorptivities favour the other two complexes): with log Beta11 4.5 and the others
-// at 8 to 8.5, the fit from there loses ML (log Beta11 falls without end).
-fx::Titration ThreeComplexes() {
-  return fx::MetalLigandTitration("Three complexes", {{2, 1}, {1, 1}, {1, 2}}, {9.0, 5.0, 9.0}, 1e-4, 4, 30,
-                                  {350, 520, 420, 470, 300}, {8000, 12000, 10000, 14000, 500});
-}
-
-// ML2 and M3L2 (log Beta12 5, log Beta32 10) at centimolar concentrations, where M3L2 forms
-// with constants inside the grid of the initial values (whole logarithms 1 to 10); at
-// millimolar ones and log Beta12 7, the grid's 10 and 10 leave the Hessian singular.
-fx::Titration TrinuclearComplex() {
-  return fx::MetalLigandTitration("Trinuclear", {{1, 2}, {3, 2}}, {5.0, 10.0}, 1e-2, 2, 25, {350, 480, 420, 300},
-                                  {80, 150, 120, 5});
-}
-
-// An indicator acid HA (pKa 4.5) over pH: its acid form at "pH" 0, then pH 2.5 to 7.5.
-fx::Titration IndicatorOverPh() {
-  fx::Titration t;
-  t.name = "Indicator pH";
-  t.columns = {{'h', "pH", {}}, {'l', "cIndicator", {}}};
-  const double K = std::pow(10.0, -4.5), cT = 1e-4;
-  for (int i = 0; i <= 15; ++i) {
-    const double pH = i == 0 ? 0 : 2.5 + (i - 1) * 5.0 / 14, h = std::pow(10.0, -pH);
-    t.columns[0].values.push_back(pH);
-    t.columns[1].values.push_back(cT);
-    const double A = cT * K / (K + h), HA = cT - A;
-    std::vector<double> row;
-    for (int k = 0; k < t.waves; ++k) {
-      const double nm = fx::Titration::Wavelength(k);
-      row.push_back(HA * fx::Band(nm, 380, 6000) + A * fx::Band(nm, 470, 9000));
-    }
-    t.absorbance.push_back(row);
-  }
-  return t;
-}
-
-// An indicator base B (pKa 3.5) titrated with an acid: the acid alone, the indicator alone,
-// then the acid added up to ten times the indicator; the acid does not absorb.
-fx::Titration IndicatorWithAcid() {
-  fx::Titration t;
-  t.name = "Indicator acid";
-  t.columns = {{'v', "V", {}}, {'h', "cAcid", {}}, {'l', "cIndicator", {}}};
-  const double K = std::pow(10.0, -3.5);
-  for (int i = 1; i <= 16; ++i) {
-    const double acid = i == 1 ? 1e-3 : i == 2 ? 0 : 1e-3 * (i - 2) / 14, cT = i == 1 ? 0 : 1e-4;
-    t.columns[0].values.push_back(10);
-    t.columns[1].values.push_back(acid);
-    t.columns[2].values.push_back(cT);
-    const double BH = cT > 0 ? fx::SolveAcidBase(K, cT, acid) : 0, B = cT - BH;
-    std::vector<double> row;
-    for (int k = 0; k < t.waves; ++k) {
-      const double nm = fx::Titration::Wavelength(k);
-      row.push_back(B * fx::Band(nm, 360, 7000) + BH * fx::Band(nm, 450, 9000));
-    }
-    t.absorbance.push_back(row);
-  }
-  return t;
-}
 
 struct RecoveryCase {
   const char* what;
@@ -672,13 +616,137 @@ TEST(FitRecovery, MadeTitrationsGiveBackTheirConstants) {
   const std::vector<RecoveryCase> cases = {
       // The indicator's reference spectrum is one noisy solution whose absorptivities are not
       // fitted: its noise comes back in every mixture, and the SD is about 1.15 times the noise.
-      {"pKa over pH", "Acid", "", IndicatorOverPh, 2, false, kLevMar, {4.5}, 0.02, 0.0012},
-      {"pKa with acid", "Acid", "", IndicatorWithAcid, 3, false, kLevMar, {3.5}, 0.02, 0.0012},
-      {"strong 1:2", "Compl", "", StrongOneTwo, 6, false, four, {9.0, 4.5}, 0.02, 0.0011},
-      {"M2L, ML, ML2", "Compl", "", ThreeComplexes, 8, false, four, {9.0, 5.0, 9.0}, 0.02, 0.0011},
-      {"ML2, M3L2", "Compl", "", TrinuclearComplex, 14, false, four, {5.0, 10.0}, 0.02, 0.0011},
+      {"pKa over pH", "Acid", "", fx::IndicatorOverPh, 2, false, kLevMar, {4.5}, 0.02, 0.0012},
+      {"pKa with acid", "Acid", "", fx::IndicatorWithAcid, 3, false, kLevMar, {3.5}, 0.02, 0.0012},
+      {"strong 1:2", "Compl", "", fx::StrongOneTwo, 6, false, four, {9.0, 4.5}, 0.02, 0.0011},
+      {"M2L, ML, ML2", "Compl", "", fx::ThreeComplexes, 8, false, four, {9.0, 5.0, 9.0}, 0.02, 0.0011},
+      {"ML2, M3L2", "Compl", "", fx::TrinuclearComplex, 14, false, four, {5.0, 10.0}, 0.02, 0.0011},
   };
   for (const RecoveryCase& c : cases) Recover(c);
+}
+
+}  // namespace
+}  // namespace zx::equil
+
+namespace zx::equil {
+namespace {
+
+// A small 1:1 titration written by hand (log Beta11 4.0; absorptivities of L, ML and M at
+// 400 to 440 nm 1000 2000 3000 2000 1000, 500 3000 6000 4000 1500 and 100; the mixtures'
+// absorbances with errors of about 0.001): the ligand, the metal twice, three mixtures.
+fx::Titration SmallOneOne() {
+  fx::Titration t;
+  t.name = "Small 1-1";
+  t.waves = 5;
+  t.start = 400;
+  t.step = 10;
+  t.columns = {{'v', "V", {10, 10, 10, 10, 10, 10}},
+               {'m', "cMetal", {0, 1e-4, 2e-4, 5e-5, 1e-4, 2e-4}},
+               {'l', "cLigand", {1e-4, 0, 0, 1e-4, 1e-4, 1e-4}}};
+  t.absorbance = {{0.1000, 0.2000, 0.3000, 0.2000, 0.1000}, {0.0100, 0.0100, 0.0100, 0.0100, 0.0100},
+                  {0.0200, 0.0200, 0.0200, 0.0200, 0.0200}, {0.0930, 0.2239, 0.3691, 0.2456, 0.1145},
+                  {0.0865, 0.2454, 0.4195, 0.2830, 0.1262}, {0.0857, 0.2722, 0.4910, 0.3304, 0.1430}};
+  return t;
+}
+
+// A written file against its fixture, line by line: the text between the numbers must be the
+// same character for character, and each number must stand where the fixture's does and agree
+// with it to 1.5 units of its last digit or 1e-4 relative (the fixture's numbers are those of
+// the exact optimum; a fit stops a little short of it). Lines end with CR LF.
+void ExpectLikeFixture(const std::string& written, const std::string& fixture, const std::string& firstLine) {
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      out.push_back(line);
+    }
+    return out;
+  };
+  // The line with every number (digits with an optional sign, fraction and exponent) as a run
+  // of '#', and the numbers.
+  auto shape = [](const std::string& line, std::vector<std::string>& numbers) {
+    std::string out;
+    auto digit = [&](std::size_t at) { return at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])); };
+    for (std::size_t i = 0; i < line.size();) {
+      std::size_t j = i + ((line[i] == '-' || line[i] == '+') && digit(i + 1) ? 1 : 0);
+      if (!digit(j)) {
+        out += line[i++];
+        continue;
+      }
+      while (digit(j)) ++j;
+      if (j < line.size() && line[j] == '.' && digit(j + 1))
+        for (++j; digit(j);) ++j;
+      if (j + 2 < line.size() && line[j] == 'E' && (line[j + 1] == '-' || line[j + 1] == '+') && digit(j + 2))
+        for (j += 2; digit(j);) ++j;
+      numbers.push_back(line.substr(i, j - i));
+      out += std::string(j - i, '#');
+      i = j;
+    }
+    return out;
+  };
+  EXPECT_EQ(written.find('\n'), written.find("\r\n") + 1);
+  const std::vector<std::string> got = lines(written), want = lines(fixture);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (i == 0 && !firstLine.empty()) {
+      EXPECT_EQ(got[0], firstLine);
+      continue;
+    }
+    std::vector<std::string> a, b;
+    ASSERT_EQ(shape(got[i], a), shape(want[i], b)) << "line " << i + 1 << ": " << got[i];
+    for (std::size_t t = 0; t < a.size(); ++t) {
+      const double x = std::stod(a[t]), y = std::stod(b[t]);
+      // The unit of the fixture's last digit.
+      const std::string& w = b[t];
+      const std::size_t point = w.find('.'), e = w.find('E');
+      const int decimals = point == std::string::npos ? 0 : static_cast<int>((e == std::string::npos ? w.size() : e) - point - 1);
+      const int exponent = e == std::string::npos ? 0 : std::stoi(w.substr(e + 1));
+      const double unit = std::pow(10.0, exponent - decimals);
+      EXPECT_LE(std::abs(x - y), std::max(1.5 * unit, 1e-4 * std::abs(y))) << "line " << i + 1 << ": " << got[i];
+    }
+  }
+}
+
+// The small 1:1 fit through three LevMar runs and a closing with "Regression Diagnostics" and
+// "Residuals to Output": Temp.txt, ComplResid.plt and ComplEpsL.plt against fixtures written
+// from their layout and the exact least-squares solution of the titration.
+TEST_F(DialogOnSample, SmallFitWritesItsFixtures) {
+  s->CheckBox1 = true;
+  s->CheckBox2 = true;
+  TComplDialog d;
+  d.Script = [](TComplDialog& g) {
+    g.Edit5 = "1";
+    g.Edit6 = "50";
+    for (int r = 0; r < 3; ++r) g.Button3Click();
+  };
+  const fx::Titration t = SmallOneOne();
+  fx::WriteTitration(t, root, 0, 0);
+  OpenFiles(d, root + t.name + ".dat", root + t.name + ".riv", 5);
+  const std::string fixtures = std::string(ZX_SOURCE_ROOT) + "/equilibria/core/tests/fixtures/small-fit/";
+  {
+    SCOPED_TRACE("Temp.txt");
+    ExpectLikeFixture(ReadWholeFile(Work() + "Temp.txt"), ReadWholeFile(fixtures + "Temp.txt"), "");
+  }
+  {
+    SCOPED_TRACE("ComplResid.plt");
+    const std::string resid = ReadWholeFile(Work() + "ComplResid.plt");
+    // Line 1: a blank, the date and the time ("dd.mm.yyyy hh:mm:ss").
+    const std::string first = resid.substr(0, resid.find('\r'));
+    std::vector<std::string> parts;
+    std::istringstream words(first);
+    for (std::string w; words >> w;) parts.push_back(w);
+    EXPECT_EQ(first.substr(0, 1), " ");
+    ASSERT_EQ(parts.size(), 2u) << first;
+    EXPECT_EQ(parts[0].size(), 10u);
+    EXPECT_EQ(parts[1].size(), 8u);
+    ExpectLikeFixture(resid, ReadWholeFile(fixtures + "ComplResid.plt"), first);
+  }
+  {
+    SCOPED_TRACE("ComplEpsL.plt");
+    ExpectLikeFixture(ReadWholeFile(Work() + "ComplEpsL.plt"), ReadWholeFile(fixtures + "ComplEpsL.plt"),
+                      Work() + "ComplEpsL.plt$&#");
+  }
 }
 
 }  // namespace

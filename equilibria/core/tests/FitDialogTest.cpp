@@ -602,6 +602,8 @@ TEST(FitRecovery, BatchRunsFindTheConstants) {
   const std::vector<TBatchRun> long12(6, TBatchRun{'L', 1, 50});
   const std::vector<RecoveryCase> cases = {
       {"1:1", "Compl", "Complexes/Metal-ligand 1-1", nullptr, 5, false, kLevMar, {4.5}},
+      {"1:1, the metal's absorptivities fitted", "Compl", "Complexes/Metal-ligand 1-1", nullptr, 5, true,
+       std::vector<TBatchRun>(4, TBatchRun{'L', 1, 10}), {4.5}},
       {"pKa", "Acid", "AcidBase/Indicator pKa 6", nullptr, 1, false, kLevMar, {6.0}},
       {"1:1 simplex", "Compl", "Complexes/Metal-ligand 1-1", nullptr, 5, false, {{'L', 1, 10}, {'S', 0.001, 2000}},
        {4.5}},

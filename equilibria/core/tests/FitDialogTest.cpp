@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -590,6 +591,10 @@ void Recover(const RecoveryCase& c) {
   for (std::size_t j = 0; j < c.constants.size(); ++j)
     EXPECT_NEAR(r.Values[first + j], c.constants[j], c.tolerance) << r.Names[first + j];
   EXPECT_LT(r.BestSd, c.sd);
+  // The metal's absorptivities are parameters exactly when they are fitted.
+  const bool metalFitted = std::any_of(r.Names.begin(), r.Names.end(),
+                                       [](const std::string& n) { return n.find("Eps M ") == 0; });
+  EXPECT_EQ(metalFitted, c.epsM);
 }
 
 const std::vector<TBatchRun> kLevMar = {{'L', 1, 10}, {'L', 1, 10}, {'L', 1, 10}};

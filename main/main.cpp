@@ -8,6 +8,7 @@
 #include "mainui/TCMain.h"
 #include "mainui/TNWave.h"
 #include "orbelin/Orbelin.h"
+#include "parvex/Parvex.h"
 #include "tabulo/Tabulo.h"
 #include "platform/qt/QtPlatform.h"
 #include "slidora/Slidora.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.exports.RotaceAVI = &RotaceAVI;
+  options.exports.Similar = &Similar;
   options.exports.Ploty = &Ploty;
   options.exports.EditaceDat = &EditaceDat;
   options.exports.StaveniMatic = &StaveniMatic;

@@ -98,6 +98,7 @@ TNSim::TNSim(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
   scale_ = PrimaryScreenHeight() / 600.0;
   SetApplicationHelpFile(helpFile_);
   setWindowTitle(QStringLiteral("Similarity"));
+  setProperty("helpContext", kSimHelpContext);
   MakeControls();
   resize(static_cast<int>(900 * scale_), static_cast<int>(560 * scale_));
 }
@@ -184,6 +185,7 @@ void TNSim::MakeControls() {
   for (int c = 0; c < 7; ++c)
     StringGrid1->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromLatin1(kHeaders[c])));
   StringGrid1->verticalHeader()->setVisible(false);
+  StringGrid1->setColumnHidden(6, true);
   StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
   GridRowSelection();

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +30,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "viewercommon/GLView.h"
 #include "viewercommon/SliderIcons.h"
+#include "viewercommon/ToolGlyph.h"
 #include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/TextFields.h"
 
@@ -39,23 +39,6 @@ namespace zx::didedevo {
 namespace {
 
 constexpr std::uint32_t kPanelColour = 61098;  // red 170, green 238, blue 0
-
-QIcon Glyph(const QString& text) {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(225, 232, 240));
-  p.setPen(QColor(90, 100, 120));
-  p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-  QFont f = p.font();
-  f.setPixelSize(text.size() > 2 ? 8 : 11);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::black);
-  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
-  return QIcon(pm);
-}
 
 struct ButtonDef {
   int number;
@@ -123,7 +106,7 @@ void TNSim::MakeControls() {
   for (const ButtonDef& d : kButtons) {
     auto* b = new QToolButton(ToolBar1);
     b->setObjectName(QStringLiteral("ToolButton%1").arg(d.number));
-    b->setIcon(Glyph(QString::fromUtf8(d.glyph)));
+    b->setIcon(ToolGlyph(QString::fromUtf8(d.glyph), QString::fromUtf8(d.glyph).size() > 2 ? 8 : 11));
     b->setToolTip(QString::fromUtf8(d.hint));
     b->setCheckable(d.check);
     ToolBar1->addWidget(b);
@@ -372,19 +355,13 @@ void TNSim::EnableViewButtons() {
 // ------------------------------------------------------------------------------ loads
 
 void TNSim::ToolButton2Click() {
-  ResetSimilarityView();
-  Label7->setVisible(false);
   ToolButton(5)->setEnabled(false);
-  FileDialogRequest r;
-  r.title = "Source Data";
-  r.initialDir = OpenFolder;
-  r.filter = "Zelvix format (*.mol)|*.mol";
-  r.defaultExt = "*.mol";
-  const std::optional<std::string> path = Messages().OpenFileName(r);
-  if (path) OpenMolecule(1, *path);
+  AskAndOpen(1);
 }
 
-void TNSim::ToolButton5Click() {
+void TNSim::ToolButton5Click() { AskAndOpen(2); }
+
+void TNSim::AskAndOpen(int which) {
   ResetSimilarityView();
   Label7->setVisible(false);
   FileDialogRequest r;
@@ -393,7 +370,7 @@ void TNSim::ToolButton5Click() {
   r.filter = "Zelvix format (*.mol)|*.mol";
   r.defaultExt = "*.mol";
   const std::optional<std::string> path = Messages().OpenFileName(r);
-  if (path) OpenMolecule(2, *path);
+  if (path) OpenMolecule(which, *path);
 }
 
 void TNSim::OpenMolecule(int which, const std::string& path) {

@@ -135,6 +135,8 @@ class TNSim : public QDialog {
   void MakeControls();
   void FormActivate();
   void LayOut();
+  // The open dialog of a load, after the view's reset.
+  void AskAndOpen(int which);
   void ResetSimilarityView();
   void UpdateViewScales();
   // After the core parsed the shown text: the looks, the number textures, the view centre and

@@ -23,7 +23,6 @@
 #include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/PictureRules.h"
 #include "viewerkit/PixelFormat.h"
-#include "viewerkit/ZMatrix.h"
 
 namespace zx::didedevo {
 
@@ -214,29 +213,8 @@ void TNSim::ToolButton4Click() {
   picture.width = square.width();
   picture.height = square.height();
   picture.rgb = PackedRgb(square);
-  const kit::TMoleculeModel& m = Comparison->model();
-  kit::ClipboardView v;
-  v.TransX = View.TransX;
-  v.TransY = View.TransY;
-  v.TransZ = View.TransZ;
-  v.MoleculeRadius = View.MoleculeRadius;
-  v.SizePosition = ScrollBar2->value();
-  v.Scale = View.Scale;
-  v.CentreX = View.CentreX;
-  v.CentreY = View.CentreY;
-  v.CentreZ = View.CentreZ;
-  for (int r = 0; r < 3; ++r) {
-    const kit::TVector4 p = static_cast<std::size_t>(r + 1) < m.Coords.size()
-                                ? m.Coords[static_cast<std::size_t>(r + 1)]
-                                : kit::ReferencePoint(r + 1);
-    for (int c = 0; c < 3; ++c) v.Reference[r][c] = p[c];
-  }
-  v.AngleX = View.AngleX;
-  v.AngleY = View.AngleY;
-  v.AngleZ = View.AngleZ;
-  v.AtomSlider = ScrollBar1->value();
-  v.MoleculeSlider = ScrollBar2->value();
-  v.BondSlider = ScrollBar3->value();
+  const kit::ClipboardView v = ClipboardViewOf(View, Comparison->model(), ScrollBar1->value(),
+                                                ScrollBar2->value(), ScrollBar3->value());
   Clipboard().SetTextAndPicture(kit::ClipboardMoleculeText(Comparison->shownText(), v), picture);
 }
 

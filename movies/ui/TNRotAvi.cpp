@@ -36,6 +36,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "viewercommon/GLView.h"
 #include "viewercommon/SliderIcons.h"
+#include "viewercommon/ToolGlyph.h"
 #include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/Readers.h"
 #include "viewerkit/TextFields.h"
@@ -48,20 +49,7 @@ constexpr std::uint32_t kPanelColour = 61098;  // red 170, green 238, blue 0
 const std::string kPrefix = std::string(kRotAviCaption) + ", ";
 
 QIcon Glyph(const QString& text, bool frameMode) {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(frameMode ? QColor(255, 220, 200) : QColor(225, 232, 240));
-  p.setPen(QColor(90, 100, 120));
-  p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-  QFont f = p.font();
-  f.setPixelSize(text.size() > 2 ? 8 : 11);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::black);
-  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
-  return QIcon(pm);
+  return ToolGlyph(text, text.size() > 2 ? 8 : 11, frameMode ? QColor(255, 220, 200) : kGlyphFill);
 }
 
 struct ButtonDef {

@@ -32,6 +32,7 @@
 
 #include "ToolBarTable.h"
 #include "analysisui/LabelPicture.h"
+#include "viewercommon/ToolGlyph.h"
 #include "analysisui/TStereoTools.h"
 #include "analysisui/TOrbitalTools.h"
 #include "analysisui/TSymmetrizePanel.h"
@@ -73,23 +74,6 @@ const std::set<int>& HandledButtons() {
                                          61, 63, 65, 66, 67, 68, 3, 6, 29, 33, 62,
                                          31, 36};
   return handled;
-}
-
-QIcon Glyph(const char* text) {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(225, 232, 240));
-  p.setPen(QColor(90, 100, 120));
-  p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-  QFont f = p.font();
-  f.setPixelSize(10);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::black);
-  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QString::fromUtf8(text));
-  return QIcon(pm);
 }
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
@@ -280,7 +264,7 @@ void TNOko::MakeToolBar() {
     b->setProperty("helpContext", s.helpContext);
     b->setCheckable(s.check);
     b->setChecked(s.down);
-    b->setIcon(Glyph(s.glyph));
+    b->setIcon(ToolGlyph(QString::fromUtf8(s.glyph), 10));
     b->setAutoRaise(true);
     b->setEnabled(s.enabled && HandledButtons().count(s.number) > 0);
     buttonActions_[s.number] = ToolBar1->addWidget(b);

@@ -434,28 +434,9 @@ void TNOko::ToolButton6Click() {
     picture.height = LastPicture.height();
     picture.rgb = PackedRgb(LastPicture);
   }
-  kit::ClipboardView v;
-  v.TransX = View.TransX;
-  v.TransY = View.TransY;
-  v.TransZ = View.TransZ;
-  v.MoleculeRadius = View.MoleculeRadius;
-  v.SizePosition = View.SizePosition;
-  v.Scale = View.Scale;
-  v.CentreX = View.CentreX;
-  v.CentreY = View.CentreY;
-  v.CentreZ = View.CentreZ;
-  for (int r = 0; r < 3; ++r) {
-    const kit::TVector4 p = static_cast<std::size_t>(r + 1) < Model.Coords.size()
-                                ? Model.Coords[static_cast<std::size_t>(r + 1)]
-                                : kit::ReferencePoint(r + 1);
-    for (int c = 0; c < 3; ++c) v.Reference[r][c] = p[c];
-  }
-  v.AngleX = View.AngleX;
-  v.AngleY = View.AngleY;
-  v.AngleZ = View.AngleZ;
-  v.AtomSlider = flat ? SliderPair3D[0] : scrollBars_[1]->value();
-  v.MoleculeSlider = scrollBars_[2]->value();
-  v.BondSlider = flat ? SliderPair3D[1] : scrollBars_[3]->value();
+  const kit::ClipboardView v = ClipboardViewOf(View, Model, flat ? SliderPair3D[0] : scrollBars_[1]->value(),
+                                                scrollBars_[2]->value(),
+                                                flat ? SliderPair3D[1] : scrollBars_[3]->value());
   Clipboard().SetTextAndPicture(kit::ClipboardMoleculeText(SynMemo2, v), picture);
   AcceptClipboard = true;
 }

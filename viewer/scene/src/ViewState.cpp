@@ -6,6 +6,7 @@
 
 #include "datafiles/TextHelpers.h"
 #include "platform/Convert.h"
+#include "viewerkit/ZMatrix.h"
 
 namespace zx {
 
@@ -168,6 +169,33 @@ bool ProjectModelPoint(const TViewState& v, int width, int height, double x, dou
   winX = (clip[0] / clip[3] + 1) / 2 * width;
   winY = (1 - (clip[1] / clip[3] + 1) / 2) * height;
   return true;
+}
+
+kit::ClipboardView ClipboardViewOf(const TViewState& view, const kit::TMoleculeModel& model,
+                                   int atomSlider, int moleculeSlider, int bondSlider) {
+  kit::ClipboardView v;
+  v.TransX = view.TransX;
+  v.TransY = view.TransY;
+  v.TransZ = view.TransZ;
+  v.MoleculeRadius = view.MoleculeRadius;
+  v.SizePosition = view.SizePosition;
+  v.Scale = view.Scale;
+  v.CentreX = view.CentreX;
+  v.CentreY = view.CentreY;
+  v.CentreZ = view.CentreZ;
+  for (int r = 0; r < 3; ++r) {
+    const kit::TVector4 p = static_cast<std::size_t>(r + 1) < model.Coords.size()
+                                ? model.Coords[static_cast<std::size_t>(r + 1)]
+                                : kit::ReferencePoint(r + 1);
+    for (int c = 0; c < 3; ++c) v.Reference[r][c] = p[c];
+  }
+  v.AngleX = view.AngleX;
+  v.AngleY = view.AngleY;
+  v.AngleZ = view.AngleZ;
+  v.AtomSlider = atomSlider;
+  v.MoleculeSlider = moleculeSlider;
+  v.BondSlider = bondSlider;
+  return v;
 }
 
 }  // namespace zx

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "viewerkit/ClipboardMolecule.h"
+#include "viewerkit/MoleculeModel.h"
+
 namespace zx {
 
 struct TViewState {
@@ -72,6 +75,11 @@ std::array<double, 16> ModelViewMatrix(const TViewState& view, const SingleAngle
 // a . b of two such matrices (b applied first to a point).
 std::array<double, 16> MultiplyMatrices(const std::array<double, 16>& a,
                                         const std::array<double, 16>& b);
+
+// The view lines of the clipboard molecule: the view, the model's three reference records (the
+// Z-matrix frame when the model has none) and the three slider positions.
+kit::ClipboardView ClipboardViewOf(const TViewState& view, const kit::TMoleculeModel& model,
+                                   int atomSlider, int moleculeSlider, int bondSlider);
 
 // Window position (x right, y down, in pixels of a width x height viewport) of a model
 // point; false when it lies behind the viewer.

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "analysisui/LabelPicture.h"
+#include "viewercommon/LabelPicture.h"
 #include "datafiles/Paths.h"
 #include "datafiles/TextHelpers.h"
 #include "platform/BusyCursor.h"
@@ -156,7 +156,8 @@ void TNSim::MakeControls() {
   }
   const std::pair<QScrollBar*, QLineEdit*> bound[] = {{ScrollBar2, Edit[4]}, {ScrollBar1, Edit[5]}, {ScrollBar3, Edit[6]}};
   for (int k = 1; k <= 3; ++k) {
-    const auto [slider, edit] = bound[k - 1];
+    QScrollBar* slider = bound[k - 1].first;
+    QLineEdit* edit = bound[k - 1].second;
     connect(CheckBox[static_cast<std::size_t>(k)], &QCheckBox::toggled, this, [slider, edit](bool ticked) {
       slider->setEnabled(ticked);
       edit->setEnabled(ticked);

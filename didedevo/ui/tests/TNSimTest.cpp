@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -208,6 +209,47 @@ TEST_F(SimTest, ViewsDrawEachMoleculeTheOverlayAndTheNumbers) {
   const std::string text = Clipboard().Text();
   EXPECT_NE(text.find(kit::kClipboardEndLine), std::string::npos);
   EXPECT_EQ(kit::MolBufferFromText(text).AtomCount(), 78);
+}
+
+// The overlay draws plain sticks: a molecule shown alone and overlaid on itself differs only where
+// the alone view adds the collars of a double bond.
+TEST_F(SimTest, TheOverlayDrawsNoBondCollars) {
+  TNSim& w = *window_;
+  w.ToolButton(11)->setChecked(false);
+  auto ethene = [&](int code) {
+    char bond[32];
+    std::snprintf(bond, sizeof bond, "  1  2  %d  0\r\n", code);
+    return Write("ethene" + std::to_string(code) + ".mol",
+                 "ethene\r\n\r\n\r\n  6  5  0  0  0  0  0  0  0  0999 V2000\r\n"
+                 "   -0.6650    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+                 "    0.6650    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+                 "   -1.2350    0.9230    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+                 "   -1.2350   -0.9230    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+                 "    1.2350    0.9230    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+                 "    1.2350   -0.9230    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\r\n" +
+                     std::string(bond) + "  1  3  1  0\r\n  1  4  1  0\r\n  2  5  1  0\r\n  2  6  1  0\r\nM  END\r\n");
+  };
+  // Pixels that differ between molecule 1 alone and the overlay.
+  auto changed = [&](int code) {
+    const std::string path = ethene(code);
+    Load(1, path);
+    Load(2, path);
+    EXPECT_EQ(messages_.texts(), std::vector<std::string>{});
+    w.RadioButtonClick(1);
+    const QImage alone = w.RenderSimilarityPicture(5);
+    w.RadioButtonClick(3);
+    const QImage both = w.RenderSimilarityPicture(5);
+    EXPECT_EQ(alone.size(), both.size());
+    int n = 0;
+    for (int y = 0; y < alone.height(); ++y)
+      for (int x = 0; x < alone.width(); ++x) {
+        const QRgb a = alone.pixel(x, y), b = both.pixel(x, y);
+        n += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60;
+      }
+    return n;
+  };
+  const int single = changed(1), twice = changed(2);
+  EXPECT_GT(twice, 10 * single + 200) << single << " " << twice;
 }
 
 TEST_F(SimTest, RefusalsAndCancelLeaveTheViewReset) {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <GL/gl.h>
@@ -80,12 +81,16 @@ SceneInput TNSim::MakeSceneInput(int width, int height) const {
 }
 
 void TNSim::GLInitialized() {
+  // A set-up failure is shown and closes the window once the message is confirmed.
+  auto fail = [this](const char* text) {
+    Message(text);
+    QTimer::singleShot(0, this, [this] { close(); });
+  };
   QOpenGLContext* ctx = glView_->context();
-  if (!ctx || !ctx->isValid()) {
-    Message("Movies AVI creator, Cant create a GL rendering context");
-    close();
-    return;
-  }
+  if (!kit::PixelFormatUsable(kit::MakePixelFormatRequest(winVersionCode_, true, false, true)))
+    return fail("Movies AVI creator, Cant find a suitable PixelFormat");
+  if (!ctx || !ctx->isValid()) return fail("Movies AVI creator, Cant create a GL rendering context");
+  if (QOpenGLContext::currentContext() != ctx) return fail("Movies AVI creator, Cant activate the GL rendering context");
   const qreal r = glView_->devicePixelRatio();
   renderer_.InitGLContext(View, static_cast<int>(glView_->width() * r), static_cast<int>(glView_->height() * r));
   glReady_ = true;

@@ -40,13 +40,7 @@ namespace {
 
 constexpr std::uint32_t kPanelColour = 61098;  // red 170, green 238, blue 0
 
-struct ButtonDef {
-  int number;
-  const char* glyph;
-  const char* hint;
-  bool check;
-};
-const ButtonDef kButtons[] = {
+const ToolButtonDef kButtons[] = {
     {2, "M1", "Načtení referenční molekuly", false},
     {5, "M2", "Načtení porovnávané molekuly", false},
     {1, "Mol", "Uložení do souboru ve formátu *.mol", false},
@@ -103,15 +97,7 @@ void TNSim::Message(const std::string& text) { ShowError(text); }
 void TNSim::MakeControls() {
   ToolBar1 = new QToolBar(this);
   ToolBar1->setIconSize(QSize(24, 24));
-  for (const ButtonDef& d : kButtons) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(QStringLiteral("ToolButton%1").arg(d.number));
-    b->setIcon(ToolGlyph(QString::fromUtf8(d.glyph), QString::fromUtf8(d.glyph).size() > 2 ? 8 : 11));
-    b->setToolTip(QString::fromUtf8(d.hint));
-    b->setCheckable(d.check);
-    ToolBar1->addWidget(b);
-    buttons_[static_cast<std::size_t>(d.number)] = b;
-  }
+  AddToolButtons(ToolBar1, kButtons, buttons_);
   auto on = [this](int n, auto f) { connect(ToolButton(n), &QToolButton::clicked, this, f); };
   on(2, [this] { ToolButton2Click(); });
   on(5, [this] { ToolButton5Click(); });

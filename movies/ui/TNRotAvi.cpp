@@ -52,13 +52,7 @@ QIcon Glyph(const QString& text, bool frameMode) {
   return ToolGlyph(text, text.size() > 2 ? 8 : 11, frameMode ? QColor(255, 220, 200) : kGlyphFill);
 }
 
-struct ButtonDef {
-  int number;
-  const char* glyph;
-  const char* hint;
-  bool check;
-};
-const ButtonDef kButtons[] = {
+const ToolButtonDef kButtons[] = {
     {1, "Open", "Načtení dat", false},
     {28, "Rot", "Rotace molekuly myší", true},
     {32, "Mv", "Posun molekuly myší", true},
@@ -179,15 +173,7 @@ void TNRotAvi::Message(const std::string& text) { ShowError(text); }
 void TNRotAvi::MakeControls() {
   ToolBar1 = new QToolBar(this);
   ToolBar1->setIconSize(QSize(24, 24));
-  for (const ButtonDef& d : kButtons) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(QStringLiteral("ToolButton%1").arg(d.number));
-    b->setIcon(Glyph(QString::fromUtf8(d.glyph), false));
-    b->setToolTip(QString::fromUtf8(d.hint));
-    b->setCheckable(d.check);
-    ToolBar1->addWidget(b);
-    buttons_[static_cast<std::size_t>(d.number)] = b;
-  }
+  AddToolButtons(ToolBar1, kButtons, buttons_);
   auto on = [this](int n, auto f) { connect(ToolButton(n), &QToolButton::clicked, this, f); };
   on(1, [this] { ToolButton1Click(); });
   on(11, [this] { OrbitalButtonClick(11); });

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """scipy.optimize.least_squares on the residuals levmar_bench fits, from its start.
 
-Arguments: the problem file levmar_bench writes and the answer file it reads back
-(seconds, SD, log Beta12, log Beta11, then the parameters).
+Arguments: the problem file levmar_bench writes, the answer file it reads back (seconds, SD,
+log Beta12, log Beta11, then the parameters) and, optionally, the number of fits to time
+(the best is reported).
 """
 import sys
 import time
@@ -76,9 +77,12 @@ def main():
     sparsity[:, 2 * waves:] = 1
 
     print("scipy start SD %.8g" % np.sqrt(np.sum(residuals(start) ** 2) / (n - m)))
-    t0 = time.perf_counter()
-    fit = least_squares(residuals, start, jac_sparsity=sparsity, method="trf", x_scale="jac")
-    seconds = time.perf_counter() - t0
+    repeats = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    seconds = float("inf")
+    for _ in range(repeats):  # the best of the repeats
+        t0 = time.perf_counter()
+        fit = least_squares(residuals, start, jac_sparsity=sparsity, method="trf", x_scale="jac")
+        seconds = min(seconds, time.perf_counter() - t0)
     sd = float(np.sqrt(np.sum(fit.fun ** 2) / (n - m)))
     with open(sys.argv[2], "w") as f:
         f.write("%.6f %.12g %.8f %.8f\n" % (seconds, sd, fit.x[2 * waves] / 1000, fit.x[2 * waves + 1] / 1000))

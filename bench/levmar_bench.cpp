@@ -1,7 +1,7 @@
 // The Levenberg-Marquardt fit of a 1:2 metal-ligand system (50 spectra x 300 wavelengths,
 // 602 parameters) from the dialog's initial values until a further run no longer lowers the
 // SD, beside compare_levmar.py: scipy.optimize.least_squares on the same residuals from the
-// same start. The data are made here with known constants and small noise. Our objective is
+// same start; both times are the best of three, and the load average is printed with them. The data are made here with known constants and small noise. Our objective is
 // also evaluated at scipy's optimum, to show both fit the same residuals. ZX_TRACE=1 prints
 // every run; ZX_START="logB12 logB11" starts from other constants. Exit 2: the optima differ.
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -116,6 +117,14 @@ void WriteProblem(const std::string& file, TComplDialog& g) {
   for (int j = 1; j <= g.ParamCount; ++j) o << g.Params[At(j)] << "\n";
 }
 
+// The load average of the machine (the first field of /proc/loadavg).
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,81 +132,94 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(root + "Data/Results");
   const std::string dat = root + "LevMar 1-2.dat", riv = root + "LevMar 1-2.riv";
   WriteData(dat, riv);
-  TComplexState s;
-  ActivateState(s, "Compl", root, "Results", "Equil");
-  if (!LoadSourceMatrix(s, dat) || !LoadDriveVector(s, riv)) return 1;
-  ChooseModel(s, ButtonOfModel(6)->Button);
-  TComplDialog d;
-  d.Seed = 1;
   const std::string python = argc > 1 ? argv[1] : ZX_PYTHON;
-  double ours = 0, sd = 0, b12 = 0, b11 = 0, theirs = 0, sd2 = 0, c12 = 0, c11 = 0, sdAtTheirs = 0;
+  std::printf("load average at the start: %s\n", LoadAverage().c_str());
+  double ours = 1e300, sd = 0, b12 = 0, b11 = 0, theirs = 0, sd2 = 0, c12 = 0, c11 = 0, sdAtTheirs = 0;
   bool ran = false;
-  int runs = 0;
+  int runs = 0, parameters = 0, observations = 0;
   const std::string problem = root + "problem.txt", answer = root + "scipy.txt";
-  d.Script = [&](TComplDialog& g) {
-    // ZX_START="b12 b11": other starting constants (logarithms) for a look at the optimiser.
-    if (const char* start = std::getenv("ZX_START")) {
-      std::istringstream in(start);
-      double a = 0, b = 0;
-      if (in >> a >> b) {
-        g.Params[At(g.ParamCount - 1)] = 1000 * a;
-        g.Params[At(g.ParamCount)] = 1000 * b;
-        for (auto* list : {&g.ListBox1, &g.ListBox2}) {
-          (*list)[At(g.ParamCount - 2)] = std::to_string(a);
-          (*list)[At(g.ParamCount - 1)] = std::to_string(b);
+  // Best of three: each repetition fits from the start in a new window state and dialog; the
+  // last one also runs the peer (itself best of three) and evaluates scipy's optimum.
+  constexpr int kRepeats = 3;
+  for (int rep = 1; rep <= kRepeats; ++rep) {
+    auto s = std::make_unique<TComplexState>();
+    ActivateState(*s, "Compl", root, "Results", "Equil");
+    if (!LoadSourceMatrix(*s, dat) || !LoadDriveVector(*s, riv)) return 1;
+    ChooseModel(*s, ButtonOfModel(6)->Button);
+    TComplDialog d;
+    d.Seed = 1;
+    d.Script = [&](TComplDialog& g) {
+      // ZX_START="b12 b11": other starting constants (logarithms) for a look at the optimiser.
+      if (const char* start = std::getenv("ZX_START")) {
+        std::istringstream in(start);
+        double a = 0, b = 0;
+        if (in >> a >> b) {
+          g.Params[At(g.ParamCount - 1)] = 1000 * a;
+          g.Params[At(g.ParamCount)] = 1000 * b;
+          for (auto* list : {&g.ListBox1, &g.ListBox2}) {
+            (*list)[At(g.ParamCount - 2)] = std::to_string(a);
+            (*list)[At(g.ParamCount - 1)] = std::to_string(b);
+          }
         }
       }
-    }
-    WriteProblem(problem, g);
-    std::vector<double> start = g.Params;
-    const double startSd = std::sqrt(g.Evaluate(start, g.Predicted) / (g.ObsCount - g.ParamCount));
-    double last = 1e300;
-    const auto t0 = std::chrono::steady_clock::now();
-    const std::string lambda = "1", iterations = "10";  // a user's LevMar run: the two edits
-    for (runs = 1; runs <= 50; ++runs) {
-      g.Edit5 = lambda;
-      g.Edit6 = iterations;
-      g.Button3Click();
-      sd = SdOf(g.Edit9, g.Edit10);
-      if (std::getenv("ZX_TRACE"))
-        std::printf("run %d: %s %s  %g %g\n", runs, g.Edit9.c_str(), g.Edit10.c_str(),
-                    g.Params[At(g.ParamCount - 1)], g.Params[At(g.ParamCount)]);
-      if (!(sd < last)) break;
-      last = sd;
-    }
-    ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (std::getenv("ZX_TRACE")) {
-      std::vector<double> p = g.Params;
-      for (int t = 1; t <= 300; t *= 3) {
-        double sum = 0;
-        for (int u = 0; u < t; ++u) sum = g.Evaluate(p, g.Predicted);
-        std::printf("after %d more evaluations: SD %.10g\n", t, std::sqrt(sum / (g.ObsCount - g.ParamCount)));
+      if (rep == kRepeats) WriteProblem(problem, g);
+      std::vector<double> start = g.Params;
+      const double startSd = std::sqrt(g.Evaluate(start, g.Predicted) / (g.ObsCount - g.ParamCount));
+      double last = 1e300, runSd = 0;
+      const auto t0 = std::chrono::steady_clock::now();
+      const std::string lambda = "1", iterations = "10";  // a user's LevMar run: the two edits
+      for (runs = 1; runs <= 50; ++runs) {
+        g.Edit5 = lambda;
+        g.Edit6 = iterations;
+        g.Button3Click();
+        runSd = SdOf(g.Edit9, g.Edit10);
+        if (std::getenv("ZX_TRACE"))
+          std::printf("run %d: %s %s  %g %g\n", runs, g.Edit9.c_str(), g.Edit10.c_str(),
+                      g.Params[At(g.ParamCount - 1)], g.Params[At(g.ParamCount)]);
+        if (!(runSd < last)) break;
+        last = runSd;
       }
-    }
-    sd = std::min(sd, last);
-    b12 = g.Params[At(g.ParamCount - 1)] / 1000;
-    b11 = g.Params[At(g.ParamCount)] / 1000;
-    std::printf("start: log Beta12 %.3f  log Beta11 %.3f  SD %.8g\n", start[At(g.ParamCount - 1)] / 1000,
-                start[At(g.ParamCount)] / 1000, startSd);
-    const std::string cmd = python + " " + ZX_BENCH_DIR + "/compare_levmar.py '" + problem + "' '" + answer + "'";
-    if (std::system(cmd.c_str()) != 0) return;
-    std::ifstream in(answer);
-    in >> theirs >> sd2 >> c12 >> c11;
-    // Our objective at scipy's optimum, the concentrations settled first.
-    std::vector<double> x(At(g.ParamCount + 1));
-    for (int j = 1; j <= g.ParamCount; ++j) in >> x[At(j)];
-    double sum = 0;
-    for (int t = 0; t < 30; ++t) sum = g.Evaluate(x, g.Predicted);
-    sdAtTheirs = std::sqrt(sum / (g.ObsCount - g.ParamCount));
-    ran = static_cast<bool>(in);
-  };
-  if (!RunThroughAnalysis(s, d) || !ran) return 1;
-  std::printf("ours:  %d parameters, %d observations, %d LevMar runs of 10, %.3f s\n", d.ParamCount, d.ObsCount,
-              runs, ours);
+      ours = std::min(ours, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      sd = std::min(runSd, last);
+      b12 = g.Params[At(g.ParamCount - 1)] / 1000;
+      b11 = g.Params[At(g.ParamCount)] / 1000;
+      parameters = g.ParamCount;
+      observations = g.ObsCount;
+      if (rep < kRepeats) return;
+      if (std::getenv("ZX_TRACE")) {
+        std::vector<double> p = g.Params;
+        for (int t = 1; t <= 300; t *= 3) {
+          double sum = 0;
+          for (int u = 0; u < t; ++u) sum = g.Evaluate(p, g.Predicted);
+          std::printf("after %d more evaluations: SD %.10g\n", t, std::sqrt(sum / (g.ObsCount - g.ParamCount)));
+        }
+      }
+      std::printf("start: log Beta12 %.3f  log Beta11 %.3f  SD %.8g\n", start[At(g.ParamCount - 1)] / 1000,
+                  start[At(g.ParamCount)] / 1000, startSd);
+      const std::string cmd = python + " " + ZX_BENCH_DIR + "/compare_levmar.py '" + problem + "' '" + answer + "' " +
+                              std::to_string(kRepeats);
+      std::fflush(stdout);
+      if (std::system(cmd.c_str()) != 0) return;
+      std::ifstream in(answer);
+      in >> theirs >> sd2 >> c12 >> c11;
+      // Our objective at scipy's optimum, the concentrations settled first.
+      std::vector<double> x(At(g.ParamCount + 1));
+      for (int j = 1; j <= g.ParamCount; ++j) in >> x[At(j)];
+      double sum = 0;
+      for (int t = 0; t < 30; ++t) sum = g.Evaluate(x, g.Predicted);
+      sdAtTheirs = std::sqrt(sum / (g.ObsCount - g.ParamCount));
+      ran = static_cast<bool>(in);
+    };
+    if (!RunThroughAnalysis(*s, d)) return 1;
+  }
+  if (!ran) return 1;
+  std::printf("load average at the end: %s\n", LoadAverage().c_str());
+  std::printf("ours:  %d parameters, %d observations, %d LevMar runs of 10, %.3f s (best of %d)\n", parameters,
+              observations, runs, ours, kRepeats);
   std::printf("       log Beta12 %.5f  log Beta11 %.5f  SD %.8g  (made with %.2f, %.2f)\n", b12, b11, sd,
               kLogBeta12, kLogBeta11);
-  std::printf("scipy: %.3f s  log Beta12 %.5f  log Beta11 %.5f  SD %.8g (ours there %.8g)\n", theirs, c12, c11,
-              sd2, sdAtTheirs);
+  std::printf("scipy: %.3f s (best of %d)  log Beta12 %.5f  log Beta11 %.5f  SD %.8g (ours there %.8g)\n", theirs,
+              kRepeats, c12, c11, sd2, sdAtTheirs);
   const bool same = std::abs(b12 - c12) <= 1e-3 && std::abs(b11 - c11) <= 1e-3 && std::abs(sd - sd2) <= 1e-4 * sd2;
   std::printf("ratio ours/scipy %.3f; optima %s\n", ours / theirs, same ? "agree" : "DIFFER");
   return same ? 0 : 2;

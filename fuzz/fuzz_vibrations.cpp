@@ -2,7 +2,8 @@
 // group, standard frame and normal modes. The text after a line "$$$$" is the force-constant
 // table beside the molecule. A refused text leaves no arrays; an accepted one has finite
 // coordinates, an analysed one 3N - 5 or 3N - 6 vibrations and 3N modes ending with the three
-// translations.
+// translations. The mode panel's texts and the animation steps then run for every mode and for
+// mode numbers outside 1..3N; the drawn positions stay finite and a rotation keeps distances.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "datafiles/DataFile.h"
 #include "vibrations/ModeAnalysis.h"
+#include "vibrations/ModeDisplay.h"
 #include "vibrations/PointGroup.h"
 #include "vibrations/VibrationState.h"
 
@@ -78,5 +80,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s.TranslationMark[static_cast<std::size_t>(3 * n - 3)] != "y" ||
         s.TranslationMark[static_cast<std::size_t>(3 * n - 1)] != "z")
       Fail("the last three modes are not the translations");
+    auto drawnFinite = [&] {
+      for (int i = 1; i <= n; ++i) {
+        const auto k = static_cast<std::size_t>(i) + 3;
+        if (!std::isfinite(s.RestX[k]) || !std::isfinite(s.RestY[k]) || !std::isfinite(s.RestZ[k])) return false;
+      }
+      return true;
+    };
+    for (int m : {0, 1, 3 * n, 3 * n + 1, kMaxModes + 1}) {
+      (void)ModeTextsOf(s, m, s.PointGroup.letter);
+      const std::vector<zx::kit::Point3> v = AnimationVectorsOf(s, m);
+      if (static_cast<int>(v.size()) != n + 1) Fail("the animation vectors do not cover the atoms");
+      int step = 0;
+      for (int k = 0; k <= kVibrationSteps; ++k) VibrationStep(s, v, step);
+      FreezeDisplacement(s, v);
+      if (!drawnFinite()) Fail("a vibration drew a position that is no finite number");
+    }
+    for (int timer = 1; timer <= 3; ++timer) {
+      int step = 37;
+      RotationStep(s, timer, step);
+      const zx::kit::AtomXyz p = s.Molecule.AtomCoords(1);
+      const double r0 = p.x * p.x + p.y * p.y + p.z * p.z;
+      const double r1 = s.RestX[4] * s.RestX[4] + s.RestY[4] * s.RestY[4] + s.RestZ[4] * s.RestZ[4];
+      if (!drawnFinite() || std::fabs(r0 - r1) > 1e-6 * (1 + r0)) Fail("a rotation step changed a distance");
+    }
   });
 }

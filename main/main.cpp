@@ -9,10 +9,12 @@
 #include "mainui/TNWave.h"
 #include "orbelin/Orbelin.h"
 #include "parvex/Parvex.h"
+#include "polvane/Polvane.h"
 #include "tabulo/Tabulo.h"
 #include "platform/qt/QtPlatform.h"
 #include "slidora/Slidora.h"
 #include "sorbane/Sorbane.h"
+#include "vibrano/Vibrano.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -32,6 +34,9 @@ int main(int argc, char** argv) {
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.exports.RotaceAVI = &RotaceAVI;
+  options.exports.IRam = &IRam;
+  options.exports.MovieAVI = &MovieAVI;
+  options.exports.MultiProhlizecMolekul3D = &MultiProhlizecMolekul3D;
   options.exports.Similar = &Similar;
   options.exports.Ploty = &Ploty;
   options.exports.EditaceDat = &EditaceDat;

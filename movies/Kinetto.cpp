@@ -4,20 +4,24 @@
 #include <type_traits>
 
 #include "moviesui/AviCompressorDialog.h"
+#include "moviesui/TNMovAvi.h"
 #include "moviesui/TNRotAvi.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/ToolExports.h"
 #include "platform/qt/QtPlatform.h"
 
-// The entry keeps its export's signature.
+// The entries keep their export's signature.
 static_assert(std::is_same_v<decltype(&RotaceAVI), zx::exports::AviFn>);
+static_assert(std::is_same_v<decltype(&MovieAVI), zx::exports::AviFn>);
 
-extern "C" void RotaceAVI(zx::ShortString& result, std::int32_t winVersionCode,
-                          zx::ShortString& helpFile, zx::ShortString& dataRoot,
-                          zx::ShortString& installRoot, zx::ShortString& resultsFolder,
-                          zx::ShortString& presentationFolder, zx::ShortString& moleculeFolder,
-                          zx::ShortString& aviFolder, std::uint8_t print) {
+namespace {
+
+// Both entries: the library's platform services, the arguments, the window, the last file.
+void RunAviEntry(std::string (*run)(const zx::TNOkoArgs&), zx::ShortString& result, std::int32_t winVersionCode,
+                 zx::ShortString& helpFile, zx::ShortString& dataRoot, zx::ShortString& installRoot,
+                 zx::ShortString& resultsFolder, zx::ShortString& presentationFolder,
+                 zx::ShortString& moleculeFolder, zx::ShortString& aviFolder, std::uint8_t print) {
   // The library keeps platform services of its own: the Qt ones with the AVI codec dialog.
   zx::InstallQtPlatformOnce();
   static zx::movies::AviQtMessages messages;
@@ -28,9 +32,29 @@ extern "C" void RotaceAVI(zx::ShortString& result, std::int32_t winVersionCode,
   args.aviFolder = aviFolder.str();
   std::string last;
   try {
-    last = zx::movies::RunRotationWindow(args);
+    last = run(args);
   } catch (const std::exception& e) {
     zx::ShowError(e.what());
   }
   result.assign(last);
+}
+
+}  // namespace
+
+extern "C" void RotaceAVI(zx::ShortString& result, std::int32_t winVersionCode,
+                          zx::ShortString& helpFile, zx::ShortString& dataRoot,
+                          zx::ShortString& installRoot, zx::ShortString& resultsFolder,
+                          zx::ShortString& presentationFolder, zx::ShortString& moleculeFolder,
+                          zx::ShortString& aviFolder, std::uint8_t print) {
+  RunAviEntry(&zx::movies::RunRotationWindow, result, winVersionCode, helpFile, dataRoot, installRoot, resultsFolder,
+              presentationFolder, moleculeFolder, aviFolder, print);
+}
+
+extern "C" void MovieAVI(zx::ShortString& result, std::int32_t winVersionCode,
+                         zx::ShortString& helpFile, zx::ShortString& dataRoot,
+                         zx::ShortString& installRoot, zx::ShortString& resultsFolder,
+                         zx::ShortString& presentationFolder, zx::ShortString& moleculeFolder,
+                         zx::ShortString& aviFolder, std::uint8_t print) {
+  RunAviEntry(&zx::movies::RunMovieWindow, result, winVersionCode, helpFile, dataRoot, installRoot, resultsFolder,
+              presentationFolder, moleculeFolder, aviFolder, print);
 }

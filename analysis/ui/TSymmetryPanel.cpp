@@ -20,55 +20,6 @@ namespace zx::analysis {
 
 namespace {
 
-struct RowText {
-  const char* label;       // object name of the row label
-  const char* caption;     // its caption
-  const char* suffixName;  // a second label after it, or nullptr
-  const char* suffix;
-  const char* labelHint;
-  const char* editName;
-  const char* editHint;
-  int spin;                // index spin edit number, 0 for none
-  const char* spinHint;
-  int spinMax;
-};
-
-// The fifteen rows of the panel, top to bottom. Sigma and infinity stand where the panel of
-// the original drew "s" and "oo" in a symbol font.
-const RowText kRows[kPanelRows + 1] = {
-    {},
-    {"Label21", "C2", nullptr, nullptr, "Rotační osa C2", "Edit2", "Počet rotačních os C2", 1,
-     "Kreslit tuto rotační osu C2 v pořadí", 100},
-    {"Label22", "C3", nullptr, nullptr, "Rotační osa C3", "Edit3", "Počet rotačních os C3", 2,
-     "Kreslit tuto rotační osu C3 v pořadí", 1},
-    {"Label23", "C4", nullptr, nullptr, "Rotační osa C4", "Edit4", "Počet rotačních os C4", 3,
-     "Kreslit tuto rotační osu C4 v pořadí", 1},
-    {"Label24", "C5", nullptr, nullptr, "Rotační osa C5", "Edit5", "Počet rotačních os C5", 4,
-     "Kreslit tuto rotační osu C5 v pořadí", 1},
-    {"Label25", "C6", nullptr, nullptr, "Rotační osa C6", "Edit6", "Počet rotačních os C6", 5,
-     "Kreslit tuto rotační osu C6 v pořadí", 1},
-    {"Label36", "C", "Label37", "∞", "Rotační osa Coo", "Edit7", "Počet rotačních os Coo", 6,
-     "Kreslit tuto rotační osu Coo v pořadí", 1},
-    {"Label26", "σ", "Label27", "v", "Vertikální rovina", "Edit8",
-     "Počet vertikálních rovin symetrie", 7, "Kreslit tuto vertikální rovinu v pořadí", 1},
-    {"Label28", "σ", "Label29", "h", "Horizontální rovina", "Edit9",
-     "Počet horizontálních rovin symetrie ", 0, nullptr, 0},
-    {"Label30", "i", nullptr, nullptr, "Střed symetrie", "Edit10",
-     "Je-li střed symetrie, hodnota 1", 0, nullptr, 0},
-    {"Label31", "S2", nullptr, nullptr, "Rotačně-reflexní osa S2", "Edit11",
-     "Počet rotačně-reflexních os S2", 8, "Kreslit tuto rotačně-reflexní osu S2 v pořadí", 1},
-    {"Label32", "S3", nullptr, nullptr, "Rotačně-reflexní osa S3", "Edit12",
-     "Počet rotačně-reflexních os S3", 9, "Kreslit tuto rotačně-reflexní osu S3 v pořadí", 1},
-    {"Label33", "S4", nullptr, nullptr, "Rotačně-reflexní osa S4", "Edit13",
-     "Počet rotačně-reflexních os S4", 10, "Kreslit tuto rotačně-reflexní osu S4 v pořadí", 1},
-    {"Label34", "S5", nullptr, nullptr, "Rotačně-reflexní osa S5", "Edit14",
-     "Počet rotačně-reflexních os S5", 11, "Kreslit tuto rotačně-reflexní osu S5 v pořadí", 1},
-    {"Label35", "S6", nullptr, nullptr, "Rotačně-reflexní osa S6", "Edit15",
-     "Počet rotačně-reflexních os S6", 12, "Kreslit tuto rotačně-reflexní osu S6 v pořadí", 1},
-    {"Label20", "S", "Label38", "∞", "Rotačně-reflexní osa Soo", "Edit16",
-     "Počet rotačně-reflexních os Soo", 13, "Kreslit tuto rotačně-reflexní osu Soo v pořadí", 1},
-};
-
 constexpr int kHelpSymmetry = 2600;
 constexpr int kHelpViewer = 2000;
 
@@ -79,13 +30,6 @@ constexpr int kRaisedTools[] = {14, 15, 16, 17, 18, 63, 31};
 // The tools given back when symmetry mode ends.
 constexpr int kReturnedTools[] = {2,  7,  14, 15, 16, 17, 18, 19, 21, 22, 26, 27, 29, 30, 31,
                                   33, 35, 36, 40, 43, 58, 59, 60, 61, 63, 65, 66, 67};
-
-QFont NameFont(int pixels) {
-  QFont f(QStringLiteral("Arial"));
-  f.setBold(true);
-  f.setPixelSize(pixels);
-  return f;
-}
 
 }  // namespace
 
@@ -114,10 +58,7 @@ class TSymmetryPanel::Window : public ISymmetryWindow {
   }
   void ProcessMessages() override { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
   void RenderScene() override { p_.host_.RedrawScene(); }
-  void SetSpinRange(int spin, int max) override {
-    for (int row = 1; row <= kPanelRows; ++row)
-      if (kRows[row].spin == spin) p_.IndexSpin(row)->setRange(0, std::max(max, 0));
-  }
+  void SetSpinRange(int spin, int max) override { p_.rows_->SetSpinRange(spin, max); }
   void ShowPointGroupName(const PointGroupTexts& name) override { p_.ShowPointGroupName(name); }
 
  private:
@@ -128,66 +69,14 @@ TSymmetryPanel::TSymmetryPanel(QWidget* panel1, QWidget* window, ISymmetryHost& 
     : panel_(panel1), host_(host), window_(std::make_unique<Window>(*this)) {
   analysis_ = std::make_unique<SymmetryAnalysis>(host.HostModel(), host.HostText(),
                                                  host.HostTable(), *window_);
-  auto setUp = [](QWidget* w, const char* name, const char* hint) {
-    w->setObjectName(QString::fromLatin1(name));
-    if (hint) w->setToolTip(QString::fromUtf8(hint));
-    w->setProperty("helpContext", kHelpSymmetry);
-    w->setVisible(false);
-  };
-  for (int row = 1; row <= kPanelRows; ++row) {
-    const RowText& s = kRows[row];
-    const std::size_t r = static_cast<std::size_t>(row);
-    const int y = 20 + 25 * (row - 1);
-    QLabel* label = new QLabel(QString::fromUtf8(s.caption), panel1);
-    setUp(label, s.label, s.labelHint);
-    label->setGeometry(8, y, s.suffixName ? 12 : 24, 20);
-    // Opaque in the panel's colour: the rows read clearly over the size controls.
-    label->setAutoFillBackground(true);
-    rowLabel_[r] = label;
-    if (s.suffixName) {
-      QLabel* suffix = new QLabel(QString::fromUtf8(s.suffix), panel1);
-      setUp(suffix, s.suffixName, s.labelHint);
-      suffix->setGeometry(19, y + 3, 13, 20);
-      suffix->setAutoFillBackground(true);
-      QFont f = suffix->font();
-      f.setPixelSize(std::max(f.pixelSize(), 11));
-      suffix->setFont(f);
-      rowSuffix_[r] = suffix;
-    }
-    QLineEdit* edit = new QLineEdit(QStringLiteral("0"), panel1);
-    setUp(edit, s.editName, s.editHint);
-    edit->setGeometry(32, y, 24, 20);
-    edit->setReadOnly(true);
-    edit_[r] = edit;
-    QCheckBox* box = new QCheckBox(panel1);
-    setUp(box, ("CheckBox" + std::to_string(row + 1)).c_str(), "Kreslit");
-    box->setGeometry(64, y, 18, 20);
-    check_[r] = box;
-    connect(box, &QCheckBox::clicked, this, [this, row] { CheckBoxClick(row + 1); });
-    if (s.spin > 0) {
-      QSpinBox* spin = new QSpinBox(panel1);
-      setUp(spin, ("SpinEdit" + std::to_string(s.spin)).c_str(), s.spinHint);
-      spin->setGeometry(82, y, 40, 20);
-      spin->setRange(0, s.spinMax);
-      spin->setValue(0);
-      spin_[r] = spin;
-      const int number = s.spin;
-      connect(spin, &QSpinBox::valueChanged, this, [this, number] { SpinEditChange(number); });
-      for (QObject* o : {static_cast<QObject*>(spin), static_cast<QObject*>(spin->findChild<QLineEdit*>())}) {
-        if (!o) continue;
-        o->setProperty("spinNumber", number);
-        o->installEventFilter(this);
-      }
-    }
-  }
-  QLabel** names[] = {&Label41, &Label42, &Label43, &Label44};
-  for (int k = 0; k < 4; ++k) {
-    QLabel* l = new QLabel(QStringLiteral(" "), panel1);
-    setUp(l, ("Label" + std::to_string(41 + k)).c_str(), nullptr);
-    l->setFont(NameFont(k == 0 ? 32 : 21));
-    l->move(0, k == 0 ? 13 : 27);
-    *names[k] = l;
-  }
+  rows_ = std::make_unique<TSymmetryRows>(
+      panel1, kHelpSymmetry, [this](int box) { CheckBoxClick(box); },
+      [this](int spin) { SpinEditChange(spin); }, this);
+  const std::array<QLabel*, 4> names = rows_->NameLabels();
+  Label41 = names[0];
+  Label42 = names[1];
+  Label43 = names[2];
+  Label44 = names[3];
   Panel4 = new QWidget(window);
   Panel4->setObjectName(QStringLiteral("Panel4"));
   Panel4->setAutoFillBackground(true);
@@ -202,29 +91,10 @@ TSymmetryPanel::TSymmetryPanel(QWidget* panel1, QWidget* window, ISymmetryHost& 
 
 TSymmetryPanel::~TSymmetryPanel() = default;
 
-void TSymmetryPanel::ShowRows(bool shown) {
-  for (int row = 1; row <= kPanelRows; ++row) {
-    const std::size_t r = static_cast<std::size_t>(row);
-    for (QWidget* w : {static_cast<QWidget*>(rowLabel_[r]), static_cast<QWidget*>(rowSuffix_[r]),
-                       static_cast<QWidget*>(edit_[r]), static_cast<QWidget*>(check_[r]),
-                       static_cast<QWidget*>(spin_[r])})
-      if (w) w->setVisible(shown);
-  }
-}
+void TSymmetryPanel::ShowRows(bool shown) { rows_->ShowRows(shown); }
 
 void TSymmetryPanel::ShowPointGroupName(const PointGroupTexts& name) {
-  const int width = panel_->width();
-  auto place = [](QLabel* l, const std::string& text, int left) {
-    l->setText(QString::fromStdString(text));
-    l->adjustSize();
-    l->move(left, l->y());
-  };
-  place(Label41, name.letter, name.letter == "NoSym" ? width / 2 : width * 7 / 10);
-  place(Label42, name.first, Label41->x() + Label41->width());
-  const bool linear = host_.HostModel().LinearMolecule;
-  place(Label43, name.second,
-        Label42->x() + (linear ? Label42->width() * 7 / 10 : Label42->width()));
-  place(Label44, name.third, Label43->x() + Label43->width());
+  rows_->ShowPointGroupName(name, host_.HostModel().LinearMolecule);
 }
 
 void TSymmetryPanel::ButtonReleased() {
@@ -259,12 +129,7 @@ void TSymmetryPanel::Enter() {
   host_.EnableButton(7, true);
   host_.EnableButton(29, false);
   // 4.
-  for (int row = 1; row <= kPanelRows; ++row) {
-    const std::size_t r = static_cast<std::size_t>(row);
-    edit_[r]->setText(QStringLiteral("0"));
-    check_[r]->setChecked(false);
-    if (spin_[r]) spin_[r]->setValue(0);
-  }
+  rows_->ClearRows();
   // 5.
   host_.PaintPanel();
   if (QScrollBar* s = host_.HostScrollBar(1)) s->setToolTip(QString::fromUtf8("Průměr atomů"));
@@ -353,11 +218,7 @@ SymmetryOverlayInput TSymmetryPanel::OverlayInput() const {
   SymmetryOverlayInput in;
   const SymmetryAnalysis& a = *analysis_;
   in.elements = &a.Elements;
-  for (int row = 1; row <= kPanelRows; ++row) {
-    const std::size_t r = static_cast<std::size_t>(row);
-    in.rows[r] = {edit_[r]->text().toStdString(), check_[r]->isChecked(),
-                  spin_[r] ? spin_[r]->value() : 0};
-  }
+  in.rows = rows_->RowStates();
   in.animating = animating_;
   in.L = host_.HostView().SymmetryLength;
   in.scale = host_.HostView().Scale;
@@ -381,7 +242,7 @@ void TSymmetryPanel::CheckBoxClick(int box) {
   if (running_) return;
   const int row = box - 1;
   const bool animated = (row >= 1 && row <= 5) || (row >= 10 && row <= 14);
-  if (animated && row >= 1 && row <= kPanelRows && !check_[static_cast<std::size_t>(row)]->isChecked())
+  if (animated && row >= 1 && row <= kPanelRows && !DrawBox(row)->isChecked())
     StopSymmetryAnimation();
   host_.RedrawScene();
 }
@@ -399,14 +260,13 @@ void TSymmetryPanel::SpinEditChange(int spin) {
 bool TSymmetryPanel::SpinEditDblClick(int spin) {
   const int row = AnimatedRow(spin);
   if (row == 0 || running_) return false;
-  const std::size_t r = static_cast<std::size_t>(row);
-  const int k = spin_[r]->value();
-  if (!check_[r]->isChecked() || k <= 0) return false;
+  const int k = IndexSpin(row)->value();
+  if (!DrawBox(row)->isChecked() || k <= 0) return false;
   const TOrientationList* list = RowList(analysis_->Elements, row);
   if (!list || k > list->capacity()) return false;
   static const int kDegrees[] = {0, 180, 120, 90, 72, 0, 0, 0, 0, 0, 180, 120, 90, 72, 0};
   step_ = 0;
-  degreesPerPause_ = row == 5 || row == 14 ? DegreesFromCaption(rowLabel_[r]->text()) : kDegrees[row];
+  degreesPerPause_ = row == 5 || row == 14 ? DegreesFromCaption(RowLabel(row)->text()) : kDegrees[row];
   const TOrientation& o = (*list)[k];
   AlignMoleculeWithElement(o.AngleX, o.AngleY, o.AngleZ);
   return true;

@@ -23,23 +23,19 @@ const std::string& TDataMatrix::Cell(int col, int row) const {
 void TDataMatrix::SetCell(int col, int row, std::string text) {
   if (row < 0 || col < 0) return;
   const auto r = static_cast<std::size_t>(row), c = static_cast<std::size_t>(col);
-  if (r >= cells_.size()) {
-    if (text.empty()) return;
-    cells_.resize(r + 1);
-  }
-  auto& line = cells_[r];
-  if (c >= line.size()) {
-    if (text.empty()) return;
-    line.resize(c + 1);
-  }
-  line[c] = std::move(text);
+  if (text.empty() && (r >= cells_.size() || c >= cells_[r].size())) return;
+  Slot(c, r) = std::move(text);
 }
 
 std::string& TDataMatrix::CellRef(int col, int row) {
-  const auto r = static_cast<std::size_t>(row), c = static_cast<std::size_t>(col);
-  if (r >= cells_.size()) cells_.resize(r + 1);
+  return Slot(static_cast<std::size_t>(col), static_cast<std::size_t>(row));
+}
+
+std::string& TDataMatrix::Slot(std::size_t c, std::size_t r) {
+  // The rows and a row's cells grow to the counts at once, not cell by cell.
+  if (r >= cells_.size()) cells_.resize(std::max(r + 1, static_cast<std::size_t>(rows_)));
   auto& line = cells_[r];
-  if (c >= line.size()) line.resize(c + 1);
+  if (c >= line.size()) line.resize(std::max(c + 1, static_cast<std::size_t>(cols_)));
   return line[c];
 }
 

@@ -35,7 +35,7 @@ class TGLView;
 namespace zx::didedevo {
 
 inline constexpr const char* kSimCaption = "Similarity of Molecules";
-inline constexpr int kSimHelpContext = 6500;
+inline constexpr int kSimHelpContext = 6800;
 // The view colours of the overlay with differential colouring, and of the highlighted atom.
 inline constexpr std::array<int, 3> kMolecule1Colour{0, 100, 0}, kMolecule2Colour{100, 0, 0};
 

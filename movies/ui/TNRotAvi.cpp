@@ -25,6 +25,8 @@
 #include "datafiles/TextHelpers.h"
 #include "movies/AviMolecule.h"
 #include "movies/RotationRun.h"
+#include "moviesui/AviWindowParts.h"
+#include "moviesui/FrameCapture.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
 #include "platform/Convert.h"
@@ -36,7 +38,6 @@
 #include "platform/qt/QtPlatform.h"
 #include "viewercommon/GLView.h"
 #include "viewercommon/SliderIcons.h"
-#include "viewercommon/ToolGlyph.h"
 #include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/Readers.h"
 #include "viewerkit/TextFields.h"
@@ -48,11 +49,8 @@ namespace {
 constexpr std::uint32_t kPanelColour = 61098;  // red 170, green 238, blue 0
 const std::string kPrefix = std::string(kRotAviCaption) + ", ";
 
-QIcon Glyph(const QString& text, bool frameMode) {
-  return ToolGlyph(text, text.size() > 2 ? 8 : 11, frameMode ? QColor(255, 220, 200) : kGlyphFill);
-}
 
-const ToolButtonDef kButtons[] = {
+const AviButtonDef kButtons[] = {
     {1, "Open", "Načtení dat", false},
     {28, "Rot", "Rotace molekuly myší", true},
     {32, "Mv", "Posun molekuly myší", true},
@@ -80,9 +78,7 @@ const char* RotationGlyph(int number) {
   }
 }
 
-bool Blank(const QLineEdit* e) { return StripBlanks(e->text().toStdString()).empty(); }
 
-std::string Cleaned(const QLineEdit* e) { return StripBlanks(e->text().toStdString()); }
 
 // The scene's progress bar and cursor for the orbital grid.
 class GridWindow : public analysis::IOrbitalWindow {
@@ -129,13 +125,6 @@ class BuildWindow : public kit::IModelWindow {
 
 }  // namespace
 
-struct TNRotAvi::FrameTarget {
-  FrameTarget(int w, int h) : gl(w, h) {}
-  OffscreenGL gl;
-  SceneRenderer renderer;
-  bool initialised = false;
-};
-
 TNRotAvi::TNRotAvi(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
   winVersionCode_ = args.winVersionCode;
   helpFile_ = args.helpFile;
@@ -171,9 +160,7 @@ bool TNRotAvi::FrameMode() const { return ToolButton(13)->isChecked(); }
 void TNRotAvi::Message(const std::string& text) { ShowError(text); }
 
 void TNRotAvi::MakeControls() {
-  ToolBar1 = new QToolBar(this);
-  ToolBar1->setIconSize(QSize(24, 24));
-  AddToolButtons(ToolBar1, kButtons, buttons_);
+  ToolBar1 = MakeAviToolBar(this, kButtons, buttons_);
   auto on = [this](int n, auto f) { connect(ToolButton(n), &QToolButton::clicked, this, f); };
   on(1, [this] { ToolButton1Click(); });
   on(11, [this] { OrbitalButtonClick(11); });
@@ -490,30 +477,9 @@ void TNRotAvi::OpenMolecule(const std::string& path) {
   LastFile = path.substr(0, 255);
   openFolder_ = zx::SplitPath(path).folder;
   setWindowTitle(QString::fromStdString(kPrefix + "File: " + path));
-  const kit::MoleculeFormatEntry* format = kit::MoleculeFormatOf(path);
-  if (!format || format->format == kit::MoleculeFormat::GaussianLog) {
-    Message(kit::kNotAcceptableFormat);
-    return;
-  }
-  bool loaded = false;
-  if (format->format == kit::MoleculeFormat::Mol) {
-    SynMemo2 = kit::MolBufferFromText(kit::ReadWholeFile(path));
-    loaded = true;
-  } else {
-    ConvertedInput = true;
-    kit::ReadResult read;
-    if (format->format == kit::MoleculeFormat::Mol2)
-      read = kit::ReadMol2File(path);
-    else if (format->format == kit::MoleculeFormat::Pdb)
-      read = kit::ReadPdbFile(path, SynMemo3);
-    else
-      read = kit::ReadXyzFixedColumns(path, SynMemo3);
-    loaded = read.ok;
-    if (read.ok) {
-      SynMemo2 = std::move(read.text);
-      LastFile = read.saveName.substr(0, 255);
-    }
-  }
+  std::optional<kit::MoleculeText> read = ReadAviMolecule(path, SynMemo3, LastFile, ConvertedInput);
+  const bool loaded = read.has_value();
+  if (read) SynMemo2 = std::move(*read);
   if (loaded) PrepareMolecule();
 }
 
@@ -644,7 +610,7 @@ void TNRotAvi::EditEnter(int number) {
       case 6:
       case 7: {
         QScrollBar* s = number == 4 ? ScrollBar2 : number == 5 ? ScrollBar1 : number == 6 ? ScrollBar3 : ScrollBar7;
-        s->setValue(Blank(e) ? s->minimum() : static_cast<int>(std::nearbyint(TextToFloat(Cleaned(e)))));
+        s->setValue(BlankEdit(e) ? s->minimum() : static_cast<int>(std::nearbyint(TextToFloat(CleanedEdit(e)))));
         Redraw();
         break;
       }
@@ -652,10 +618,10 @@ void TNRotAvi::EditEnter(int number) {
       case 9:
       case 10: {
         float& angle = number == 8 ? Scene.angles.x : number == 9 ? Scene.angles.y : Scene.angles.z;
-        if (Blank(e)) {
+        if (BlankEdit(e)) {
           angle = 0;
         } else {
-          const double v = TextToFloat(Cleaned(e));
+          const double v = TextToFloat(CleanedEdit(e));
           angle = static_cast<float>(std::clamp(v, -180.0, 180.0));
           if (v < -180) e->setText(QStringLiteral("-180"));
           if (v > 180) e->setText(QStringLiteral("180"));
@@ -718,11 +684,11 @@ void TNRotAvi::closeEvent(QCloseEvent* event) {
 // ------------------------------------------------------------------------------ runs
 
 bool TNRotAvi::ReadStepCount(int& n) {
-  if (Blank(Edit[1])) {
+  if (BlankEdit(Edit[1])) {
     Message("Mising value Step count");
     return false;
   }
-  const int raw = TextToInt(Cleaned(Edit[1]));
+  const int raw = TextToInt(CleanedEdit(Edit[1]));
   n = ClampStepCount(raw);
   if (n != raw) Edit[1]->setText(QString::number(n));
   Edit[1]->repaint();
@@ -730,11 +696,11 @@ bool TNRotAvi::ReadStepCount(int& n) {
 }
 
 bool TNRotAvi::ReadFrameSize() {
-  if (Blank(Edit[2])) {
+  if (BlankEdit(Edit[2])) {
     Message("Mising value Width = Height");
     return false;
   }
-  FrameSize = ClampFrameSize(TextToFloat(Cleaned(Edit[2])));
+  FrameSize = ClampFrameSize(TextToFloat(CleanedEdit(Edit[2])));
   Edit[2]->setText(QString::number(FrameSize));
   Edit[2]->repaint();
   return true;
@@ -742,7 +708,7 @@ bool TNRotAvi::ReadFrameSize() {
 
 void TNRotAvi::ToolButton13Click() {
   const bool on = FrameMode();
-  for (int n : {2, 3, 4, 7}) ToolButton(n)->setIcon(Glyph(QString::fromUtf8(RotationGlyph(n)), on));
+  for (int n : {2, 3, 4, 7}) ToolButton(n)->setIcon(AviGlyph(QString::fromUtf8(RotationGlyph(n)), on));
   ToolButton(15)->setEnabled(!on);
   for (QWidget* w : std::initializer_list<QWidget*>{Label[3], Label[5], Edit[2], Edit[3]}) w->setVisible(on);
   if (on) {
@@ -797,12 +763,12 @@ void TNRotAvi::RotateAll() {
 }
 
 void TNRotAvi::Run(int frames, const std::function<void(int)>& apply) {
-  if (Blank(Edit[3])) Edit[3]->setText(QStringLiteral("ZelvixAvi"));
+  if (BlankEdit(Edit[3])) Edit[3]->setText(QStringLiteral("ZelvixAvi"));
   Panel4->setVisible(true);
   FrameCounter = 0;
   FrameWidth = FrameHeight = FramePixels(FrameSize);
   const bool frameMode = FrameMode();
-  if (frameMode) frame_ = std::make_unique<FrameTarget>(FrameWidth, FrameHeight);
+  if (frameMode) frame_ = std::make_unique<AviFrameTarget>(FrameWidth, FrameHeight);
   for (int k = 0; k < frames; ++k) {
     ++FrameCounter;
     ProgressBar1->setValue(FrameCounter);
@@ -814,13 +780,7 @@ void TNRotAvi::Run(int frames, const std::function<void(int)>& apply) {
       CaptureFrame();
     }
   }
-  if (frame_) {
-    if (frame_->gl.MakeCurrent()) {
-      frame_->renderer.ReleaseGL();
-      frame_->gl.DoneCurrent();
-    }
-    frame_.reset();
-  }
+  frame_.reset();
   Label[4]->setVisible(false);
   Panel4->setVisible(false);
   Redraw();
@@ -830,43 +790,17 @@ void TNRotAvi::Run(int frames, const std::function<void(int)>& apply) {
 }
 
 void TNRotAvi::CaptureFrame() {
-  const std::string number = std::to_string(FrameCounter);
+  if (!frame_) return;
   CaptureInProgress = true;
-  if (!frame_ || !frame_->gl.valid() || !frame_->gl.MakeCurrent()) {
-    CaptureInProgress = false;
-    Message(kPrefix + "Cant create rendering context");
-    return;
-  }
-  const int w = FrameWidth, h = FrameHeight;
-  if (!frame_->initialised) {
-    InitAviGLContext(frame_->renderer, Scene.view, w, h);
-    frame_->initialised = true;
-  }
   SyncSwitches();
-  const std::string error = RenderAviScene(frame_->renderer, Scene, Model, SynMemo2, &Labels, &OrbitalGrid,
-                                           true, true, AviTarget{w, h, true});
-  glFinish();
-  // The framebuffer's rows come from the bottom.
-  const QImage picture = frame_->gl.Image().mirrored(false, true).convertToFormat(QImage::Format_RGB888);
-  frame_->gl.DoneCurrent();
+  const std::string error = CaptureAviFrame(
+      *frame_, Scene.view,
+      [this](SceneRenderer& r, const AviTarget& t) {
+        return RenderAviScene(r, Scene, Model, SynMemo2, &Labels, &OrbitalGrid, true, true, t);
+      },
+      ToolButton(39)->isChecked(), ToolButton(17)->isChecked(), FrameFolder(), FrameCounter);
   CaptureInProgress = false;
-  if (!error.empty()) {
-    Message(kPrefix + "Cant draw AviBitMap" + number + ".bmp");
-    return;
-  }
-  const bool fog = ToolButton(39)->isChecked(), black = ToolButton(17)->isChecked();
-  QImage out(w, h, QImage::Format_RGB888);
-  out.fill(fog ? QColor(0x80, 0x80, 0x80) : black ? QColor(Qt::black) : QColor(Qt::white));
-  {
-    QPainter p(&out);
-    p.drawImage(QPoint(w * 44 / 1000, -(h * 52 / 1000)), picture);
-  }
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3, out.constScanLine(y),
-                static_cast<std::size_t>(w) * 3);
-  if (!WriteBmpFile(FrameFolder() + FrameFileName(FrameCounter), w, h, rgb))
-    Message(kPrefix + "Cant save AviBitMap" + number + ".bmp");
+  if (!error.empty()) Message(kPrefix + error);
 }
 
 void TNRotAvi::WriteInfo() {

@@ -1,6 +1,7 @@
 #include "viewercommon/GLView.h"
 
 #include <QMouseEvent>
+#include <QOpenGLContext>
 
 #include <utility>
 
@@ -34,6 +35,26 @@ void TGLView::mouseReleaseEvent(QMouseEvent*) {
 void TGLView::mouseDoubleClickEvent(QMouseEvent* e) {
   QOpenGLWidget::mouseDoubleClickEvent(e);
   if (handlers_.doubleClick) handlers_.doubleClick();
+}
+
+GLViewSetup CheckGLViewSetup(TGLView& view, bool pixelFormatFound, const char*& message) {
+  message = nullptr;
+  if (!pixelFormatFound) {
+    message = "DeduRoz Viewer, Cant find a suitable PixelFormat";
+    return GLViewSetup::Failed;
+  }
+  QOpenGLContext* ctx = view.context();
+  if (!ctx) return GLViewSetup::NotYet;
+  if (!ctx->isValid()) {
+    message = "DeduRoz Viewer, Cant create a GL rendering context";
+    return GLViewSetup::Failed;
+  }
+  view.makeCurrent();
+  if (QOpenGLContext::currentContext() != ctx) {
+    message = "DeduRoz Viewer, Cant activate the GL rendering context";
+    return GLViewSetup::Failed;
+  }
+  return GLViewSetup::Ready;
 }
 
 }  // namespace zx

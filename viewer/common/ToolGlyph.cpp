@@ -7,16 +7,16 @@
 
 namespace zx {
 
-QIcon ToolGlyph(const QString& text, int pixelSize, QColor fill) {
+QIcon ToolGlyph(const QString& text, int pixelSize) {
   QPixmap pm(24, 24);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(fill);
+  p.setBrush(QColor(225, 232, 240));
   p.setPen(QColor(90, 100, 120));
   p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
   QFont f = p.font();
-  f.setPixelSize(pixelSize);
+  f.setPixelSize(pixelSize > 0 ? pixelSize : text.size() > 3 ? 7 : text.size() > 2 ? 8 : 11);
   f.setBold(true);
   p.setFont(f);
   p.setPen(Qt::black);
@@ -26,10 +26,9 @@ QIcon ToolGlyph(const QString& text, int pixelSize, QColor fill) {
 
 void AddToolButtons(QToolBar* bar, std::span<const ToolButtonDef> buttons, std::span<QToolButton*> byNumber) {
   for (const ToolButtonDef& d : buttons) {
-    const QString glyph = QString::fromUtf8(d.glyph);
     auto* b = new QToolButton(bar);
     b->setObjectName(QStringLiteral("ToolButton%1").arg(d.number));
-    b->setIcon(ToolGlyph(glyph, glyph.size() > 2 ? 8 : 11));
+    b->setIcon(ToolGlyph(QString::fromUtf8(d.glyph)));
     b->setToolTip(QString::fromUtf8(d.hint));
     b->setCheckable(d.check);
     bar->addWidget(b);

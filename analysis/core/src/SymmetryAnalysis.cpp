@@ -810,6 +810,7 @@ void SymmetryAnalysis::FindSymmetryElements() {
   window_.SetRowCaption(5, RowCaptions[5]);
   window_.SetRowCaption(14, RowCaptions[14]);
   TSymmetryElements& e = Elements;
+  listsTurned_ = false;
   if (model_.LinearMolecule) {
     LinearStage();
   } else {
@@ -1279,10 +1280,22 @@ void SymmetryAnalysis::SphericalAlignment() {
     const TOrientationList* lists[] = {nullptr, nullptr, &e.C2List, &e.C3List, &e.C4List,
                                        &e.C5List, &e.C6List, &e.C6List, &e.C6List};
     const TOrientation o = (*lists[n])[1];
-    Transform(Mul(Mul(Rx(-o.AngleX), Ry(o.AngleY)), Rz(-o.AngleZ)), 0);
+    // The element lists turn with the atoms: the axis onto z, z and y exchanged, the turn about
+    // y. The planes found need not contain the main axis: the azimuths the plane offset writes
+    // for vertical planes do not replace them.
+    const TMatrix4 toAxis = Mul(Mul(Rx(-o.AngleX), Ry(o.AngleY)), Rz(-o.AngleZ));
+    Transform(toAxis, 0);
     Permute(0, 2, 1);
+    TMatrix4 exchange = MakeIdentity();
+    exchange.m[1][1] = exchange.m[2][2] = 0;
+    exchange.m[1][2] = exchange.m[2][1] = 1;
+    TurnElements(e, Mul(toAxis, exchange));
+    const TOrientationList planes = e.VerticalPlaneList;
     const double theta = PlaneAngleOffset(n);
+    e.VerticalPlaneList = planes;
     Transform(Ry(theta + 180), 1);
+    TurnElements(e, Ry(theta + 180));
+    listsTurned_ = true;
     SubtractMeanXZ();
   }
   SnapLevels();
@@ -1660,13 +1673,30 @@ void SymmetryAnalysis::NameAndComplete() {
       const int a = onPlane();
       const std::vector<TVector4> before = pos_;
       Transform(Ry(45), 1);
+      double turned = 45;
       const int b = onPlane();
       if (!(b > a)) {
         pos_ = before;
         gridValid_ = false;
+        turned = 0;
       }
-      if (!TestSymmetryOperation(e_, false, e_, false, e_, false, Rx(90), 0, 0.018))
+      if (!TestSymmetryOperation(e_, false, e_, false, e_, false, Rx(90), 0, 0.018)) {
         Transform(Ry(45), 1);
+        turned += 45;
+      }
+      // The azimuth came from a scan in whole degrees, which may leave the four-fold axes
+      // perpendicular to y up to a degree off x and z. The found axes were turned with the
+      // atoms: the one nearest the xz plane is put on the nearer of x and z.
+      if (listsTurned_ && e.C4Count > 0) {
+        TVector4 flat{0, 1, 0, 0};
+        for (int k = 1; k <= std::min(e.C4Count, e.C4List.capacity()); ++k) {
+          const TVector4 d = kit::MulVectorMatrix(ElementAxis(e.C4List[k]), Ry(turned));
+          if (std::fabs(d.y) < std::fabs(flat.y)) flat = d;
+        }
+        const double azimuth = std::atan2(flat.z, flat.x) / kRad;
+        const double offset = 90 * std::round(azimuth / 90) - azimuth;
+        if (std::fabs(flat.y) < 0.01 && std::fabs(offset) < 2) Transform(Ry(offset), 1);
+      }
       const TOrientation c2[] = {{90, 0, 0},  {0, 90, 0},  {0, 0, 0},   {45, 0, 0}, {-45, 0, 0},
                                  {0, 45, 0},  {0, -45, 0}, {90, 45, 0}, {90, -45, 0}};
       const TOrientation c3[] = {{45, 35.26, 120}, {45, -35.26, 120}, {-45, -35.26, 120},
@@ -1685,6 +1715,7 @@ void SymmetryAnalysis::NameAndComplete() {
       put(e.VerticalPlaneCount, e.VerticalPlaneList, planes);
       put(e.S4Count, e.S4List, c4);
       put(e.S6Count, e.S6List, c3);
+      listsTurned_ = false;
       break;
     }
     case Branch::Tetrahedral: {
@@ -1712,6 +1743,7 @@ void SymmetryAnalysis::NameAndComplete() {
       e.VerticalPlaneCount = 0;
       for (const TOrientation& o : planes)
         AppendOrientation(e.VerticalPlaneCount, e.VerticalPlaneList, o);
+      listsTurned_ = false;
       break;
     }
     case Branch::None:
@@ -1756,7 +1788,9 @@ void SymmetryAnalysis::CorrectHandedness() {
     const int z = ElementNumber(i);
     if (z != 1 && z != 6) x += z * Position(i).y;
   }
-  if (Variant.flipListsInHandedness && e.VerticalPlaneCount == 2)
+  if (listsTurned_)
+    TurnElements(e, x >= 0 ? mirrorYZ_ : mirrorXZ_);
+  else if (Variant.flipListsInHandedness && e.VerticalPlaneCount == 2)
     for (TOrientationList* list : {&e.C2List, &e.VerticalPlaneList}) {
       const int count = list == &e.C2List ? e.C2Count : e.VerticalPlaneCount;
       for (int k = 1; k <= count && k <= list->capacity(); ++k) {

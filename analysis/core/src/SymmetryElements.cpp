@@ -54,6 +54,53 @@ kit::TVector4 AxisDirection(const TOrientation& o) {
   return kit::MulVectorMatrix({0, 0, 1, 0}, m);
 }
 
+kit::TVector4 ElementAxis(const TOrientation& o) {
+  return kit::MulVectorMatrix({0, 0, 1, 0}, kit::MulMatrixMatrix(Ry(-o.AngleY), Rx(o.AngleX)));
+}
+
+TOrientation TurnedAxis(const TOrientation& o, const kit::TMatrix4& m) {
+  // The search's entry (-A, B) of a direction d whose tilts A, B turn it onto z.
+  const kit::TVector4 d = kit::MulVectorMatrix(ElementAxis(o), m);
+  const Tilts t = DirectionTilts(d.x, d.y, d.z);
+  return {-t.A, t.B, o.AngleZ};
+}
+
+TOrientation TurnedPlane(const TOrientation& o, const kit::TMatrix4& m) {
+  // f takes the plane's own frame (normal y) to the atoms' frame; g = f^T is the drawn
+  // Rx(X) Ry(Y) Rz(Z) with column vectors. A reflection m is met by reflecting the own frame
+  // in the plane itself, so that f stays a rotation.
+  kit::TMatrix4 f = kit::MulMatrixMatrix(
+      kit::MulMatrixMatrix(kit::MulMatrixMatrix(Rz(o.AngleZ), Ry(-o.AngleY)), Rx(o.AngleX)), m);
+  const double det = m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[1][2] * m.m[2][1]) -
+                     m.m[0][1] * (m.m[1][0] * m.m[2][2] - m.m[1][2] * m.m[2][0]) +
+                     m.m[0][2] * (m.m[1][0] * m.m[2][1] - m.m[1][1] * m.m[2][0]);
+  if (det < 0) f = kit::MulMatrixMatrix(kit::MakeMirrorXZ(), f);
+  auto g = [&](int r, int c) { return f.m[c][r]; };
+  return {std::atan2(-g(1, 2), g(2, 2)) * kDeg, std::asin(std::clamp(g(0, 2), -1.0, 1.0)) * kDeg,
+          std::atan2(-g(0, 1), g(0, 0)) * kDeg};
+}
+
+void TurnElements(TSymmetryElements& e, const kit::TMatrix4& m) {
+  auto axes = [&](int count, TOrientationList& list) {
+    for (int k = 1; k <= std::min(count, list.capacity()); ++k) list[k] = TurnedAxis(list[k], m);
+  };
+  auto planes = [&](int count, TOrientationList& list) {
+    for (int k = 1; k <= std::min(count, list.capacity()); ++k) list[k] = TurnedPlane(list[k], m);
+  };
+  axes(e.C2Count, e.C2List);
+  axes(e.C3Count, e.C3List);
+  axes(e.C4Count, e.C4List);
+  axes(e.C5Count, e.C5List);
+  axes(e.C6Count, e.C6List);
+  axes(e.S2Count, e.S2List);
+  axes(e.S3Count, e.S3List);
+  axes(e.S4Count, e.S4List);
+  axes(e.S5Count, e.S5List);
+  axes(e.S6Count, e.S6List);
+  planes(e.VerticalPlaneCount, e.VerticalPlaneList);
+  planes(e.HorizontalPlaneCount, e.HorizontalPlaneList);
+}
+
 namespace {
 
 bool AllBelow(const kit::TVector4& a, const kit::TVector4& b, double sign, double tolerance) {

@@ -470,6 +470,78 @@ TEST(PointGroup, ThePrunedSphericalSearchFindsWhatTheExhaustiveSearchFinds) {
   EXPECT_GE(spherical, 20);
 }
 
+// The spherical-top alignment turns the molecule; the axes and planes it found turn with it, so
+// that every listed element is an operation of the molecule as it is left.
+TEST(PointGroup, TheListedElementsOfASphericalTopHoldInItsFinalFrame) {
+  const M3 c3 = {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
+  const M3 c2 = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
+  const M3 c4 = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
+  const M3 inversion = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  const std::vector<M3> t = Generated({c3, c2}), th = Generated({c3, c2, inversion}), o = Generated({c3, c4});
+  const struct {
+    const char* group;
+    std::vector<Atom> atoms;
+  } cases[] = {
+      {"T", Join({{{"C", 0, 0, 0}}, Orbit({"Si", 1.08, 1.08, 1.08}, t), Orbit({"H", 2.28, 0.88, 1.58}, t)})},
+      {"Th", Join({{{"Co", 0, 0, 0}}, Orbit({"N", 1.95, 0, 0}, th), Orbit({"O", 2.55, 1.05, 0}, th)})},
+      {"O", Join({{{"S", 0, 0, 0}}, Orbit({"C", 1.9, 0, 0}, o), Orbit({"H", 2.3, 0.9, 0.35}, o)})},
+  };
+  for (const auto& c : cases)
+    for (const bool turned : {false, true}) {
+      SCOPED_TRACE(std::string(c.group) + (turned ? ", turned" : ""));
+      Analysed a(FromAtoms(turned ? Turned(c.atoms) : c.atoms));
+      a.Run();
+      SymmetryAnalysis& s = a.analysis;
+      const TSymmetryElements& e = s.Elements;
+      ASSERT_EQ(s.Name.Joined(), c.group);
+      const kit::TMatrix4 id = MakeIdentity();
+      auto axes = [&](const char* kind, int count, const TOrientationList& list, bool reflect) {
+        for (int k = 1; k <= count; ++k) {
+          const TOrientation& w = list[k];
+          const kit::TMatrix4 ra = Rx(-w.AngleX), rb = Ry(w.AngleY);
+          const bool holds = reflect ? s.TestSymmetryOperation(ra, true, rb, true, Rz(w.AngleZ), true,
+                                                               kit::MakeMirrorXY(), 2, 0.01)
+                                     : s.TestSymmetryOperation(id, false, ra, true, rb, true,
+                                                               Rz(w.AngleZ), 3, 0.01);
+          EXPECT_TRUE(holds) << kind << " " << k << " of " << count;
+        }
+      };
+      axes("C2", e.C2Count, e.C2List, false);
+      axes("C3", e.C3Count, e.C3List, false);
+      axes("C4", e.C4Count, e.C4List, false);
+      axes("S6", e.S6Count, e.S6List, true);
+      for (int k = 1; k <= e.VerticalPlaneCount; ++k) {
+        const TOrientation& w = e.VerticalPlaneList[k];
+        EXPECT_TRUE(s.TestSymmetryOperation(Rx(-w.AngleX), true, Ry(w.AngleY), true, Rz(-w.AngleZ), true,
+                                            kit::MakeMirrorXZ(), 3, 0.029))
+            << "plane " << k;
+      }
+    }
+}
+
+// The octahedral frame puts the four-fold axes on x, y and z exactly, not to the whole degree
+// that the scan for the vertical planes reaches.
+TEST(PointGroup, TheOctahedralFrameHasItsFourFoldAxesOnTheCoordinateAxes) {
+  const M3 c3 = {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
+  const M3 c4 = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
+  const M3 inversion = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  const std::vector<M3> oh = Generated({c3, c4, inversion});
+  const std::pair<const char*, std::vector<Atom>> molecules[] = {
+      {"sulfur hexafluoride", Join({{{"S", 0, 0, 0}}, Orbit({"F", 1.56, 0, 0}, oh)})},
+      {"octahedral set", Join({Orbit({"C", 1.9, 0.7, 0.3}, oh), Orbit({"O", 2.2, 0, 0}, oh),
+                               Orbit({"H", 1.4, 1.4, 1.4}, oh)})},
+  };
+  for (const auto& [label, atoms] : molecules) {
+    SCOPED_TRACE(label);
+    Analysed a(FromAtoms(Turned(atoms)));
+    a.Run();
+    ASSERT_EQ(a.analysis.Name.Joined(), "Oh");
+    const kit::TMatrix4 id = MakeIdentity();
+    for (const kit::TMatrix4& quarter : {Rx(90), Ry(90), Rz(90)})
+      EXPECT_TRUE(a.analysis.TestSymmetryOperation(id, false, id, false, id, false, quarter, 0, 1e-6));
+  }
+}
+
 TEST(PointGroup, DegenerateMoleculesEndWithoutNaN) {
   const std::vector<Atom> cases[] = {
       {},

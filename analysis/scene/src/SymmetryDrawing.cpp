@@ -89,17 +89,17 @@ void SymmetryDrawing::ReleaseGL() {
 }
 
 void SymmetryDrawing::DrawSymmetryAxes(bool single, int number, const TOrientationList& list,
-                                       float L) {
+                                       float L, int slices) {
   EnsureQuadrics();
   glColor3b(100, 100, 50);
-  const int stacks = single ? 40 : 50;
+  const int stacks = single ? slices : 50;
   const int ends = single ? 10 : 5;
   const auto [from, to] = Range(single, number, list);
   for (int k = from; k <= to; ++k) {
     ElementFrame frame(list[k]);
     for (int half = 0; half < 2; ++half) {
       if (half == 1) glRotated(180, 0, 1, 0);
-      gluCylinder(rod_, kRodRadius, kRodRadius, L, 40, stacks);
+      gluCylinder(rod_, kRodRadius, kRodRadius, L, slices, stacks);
       glTranslated(0, 0, L);
       gluSphere(cap_, kRodRadius, ends, ends);
       glTranslated(0, 0, -L);
@@ -192,7 +192,7 @@ const TOrientationList* RowList(const TSymmetryElements& e, int row) {
 void DrawSymmetryOverlay(SymmetryDrawing& drawing, const SymmetryOverlayInput& in) {
   if (in.animating) {
     TOrientationList z(1);
-    drawing.DrawSymmetryAxes(false, 1, z, in.L);
+    drawing.DrawSymmetryAxes(false, 1, z, in.L, in.axisSlices);
     return;
   }
   if (!in.elements) return;
@@ -211,12 +211,12 @@ void DrawSymmetryOverlay(SymmetryDrawing& drawing, const SymmetryOverlayInput& i
       continue;
     }
     const TOrientationList& list = *RowList(e, row);
-    const bool single = r.index > 0;
+    const bool single = r.index > 0 && !(infinite && in.infiniteRowsWhole);
     const int number = single ? r.index : CountOf(e, row);
     if (row == 7)
       drawing.DrawSymmetryPlanes(single, number, list, in.L, in.scale, e.DiskPlanes);
     else
-      drawing.DrawSymmetryAxes(single, number, list, in.L);
+      drawing.DrawSymmetryAxes(single, number, list, in.L, in.axisSlices);
   }
 }
 

@@ -47,6 +47,8 @@ class TDataMatrix {
   bool IsZuba() const { return Cell(0, 0) == kFamilyWord; }
 
  private:
+  // The cell's storage, created when missing.
+  std::string& Slot(std::size_t col, std::size_t row);
   int cols_ = 0;
   int rows_ = 0;
   std::vector<std::vector<std::string>> cells_;  // [row][col], grown on demand

@@ -12,6 +12,10 @@ namespace {
 
 std::size_t U(int i) { return static_cast<std::size_t>(i); }
 
+kit::Point3 Xyz(const kit::TVector4& v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
 int AtomsWanted(kit::EditMode mode) {
   switch (mode) {
     case kit::EditMode::kAtom: return 1;
@@ -23,10 +27,6 @@ int AtomsWanted(kit::EditMode mode) {
   }
   return 0;
 }
-
-kit::Point3 Xyz(const kit::TVector4& v) { return {v.x, v.y, v.z}; }
-
-}  // namespace
 
 std::string MoleculeSet::CheckAtomInSlot(int slot, int atom) const {
   if (slot >= 1 && slot <= kSlotCount && slots_[U(slot)].Holds(atom)) return {};

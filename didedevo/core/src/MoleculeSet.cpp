@@ -144,10 +144,9 @@ bool MoleculeSet::MergeSlotMolecules() {
     model_.Bond(i, i) = static_cast<std::uint8_t>(z);
   }
   for (int j = 1; j <= b_; ++j) {
-    const std::string_view line = text_.Line(U(n_ + 3 + j));
-    const int a = kit::ReadIntField(line, 1, 3), b = kit::ReadIntField(line, 4, 6);
-    const int code = kit::ReadIntField(line, 7, 9);
-    model_.Bond(a, b) = model_.Bond(b, a) = static_cast<std::uint8_t>(code);
+    // Atom numbers of 1000 or more take four characters.
+    const kit::BondRecord r = text_.Bond(j);
+    model_.Bond(r.first, r.second) = model_.Bond(r.second, r.first) = static_cast<std::uint8_t>(r.code);
   }
   // 11-12. The round trip through internal coordinates along the bonds.
   movies::CartesianToInternalByBonds(model_);

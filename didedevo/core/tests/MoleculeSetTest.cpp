@@ -125,6 +125,11 @@ TEST(MergeSlotMolecules, OverThousandAtomsWidenTheFields) {
   EXPECT_EQ(set.text().Line(3).substr(8), kit::kCountsTail);
   // The last bond joins atoms 1199 and 1200: both fields take four characters.
   EXPECT_EQ(set.text().Line(3 + 1200 + 1198), "11991200  1  0  0  0  0");
+  // The tables and the text's readers take the widened fields.
+  EXPECT_EQ(set.model().Bond(1199, 1200), 1);
+  EXPECT_EQ(set.text().AtomCount(), 1200);
+  EXPECT_EQ(set.text().BondCount(), 1198);
+  EXPECT_EQ(kit::FindBondLine(set.text(), 1200, 1199), 1198);
 }
 
 TEST(MergeSlotMolecules, LongLinesAreCut) {

@@ -1,6 +1,8 @@
 #include "equilibria/ComplDialog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <filesystem>
 #include <limits>
 
@@ -54,10 +56,14 @@ TObjectiveSettings TComplDialog::Settings() const {
 
 double TComplDialog::Evaluate(std::vector<double>& params, std::vector<double>& predicted) {
   double sum = 0;
+  // The observations only, not the whole allocated size.
+  const std::size_t count = std::min({Observed.size(), predicted.size(), At(ObsCount + 1)});
+  const std::span<const double> observed(Observed.data(), count);
+  const std::span<double> out(predicted.data(), count);
   if (S->EpsM)
-    EvaluateModelM(*S, Settings(), Observed, params, sum, predicted);
+    EvaluateModelM(*S, Settings(), observed, params, sum, out);
   else
-    EvaluateModel(*S, Settings(), Observed, params, sum, predicted);
+    EvaluateModel(*S, Settings(), observed, params, sum, out);
   return sum;
 }
 

@@ -54,10 +54,18 @@ std::string Now() {
 std::vector<double> NormalScores(const std::vector<double>& e) {
   const int n = static_cast<int>(e.size()) - 1;
   std::vector<double> u(e.size(), 0.0);
+  // The rank of e[k] is 1 + the count of residuals that are not at least e[k]: the lower ones
+  // and the NaNs; a NaN itself ranks n + 1 (its position is above 1 and has no quantile).
+  std::vector<double> sorted;
+  sorted.reserve(e.size());
+  for (int j = 1; j <= n; ++j)
+    if (!std::isnan(e[At(j)])) sorted.push_back(e[At(j)]);
+  std::sort(sorted.begin(), sorted.end());
+  const auto nans = static_cast<std::ptrdiff_t>(At(n) - sorted.size());
   for (int k = 1; k <= n; ++k) {
-    int c = 0;
-    for (int j = 1; j <= n; ++j) c += e[At(j)] >= e[At(k)];
-    const int r = n - c + 1;
+    const double x = e[At(k)];
+    const std::ptrdiff_t below = std::lower_bound(sorted.begin(), sorted.end(), x) - sorted.begin();
+    const int r = std::isnan(x) ? n + 1 : static_cast<int>(below + nans) + 1;
     u[At(k)] = distrix::PyNormalCDFInv((3.0 * r - 1) / (3.0 * n + 1), 0.0, 1.0);
   }
   return u;

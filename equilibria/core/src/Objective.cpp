@@ -13,8 +13,8 @@ namespace {
 
 constexpr double kTiny = 1e-20;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-// After the model's passes, passes go on until the concentrations have settled (at most
-// kSettleFactor times the passes): a strong complex converges slowly from the last
+// Passes go on until the concentrations have settled (at most kSettleFactor + 1 times the
+// model's passes), and stop there: a strong complex converges slowly from the last
 // evaluation's concentrations, and a sum of unsettled concentrations depends on the
 // evaluations before it, so the optimisers would compare sums of different states.
 constexpr int kSettleFactor = 100;
@@ -74,6 +74,19 @@ void AcidBasePass(Rows r, double K, double cT, double total) {
   r[3] = total - r[2];
 }
 
+// The row a pass of the model starts from: the others follow from it within the pass.
+int LeadRow(int type) {
+  switch (type) {
+    case 6:
+    case 14: return 4;
+    case 7:
+    case 8:
+    case 12:
+    case 13: return 1;
+    default: return 3;  // 3, 4 (the free acid or base), 5 and 10 (the free metal)
+  }
+}
+
 void ObjectPasses(int type, int passes, Rows r, const double* k, double cM, double cL, double cT,
                   double h) {
   switch (type) {
@@ -126,6 +139,21 @@ void ObjectPasses(int type, int passes, Rows r, const double* k, double cM, doub
         r[1] = cL / (1 + k[1] * r[3] * r[3]);
         r[2] = k[1] * r[3] * r[3] * r[1];
         break;
+      // Models 8 and 13: the free metal from the ligand, then the ligand from the metal. Each
+      // object takes its own passes: sweeps over all the objects would give each the same
+      // values, as the objects do not meet.
+      case 8:  // L, M2L, ML, ML2, M; beta21, beta11, beta12
+        FloorTiny(r[1]);
+        r[5] = PositiveRoot(2 * k[1] * r[1], 1 + k[2] * r[1] + k[3] * r[1] * r[1], cM, kTiny);
+        FloorTiny(r[5]);
+        r[1] = PositiveRoot(2 * k[3] * r[5], 1 + k[1] * r[5] * r[5] + k[2] * r[5], cL, kTiny);
+        break;
+      case 13:  // L, M2L, ML2, M; beta21, beta12
+        FloorTiny(r[1]);
+        r[4] = PositiveRoot(2 * k[1] * r[1], 1 + k[2] * r[1] * r[1], cM, kTiny);
+        FloorTiny(r[4]);
+        r[1] = PositiveRoot(2 * k[2] * r[4], 1 + k[1] * r[4] * r[4], cL, kTiny);
+        break;
       case 14: {  // L, ML2, M3L2, M; beta12, beta32
         FloorTiny(r[4]);
         const double m = r[4];
@@ -137,63 +165,48 @@ void ObjectPasses(int type, int passes, Rows r, const double* k, double cM, doub
       default: break;
     }
   };
-  for (int p = 0; p < passes; ++p) pass();
+  // A pass is a map of one row (the one it starts from) onto itself, which converges
+  // linearly, slowly for a strong complex (a move of 0.99 times the one before). After every
+  // two passes that have not settled, that row jumps to Aitken's extrapolation of its last
+  // three values, when the two moves contract and the jump keeps it positive and at most
+  // doubles it. The pass after a jump brings the other rows to it and is no move of the
+  // passes; the passes from there decide whether they have settled, so a jump changes how soon
+  // the passes settle, not where.
+  const int lead = LeadRow(type);
   TSettle settle;
-  for (int extra = 0; extra < kSettleFactor * passes; ++extra) {
+  double x0 = r[lead], x1 = x0;
+  int since = 0;  // passes since the start or the last jump
+  bool jumped = false;
+  for (int p = 0; p < (kSettleFactor + 1) * passes; ++p) {
     const std::array<double, 5> before = {r[1], r[2], r[3], r[4], r[5]};
     pass();
+    if (jumped) {
+      jumped = false;
+      x0 = r[lead];
+      continue;
+    }
     for (int row = 1; row <= 5; ++row) settle.Track(before[At(row - 1)], r[row]);
     if (settle.PassDone()) break;
-  }
-  if (type == 14) {
-    FloorTiny(r[1]);
-    FloorTiny(r[4]);
-    r[2] = k[1] * r[1] * r[1] * r[4];
-    r[3] = k[2] * r[1] * r[1] * r[4] * r[4] * r[4];
-  }
-}
-
-// Models 8 and 13: every pass in two sweeps over the used objects.
-void SweptPasses(int type, int passes, const TComplexState& s, TFitTables& fit) {
-  const double* k = fit.Constants.data();
-  const int metalRow = type == 8 ? 5 : 4;
-  // One pass: the two sweeps.
-  TSettle settle;
-  auto pass = [&]() {
-    for (int i = 1; i <= s.ObjectCount(); ++i) {
-      if (!s.ObjectUsed[At(i)]) continue;
-      Rows r{fit.WorkConc, At(i)};
-      FloorTiny(r[1]);
-      const double L = r[1];
-      const double M0 = r[metalRow];
-      r[metalRow] = type == 8 ? PositiveRoot(2 * k[1] * L, 1 + k[2] * L + k[3] * L * L,
-                                             s.TotalMetal[At(i)], kTiny)
-                              : PositiveRoot(2 * k[1] * L, 1 + k[2] * L * L, s.TotalMetal[At(i)], kTiny);
-      settle.Track(M0, r[metalRow]);
+    if (++since == 1) {
+      x1 = r[lead];
+      continue;
     }
-    for (int i = 1; i <= s.ObjectCount(); ++i) {
-      if (!s.ObjectUsed[At(i)]) continue;
-      Rows r{fit.WorkConc, At(i)};
-      FloorTiny(r[metalRow]);
-      const double M = r[metalRow];
-      const double L0 = r[1];
-      r[1] = type == 8 ? PositiveRoot(2 * k[3] * M, 1 + k[1] * M * M + k[2] * M, s.TotalLigand[At(i)], kTiny)
-                       : PositiveRoot(2 * k[2] * M, 1 + k[1] * M * M, s.TotalLigand[At(i)], kTiny);
-      settle.Track(L0, r[1]);
+    const double x2 = r[lead], d1 = x1 - x0, d2 = x2 - x1, bend = d2 - d1;
+    const double jump = bend != 0 ? -d2 * d2 / bend : 0;
+    if (jump != 0 && std::isfinite(jump) && std::abs(d2) < std::abs(d1) && std::abs(jump) <= x2 &&
+        x2 + jump > 0) {
+      r[lead] = x2 + jump;
+      settle = TSettle();
+      jumped = true;
     }
-  };
-  for (int p = 0; p < passes; ++p) pass();
-  settle = TSettle();
-  for (int extra = 0; extra < kSettleFactor * passes; ++extra) {
-    pass();
-    if (settle.PassDone()) break;
+    x0 = r[lead];
+    since = 0;
   }
-  for (int i = 1; i <= s.ObjectCount(); ++i) {
-    if (!s.ObjectUsed[At(i)]) continue;
-    Rows r{fit.WorkConc, At(i)};
+  if (type == 8 || type == 13) {
     FloorTiny(r[1]);
-    FloorTiny(r[metalRow]);
-    const double L = r[1], M = r[metalRow];
+    const int metal = type == 8 ? 5 : 4;
+    FloorTiny(r[metal]);
+    const double L = r[1], M = r[metal];
     r[2] = k[1] * M * M * L;
     if (type == 8) {
       r[3] = k[2] * M * L;
@@ -201,6 +214,12 @@ void SweptPasses(int type, int passes, const TComplexState& s, TFitTables& fit) 
     } else {
       r[3] = k[2] * L * L * M;
     }
+  }
+  if (type == 14) {
+    FloorTiny(r[1]);
+    FloorTiny(r[4]);
+    r[2] = k[1] * r[1] * r[1] * r[4];
+    r[3] = k[2] * r[1] * r[1] * r[4] * r[4] * r[4];
   }
 }
 
@@ -245,10 +264,6 @@ void ReadModelParameters(const TEquilibriumModel& model, bool epsM, int keptWave
 
 void UpdateConcentrations(const TEquilibriumModel& model, const TComplexState& s, TFitTables& fit) {
   const int type = model.ModelType;
-  if (type == 8 || type == 13) {
-    SweptPasses(type, model.Passes, s, fit);
-    return;
-  }
   for (int i = 1; i <= s.ObjectCount(); ++i) {
     const std::size_t k = At(i);
     if (!s.ObjectUsed[k]) continue;
@@ -266,22 +281,75 @@ void KeepComplexRising(const TEquilibriumModel& model, const TComplexState& s, T
     if (s.ObjectUsed[At(i - 1)] && row[At(i)] < row[At(i - 1)]) row[At(i)] = row[At(i - 1)];
 }
 
+// The predictions and the sum over the species rows 1..kSpecies, the last one the free metal
+// from its line when kMetalLast. The observations come in runs of one object over consecutive
+// kept wavelengths and data columns (the dialog lists them so): a run's loops read its
+// absorptivities and lines in order, and four partial sums break the chain of additions.
+template <int kSpecies, bool kMetalLast>
+double PredictRuns(const TComplexState& s, const TFitTables& fit, bool relative, std::size_t count,
+                   const double* observed, double* predicted) {
+  constexpr int kFromEps = kMetalLast ? kSpecies - 1 : kSpecies;
+  const int* rows = s.ResidualRow.data();
+  const int* waves = s.ResidualWave.data();
+  const int* cols = s.ResidualCol.data();
+  double sums[4] = {0, 0, 0, 0};
+  for (std::size_t n = 1; n < count;) {
+    const int i = rows[n], k = waves[n], c = cols[n];
+    std::size_t len = 1;
+    while (n + len < count && rows[n + len] == i && waves[n + len] == k + static_cast<int>(len) &&
+           cols[n + len] == c + static_cast<int>(len))
+      ++len;
+    std::array<double, kSpecies + 1> conc{};
+    std::array<const double*, kSpecies + 1> eps{};
+    for (int J = 1; J <= kSpecies; ++J) {
+      conc[At(J)] = fit.WorkConc[At(J)][At(i)];
+      eps[At(J)] = fit.WorkEps[At(J)].data() + k;
+    }
+    const double* __restrict line0 = s.MetalFitIntercept.data() + c;
+    const double* __restrict line1 = s.MetalFitSlope.data() + c;
+    const double* __restrict o = observed + n;
+    double* __restrict out = predicted + n;
+    for (std::size_t t = 0; t < len; ++t) {
+      double p = 0;
+      for (int J = 1; J <= kFromEps; ++J) p += conc[At(J)] * eps[At(J)][t];
+      if constexpr (kMetalLast) p += line0[t] + conc[At(kSpecies)] * line1[t];
+      out[t] = p;
+    }
+    std::size_t t = 0;
+    if (!relative)
+      for (; t + 4 <= len; t += 4)
+        for (std::size_t u = 0; u < 4; ++u) {
+          const double d = out[t + u] - o[t + u];
+          sums[u] += d * d;
+        }
+    for (; t < len; ++t) sums[t & 3] += ResidualTerm(out[t], o[t], relative);
+    n += len;
+  }
+  return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
+// A model's free metal is its last species row, or none.
+template <int kSpecies>
+double PredictRows(const TComplexState& s, const TFitTables& fit, int metal, bool relative, std::size_t count,
+                   const double* observed, double* predicted) {
+  return metal == kSpecies ? PredictRuns<kSpecies, true>(s, fit, relative, count, observed, predicted)
+                           : PredictRuns<kSpecies, false>(s, fit, relative, count, observed, predicted);
+}
+
 double PredictAndSum(const TEquilibriumModel& model, const TComplexState& s, const TFitTables& fit,
                      bool relative, std::span<const double> observed, std::span<double> predicted) {
+  const std::size_t count = std::min({observed.size(), predicted.size(), s.ResidualRow.size(),
+                                      s.ResidualWave.size(), s.ResidualCol.size()});
+  const int metal = fit.MetalIndex;
+  const double* o = observed.data();
+  double* p = predicted.data();
   double sum = 0;
-  const std::size_t count = std::min(observed.size(), predicted.size());
-  const std::size_t rows = s.ResidualRow.size(), waves = s.ResidualWave.size(),
-                    cols = s.ResidualCol.size();
-  for (std::size_t n = 1; n < count && n < rows && n < waves && n < cols; ++n) {
-    const std::size_t i = At(s.ResidualRow[n]), k = At(s.ResidualWave[n]), c = At(s.ResidualCol[n]);
-    double p = 0;
-    for (int J = 1; J <= model.SpeciesCount; ++J) {
-      const double conc = fit.WorkConc[At(J)][i];
-      p += J == fit.MetalIndex ? s.MetalFitIntercept[c] + conc * s.MetalFitSlope[c]
-                               : conc * fit.WorkEps[At(J)][k];
-    }
-    predicted[n] = p;
-    sum += ResidualTerm(p, observed[n], relative);
+  switch (model.SpeciesCount) {
+    case 2: sum = PredictRows<2>(s, fit, metal, relative, count, o, p); break;
+    case 3: sum = PredictRows<3>(s, fit, metal, relative, count, o, p); break;
+    case 4: sum = PredictRows<4>(s, fit, metal, relative, count, o, p); break;
+    case 5: sum = PredictRows<5>(s, fit, metal, relative, count, o, p); break;
+    default: sum = kInf; break;  // no model has another count
   }
   return std::isfinite(sum) ? sum : kInf;
 }

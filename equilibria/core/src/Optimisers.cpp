@@ -26,51 +26,85 @@ std::string SdText(double sd) {
 
 }  // namespace
 
-void InvertCholesky(TSquareMatrix& a, int m, bool& failed) {
-  failed = false;
+bool TCholeskyFactor::Factor(const TSquareMatrix& a, int m) {
   const std::size_t n = At(m);
-  // A fit's Hessian is mostly zeros (an absorptivity meets only its own wavelength and the
-  // constants): the sums run over the nonzero elements of the factor's rows and of its
-  // inverse's columns, which gives every element as the full sums do.
-  TSquareMatrix L(n + 1, std::vector<double>(n + 1, 0.0));
-  std::vector<std::vector<std::size_t>> rowNz(n + 1);  // the columns k < i of row i of L that are not 0
+  if (n != n_ || l_.size() != (n + 1) * (n + 1)) {
+    n_ = n;
+    l_.assign((n + 1) * (n + 1), 0.0);
+    rowNz_.assign(n + 1, {});
+    colNz_.assign(n + 1, {});
+    seen_.assign(n + 1, 0);
+  } else {
+    for (std::size_t i = 1; i <= n; ++i) {
+      for (std::size_t k : rowNz_[i]) L(i, k) = 0;
+      rowNz_[i].clear();
+      colNz_[i].clear();
+    }
+  }
+  // Column by column: element (i, j) of L is not 0 only where a is, or where rows i and j
+  // share a nonzero column k < j; the sums run over those columns in rising order.
   for (std::size_t j = 1; j <= n; ++j) {
+    const std::vector<std::size_t>& ks = rowNz_[j];
     double s = a[j][j];
-    for (std::size_t k : rowNz[j]) s -= L[j][k] * L[j][k];
-    if (!(s > 0)) {
-      failed = true;
-      return;
-    }
-    L[j][j] = std::sqrt(s);
-    for (std::size_t i = j + 1; i <= n; ++i) {
-      double t = a[i][j];
-      for (std::size_t k : rowNz[j]) t -= L[i][k] * L[j][k];
+    for (std::size_t k : ks) s -= L(j, k) * L(j, k);
+    if (!(s > 0)) return false;
+    const double d = std::sqrt(s);
+    L(j, j) = d;
+    rows_.clear();
+    const std::vector<double>& row = a[j];
+    for (std::size_t i = j + 1; i <= n; ++i)
+      if (row[i] != 0) {
+        seen_[i] = 1;
+        rows_.push_back(i);
+      }
+    for (std::size_t k : ks)
+      for (std::size_t i : colNz_[k])
+        if (i > j && !seen_[i]) {
+          seen_[i] = 1;
+          rows_.push_back(i);
+        }
+    std::sort(rows_.begin(), rows_.end());
+    for (std::size_t i : rows_) {
+      seen_[i] = 0;
+      double t = row[i];
+      for (std::size_t k : ks) t -= L(i, k) * L(j, k);
       if (t == 0) continue;
-      L[i][j] = t / L[j][j];
-      rowNz[i].push_back(j);
+      L(i, j) = t / d;
+      rowNz_[i].push_back(j);
+      colNz_[j].push_back(i);
     }
   }
-  // The inverse of L (lower triangular), then inv(L)' inv(L).
-  TSquareMatrix V(n + 1, std::vector<double>(n + 1, 0.0));
-  std::vector<std::vector<std::size_t>> colNz(n + 1);  // the rows k >= j of column j of V that are not 0
+  return true;
+}
+
+void TCholeskyFactor::Solve(const std::vector<double>& b, std::vector<double>& x) const {
+  const std::size_t n = n_;
+  if (&x != &b) x.assign(b.begin(), b.end());
+  for (std::size_t i = 1; i <= n; ++i) {  // L y = b
+    double t = x[i];
+    for (std::size_t k : rowNz_[i]) t -= L(i, k) * x[k];
+    x[i] = t / L(i, i);
+  }
+  for (std::size_t i = n; i >= 1; --i) {  // L' x = y
+    double t = x[i];
+    for (std::size_t r : colNz_[i]) t -= L(r, i) * x[r];
+    x[i] = t / L(i, i);
+  }
+}
+
+void InvertCholesky(TSquareMatrix& a, int m, bool& failed) {
+  TCholeskyFactor factor;
+  failed = !factor.Factor(a, m);
+  if (failed) return;
+  // Column j of the inverse; its elements from j on fill both triangles.
+  const std::size_t n = At(m);
+  std::vector<double> e(n + 1);
   for (std::size_t j = 1; j <= n; ++j) {
-    V[j][j] = 1 / L[j][j];
-    colNz[j].push_back(j);
-    for (std::size_t i = j + 1; i <= n; ++i) {
-      double t = 0;
-      const std::vector<std::size_t>& ks = rowNz[i];
-      for (auto k = std::lower_bound(ks.begin(), ks.end(), j); k != ks.end(); ++k) t -= L[i][*k] * V[*k][j];
-      if (t == 0) continue;
-      V[i][j] = t / L[i][i];
-      colNz[j].push_back(i);
-    }
+    std::fill(e.begin(), e.end(), 0.0);
+    e[j] = 1;
+    factor.Solve(e, e);
+    for (std::size_t i = j; i <= n; ++i) a[i][j] = a[j][i] = e[i];
   }
-  for (std::size_t i = 1; i <= n; ++i)
-    for (std::size_t j = 1; j <= i; ++j) {
-      double t = 0;
-      for (std::size_t k : colNz[i]) t += V[k][i] * V[k][j];
-      a[i][j] = a[j][i] = t;
-    }
 }
 
 void InvertGaussJordan(TSquareMatrix& a, int m, bool& failed) {
@@ -186,21 +220,32 @@ void TComplDialog::NumericHessian(std::vector<double>& x, TSquareMatrix& hessian
     d.assign(At(n + 1), 0.0);
     for (int k = 1; k <= n; ++k) d[At(k)] = (PredictedUp[At(k)] - PredictedDown[At(k)]) * 0.5 / h;
   }
-  for (int j = 1; j <= m; ++j)
+  // Only the elements that can be nonzero are summed: two absorptivities of one wavelength,
+  // an absorptivity and a constant over its wavelength's observations, two constants over all.
+  for (int j = 1; j <= m; ++j) std::fill_n(hessian[At(j)].begin() + 1, m, 0.0);
+  auto put = [&](int j, int k, double t) { hessian[At(j)][At(k)] = hessian[At(k)][At(j)] = t; };
+  for (int j = 1; j <= EpsParamCount; ++j) {
+    const std::vector<double>& dj = D[At(j)];
+    for (int k = j; k <= EpsParamCount; k += K) {
+      const std::vector<double>& dk = D[At(k)];
+      double t = 0;
+      for (std::size_t o = 0; o < dj.size(); ++o) t += dj[o] * dk[o];
+      put(j, k, t);
+    }
+    const std::vector<int>& obs = atWave[At(waveOf(j))];
+    for (int k = EpsParamCount + 1; k <= m; ++k) {
+      const std::vector<double>& dk = D[At(k)];
+      double t = 0;
+      for (std::size_t o = 0; o < obs.size(); ++o) t += dj[o] * dk[At(obs[o])];
+      put(j, k, t);
+    }
+  }
+  for (int j = EpsParamCount + 1; j <= m; ++j)
     for (int k = j; k <= m; ++k) {
-      const int wj = waveOf(j), wk = waveOf(k);
       const std::vector<double>&dj = D[At(j)], &dk = D[At(k)];
       double t = 0;
-      if (wj && wk) {
-        if (wj == wk)
-          for (std::size_t o = 0; o < dj.size(); ++o) t += dj[o] * dk[o];
-      } else if (wj) {
-        const std::vector<int>& obs = atWave[At(wj)];
-        for (std::size_t o = 0; o < obs.size(); ++o) t += dj[o] * dk[At(obs[o])];
-      } else {
-        for (int o = 1; o <= n; ++o) t += dj[At(o)] * dk[At(o)];
-      }
-      hessian[At(j)][At(k)] = hessian[At(k)][At(j)] = t;
+      for (int o = 1; o <= n; ++o) t += dj[At(o)] * dk[At(o)];
+      put(j, k, t);
     }
   // Only a parameter that moves no prediction gets the guard: the curvature of an absorptivity
   // is the sum of its species' squared concentrations, often far below 1e-9.
@@ -466,10 +511,13 @@ void TComplDialog::Button3Click() {
       for (int k = 1; k <= m; ++k)
         if (k != j) Hessian[At(j)][At(k)] = Hessian[At(k)][At(j)] = 0;
     }
-    bool failed = true;
+    // The step is the inverse times the gradient: from the Cholesky factor by two triangular
+    // solves, or from the Gauss-Jordan inverse when the factor fails.
+    bool failed = true, factored = false;
     for (int tries = 0; tries < 10 && failed; ++tries) {
       for (int j = 1; j <= m; ++j) Hessian[At(j)][At(j)] *= 1 + lambda;
-      InvertCholesky(Hessian, m, failed);
+      factored = StepFactor.Factor(Hessian, m);
+      failed = !factored;
       if (failed) InvertGaussJordan(Hessian, m, failed);
       if (failed) lambda *= 10;
     }
@@ -478,10 +526,14 @@ void TComplDialog::Button3Click() {
       FormClose();
       return;
     }
-    for (int j = 1; j <= m; ++j) {
-      double t = 0;
-      for (int k = 1; k <= m; ++k) t += Hessian[At(j)][At(k)] * Gradient[At(k)];
-      d[At(j)] = t;
+    if (factored) {
+      StepFactor.Solve(Gradient, d);
+    } else {
+      for (int j = 1; j <= m; ++j) {
+        double t = 0;
+        for (int k = 1; k <= m; ++k) t += Hessian[At(j)][At(k)] * Gradient[At(k)];
+        d[At(j)] = t;
+      }
     }
     double v = 2;
     for (int tries = 0; tries < 1001 && std::abs(v) >= 1e-8; ++tries) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Fixture.h"
+#include "Titrations.h"
 #include "datafiles/DataFile.h"
 #include "equilibria/BatchFit.h"
 #include "equilibria/ComplDialog.h"
@@ -32,24 +33,52 @@ TSquareMatrix ToRows(const Eigen::MatrixXd& a) {
   return r;
 }
 
+// Dense matrices, and mostly-zero ones whose factor fills in: an arrow with its full row
+// first, and a random pattern of about one element in five.
 TEST(FitDialogMatrices, InversesAgreeWithEigen) {
   std::mt19937 random(7);
   std::normal_distribution<double> normal;
-  for (int m : {1, 2, 5, 12}) {
-    Eigen::MatrixXd b(m + 3, m);
-    for (int i = 0; i < b.rows(); ++i)
-      for (int j = 0; j < m; ++j) b(i, j) = normal(random);
-    const Eigen::MatrixXd a = b.transpose() * b;
+  std::uniform_real_distribution<double> uniform;
+  struct Case {
+    int m;
+    const char* pattern;
+  };
+  for (const Case& c : {Case{1, "dense"}, Case{2, "dense"}, Case{5, "dense"}, Case{12, "dense"},
+                        Case{9, "arrow"}, Case{30, "sparse"}}) {
+    const int m = c.m;
+    const std::string pattern = c.pattern;
+    SCOPED_TRACE(pattern + " " + std::to_string(m));
+    Eigen::MatrixXd a(m, m);
+    if (pattern == "dense") {
+      Eigen::MatrixXd b(m + 3, m);
+      for (int i = 0; i < b.rows(); ++i)
+        for (int j = 0; j < m; ++j) b(i, j) = normal(random);
+      a = b.transpose() * b;
+    } else {
+      a = Eigen::MatrixXd::Zero(m, m);
+      for (int i = 0; i < m; ++i)
+        for (int j = 0; j < i; ++j)
+          if (pattern == "arrow" ? j == 0 : uniform(random) < 0.2) a(i, j) = a(j, i) = normal(random);
+      for (int i = 0; i < m; ++i) a(i, i) = a.row(i).cwiseAbs().sum() + 1;  // dominant diagonal
+    }
     const Eigen::MatrixXd inv = a.inverse();
     for (auto invert : {InvertCholesky, InvertGaussJordan}) {
       TSquareMatrix r = ToRows(a);
       bool failed = true;
       invert(r, m, failed);
-      ASSERT_FALSE(failed) << m;
+      ASSERT_FALSE(failed);
       for (int i = 0; i < m; ++i)
-        for (int j = 0; j < m; ++j)
-          EXPECT_NEAR(r[At(i + 1)][At(j + 1)], inv(i, j), 1e-9 * (1 + std::abs(inv(i, j)))) << m;
+        for (int j = 0; j < m; ++j) EXPECT_NEAR(r[At(i + 1)][At(j + 1)], inv(i, j), 1e-9 * (1 + std::abs(inv(i, j))));
     }
+    // The LevMar step: the factor's solve of a right-hand side.
+    TCholeskyFactor factor;
+    ASSERT_TRUE(factor.Factor(ToRows(a), m));
+    Eigen::VectorXd g(m);
+    std::vector<double> b(At(m + 1)), x;
+    for (int i = 0; i < m; ++i) b[At(i + 1)] = g(i) = normal(random);
+    factor.Solve(b, x);
+    const Eigen::VectorXd expected = inv * g;
+    for (int i = 0; i < m; ++i) EXPECT_NEAR(x[At(i + 1)], expected(i), 1e-9 * (1 + std::abs(expected(i))));
   }
 }
 
@@ -511,107 +540,145 @@ TEST_F(DialogOnSample, ConstantSdsAgreeWithTheJacobian) {
 namespace zx::equil {
 namespace {
 
-// A 1:2 titration of strong complexes with bands that leave most absorptivities near 0
-// (log Beta12 9, log Beta11 4.5, noise 0.001): the initial values are 19 and 10, where 50
-// passes do not settle the concentrations, and the fit ends with many absorptivities on their
-// floor. Written as the data file and drive vector of the batch run.
-void WriteStrongTitration(const std::string& dat, const std::string& riv) {
-  constexpr int kSpectra = 20, kWaves = 61;
-  const double b11 = std::pow(10.0, 4.5), b12 = 1e9, cL = 1e-4;
-  TDataMatrix m(kWaves + 4, kSpectra + 1);
-  m.SetCell(0, 0, "Strong 1-2");
-  const char* names[] = {"V", "cMetal", "cLigand"};
-  for (int c = 1; c <= 3; ++c) m.SetCell(c, 0, names[c - 1]);
-  for (int k = 1; k <= kWaves; ++k) m.SetCell(3 + k, 0, std::to_string(295 + 5 * k));
-  std::mt19937_64 random(11);
-  std::normal_distribution<double> noise(0.0, 0.001);
-  auto band = [](double w, double centre, double height) {
-    const double d = (w - centre) / 40;
-    return height * std::exp(-d * d);
-  };
-  for (int i = 1; i <= kSpectra; ++i) {
-    const double cM = i == 1 ? 0 : i <= 3 ? 1e-4 * (i - 1) : 1.5 * cL * (i - 3) / (kSpectra - 3);
-    const double l = i == 2 || i == 3 ? 0 : cL;
-    // The free ligand by bisection on its mass balance.
-    double lo = 0, hi = l;
-    for (int t = 0; t < 200; ++t) {
-      const double L = 0.5 * (lo + hi), M = cM / (1 + b11 * L + b12 * L * L);
-      (L + (b11 * L + 2 * b12 * L * L) * M > l ? hi : lo) = L;
-    }
-    const double L = 0.5 * (lo + hi), M = cM / (1 + b11 * L + b12 * L * L);
-    m.SetCell(0, i, "obj" + std::to_string(i));
-    m.SetCell(1, i, "10");
-    m.SetCell(2, i, FormatExponent(cM, 7, 2));
-    m.SetCell(3, i, FormatExponent(l, 7, 2));
-    for (int k = 1; k <= kWaves; ++k) {
-      const double w = 295 + 5 * k;
-      const double a = L * band(w, 350, 8000) + b12 * L * L * M * band(w, 480, 15000) +
-                       b11 * L * M * band(w, 420, 10000) + M * band(w, 300, 500) + noise(random);
-      m.SetCell(3 + k, i, FormatFixed(a, 6));
-    }
-  }
-  ASSERT_TRUE(WriteDataFile(dat, m));
-  std::string roles = "Strong 1-2.riv\r\n" + std::to_string(kWaves + 3) + "\r\n";
-  for (int c = 1; c <= kWaves + 3; ++c) {
-    std::string name = m.Cell(c, 0);
-    name.resize(10, ' ');
-    std::string number = std::to_string(c);
-    number.insert(0, 5 - number.size(), ' ');
-    roles += std::string(1, c == 1 ? 'v' : c == 2 ? 'm' : c == 3 ? 'l' : 'w') + " " + number + "     " + name + "\r\n";
-  }
-  WriteWholeFile(riv, roles);
+// Titrations made with known constants (noise 0.001).
+// The strong 1:2 titration has bands that leave most absorptivities near 0 (log Beta12 9,
+// log Beta11 4.5): the initial values are 19 and 10, where 50 passes do not settle the
+// concentrations, and the fit ends with many absorptivities on their floor.
+fx::Titration StrongOneTwo() {
+  return fx::MetalLigandTitration("Strong 1-2", {{1, 2}, {1, 1}}, {9.0, 4.5}, 1e-4, 1.5, 20,
+                                  {350, 480, 420, 300}, {8000, 15000, 10000, 500});
 }
+
+// M2L, ML and ML2 (log Beta21 9, log Beta11 5, log Beta12 9): the metal up to four times the
+// ligand, so that each complex dominates somewhere. The initial values are 9, 3 and 10 (the
+// starting absorptivities favour the other two complexes): with log Beta11 4.5 and the others
+// at 8 to 8.5, the fit from there loses ML (log Beta11 falls without end).
+fx::Titration ThreeComplexes() {
+  return fx::MetalLigandTitration("Three complexes", {{2, 1}, {1, 1}, {1, 2}}, {9.0, 5.0, 9.0}, 1e-4, 4, 30,
+                                  {350, 520, 420, 470, 300}, {8000, 12000, 10000, 14000, 500});
+}
+
+// ML2 and M3L2 (log Beta12 5, log Beta32 10) at centimolar concentrations, where M3L2 forms
+// with constants inside the grid of the initial values (whole logarithms 1 to 10); at
+// millimolar ones and log Beta12 7, the grid's 10 and 10 leave the Hessian singular.
+fx::Titration TrinuclearComplex() {
+  return fx::MetalLigandTitration("Trinuclear", {{1, 2}, {3, 2}}, {5.0, 10.0}, 1e-2, 2, 25, {350, 480, 420, 300},
+                                  {80, 150, 120, 5});
+}
+
+// An indicator acid HA (pKa 4.5) over pH: its acid form at "pH" 0, then pH 2.5 to 7.5.
+fx::Titration IndicatorOverPh() {
+  fx::Titration t;
+  t.name = "Indicator pH";
+  t.columns = {{'h', "pH", {}}, {'l', "cIndicator", {}}};
+  const double K = std::pow(10.0, -4.5), cT = 1e-4;
+  for (int i = 0; i <= 15; ++i) {
+    const double pH = i == 0 ? 0 : 2.5 + (i - 1) * 5.0 / 14, h = std::pow(10.0, -pH);
+    t.columns[0].values.push_back(pH);
+    t.columns[1].values.push_back(cT);
+    const double A = cT * K / (K + h), HA = cT - A;
+    std::vector<double> row;
+    for (int k = 0; k < t.waves; ++k) {
+      const double nm = fx::Titration::Wavelength(k);
+      row.push_back(HA * fx::Band(nm, 380, 6000) + A * fx::Band(nm, 470, 9000));
+    }
+    t.absorbance.push_back(row);
+  }
+  return t;
+}
+
+// An indicator base B (pKa 3.5) titrated with an acid: the acid alone, the indicator alone,
+// then the acid added up to ten times the indicator; the acid does not absorb.
+fx::Titration IndicatorWithAcid() {
+  fx::Titration t;
+  t.name = "Indicator acid";
+  t.columns = {{'v', "V", {}}, {'h', "cAcid", {}}, {'l', "cIndicator", {}}};
+  const double K = std::pow(10.0, -3.5);
+  for (int i = 1; i <= 16; ++i) {
+    const double acid = i == 1 ? 1e-3 : i == 2 ? 0 : 1e-3 * (i - 2) / 14, cT = i == 1 ? 0 : 1e-4;
+    t.columns[0].values.push_back(10);
+    t.columns[1].values.push_back(acid);
+    t.columns[2].values.push_back(cT);
+    const double BH = cT > 0 ? fx::SolveAcidBase(K, cT, acid) : 0, B = cT - BH;
+    std::vector<double> row;
+    for (int k = 0; k < t.waves; ++k) {
+      const double nm = fx::Titration::Wavelength(k);
+      row.push_back(B * fx::Band(nm, 360, 7000) + BH * fx::Band(nm, 450, 9000));
+    }
+    t.absorbance.push_back(row);
+  }
+  return t;
+}
+
+struct RecoveryCase {
+  const char* what;
+  std::string mode, source;  // a shipped sample, or none when `made` writes the titration
+  std::function<fx::Titration()> made;
+  int model;
+  bool epsM;
+  std::vector<TBatchRun> runs;
+  std::vector<double> constants;
+  double tolerance = 0.02, sd = 0.003;
+};
+
+void Recover(const RecoveryCase& c) {
+  SCOPED_TRACE(c.what);
+  TBatchFit f;
+  f.DataRoot = fx::ScratchRoot(std::string("recovery-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  if (c.made) {
+    const fx::Titration t = c.made();
+    fx::WriteTitration(t, f.DataRoot, 0.001, 11);
+    f.SourceFile = f.DataRoot + t.name + ".dat";
+    f.DriveFile = f.DataRoot + t.name + ".riv";
+  } else {
+    const std::size_t slash = c.source.find('/');
+    f.SourceFile = kEquil + c.source + ".dat";
+    f.DriveFile = kEquil + c.source.substr(0, slash) + "/Ridvec" + c.source.substr(slash) + ".riv";
+  }
+  f.Mode = c.mode;
+  f.ModelType = c.model;
+  f.EpsM = c.epsM;
+  f.Runs = c.runs;
+  const TBatchFitResult r = RunBatchFit(f);
+  EXPECT_TRUE(r.Messages.empty()) << (r.Messages.empty() ? "" : r.Messages.front());
+  ASSERT_GE(r.Values.size(), c.constants.size());
+  const std::size_t first = r.Values.size() - c.constants.size();
+  for (std::size_t j = 0; j < c.constants.size(); ++j)
+    EXPECT_NEAR(r.Values[first + j], c.constants[j], c.tolerance) << r.Names[first + j];
+  EXPECT_LT(r.BestSd, c.sd);
+}
+
+const std::vector<TBatchRun> kLevMar = {{'L', 1, 10}, {'L', 1, 10}, {'L', 1, 10}};
 
 // The shipped titrations (known constants, noise 0.001) fitted by LevMar runs, and by the
 // simplex after a LevMar run.
 TEST(FitRecovery, BatchRunsFindTheConstants) {
-  struct Case {
-    const char* what;
-    std::string mode, source;
-    int model;
-    bool epsM;
-    std::vector<TBatchRun> runs;
-    std::vector<double> constants;
-    double tolerance = 0.02, sd = 0.003;
-  };
-  const std::vector<TBatchRun> levMar = {{'L', 1, 10}, {'L', 1, 10}, {'L', 1, 10}};
   // The 1:2 titration from its initial values 12 and 6, along the valley of the two
   // correlated constants; its noise leaves log Beta12 a few hundredths from the true value.
   const std::vector<TBatchRun> long12(6, TBatchRun{'L', 1, 50});
-  const std::vector<Case> cases = {
-      {"1:1", "Compl", "Complexes/Metal-ligand 1-1", 5, false, levMar, {4.5}},
-      {"pKa", "Acid", "AcidBase/Indicator pKa 6", 1, false, levMar, {6.0}},
-      {"1:1 simplex", "Compl", "Complexes/Metal-ligand 1-1", 5, false,
-       {{'L', 1, 10}, {'S', 0.001, 2000}}, {4.5}},
-      {"1:2", "Compl", "Complexes/Metal-ligand 1-2", 6, false, long12, {7.5, 4.0}, 0.05, 0.0011},
-      {"strong 1:2", "Compl", "", 6, false, std::vector<TBatchRun>(4, TBatchRun{'L', 1, 10}), {9.0, 4.5}, 0.02,
-       0.0011},
+  const std::vector<RecoveryCase> cases = {
+      {"1:1", "Compl", "Complexes/Metal-ligand 1-1", nullptr, 5, false, kLevMar, {4.5}},
+      {"pKa", "Acid", "AcidBase/Indicator pKa 6", nullptr, 1, false, kLevMar, {6.0}},
+      {"1:1 simplex", "Compl", "Complexes/Metal-ligand 1-1", nullptr, 5, false, {{'L', 1, 10}, {'S', 0.001, 2000}},
+       {4.5}},
+      {"1:2", "Compl", "Complexes/Metal-ligand 1-2", nullptr, 6, false, long12, {7.5, 4.0}, 0.05, 0.0011},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TBatchFit f;
-    f.DataRoot = fx::ScratchRoot("recovery");
-    const std::size_t slash = c.source.find('/');
-    if (c.source.empty()) {
-      f.SourceFile = f.DataRoot + "Strong 1-2.dat";
-      f.DriveFile = f.DataRoot + "Strong 1-2.riv";
-      WriteStrongTitration(f.SourceFile, f.DriveFile);
-    } else {
-      f.SourceFile = kEquil + c.source + ".dat";
-      f.DriveFile = kEquil + c.source.substr(0, slash) + "/Ridvec" + c.source.substr(slash) + ".riv";
-    }
-    f.Mode = c.mode;
-    f.ModelType = c.model;
-    f.EpsM = c.epsM;
-    f.Runs = c.runs;
-    const TBatchFitResult r = RunBatchFit(f);
-    EXPECT_TRUE(r.Messages.empty()) << (r.Messages.empty() ? "" : r.Messages.front());
-    ASSERT_GE(r.Values.size(), c.constants.size());
-    const std::size_t first = r.Values.size() - c.constants.size();
-    for (std::size_t j = 0; j < c.constants.size(); ++j)
-      EXPECT_NEAR(r.Values[first + j], c.constants[j], c.tolerance) << r.Names[first + j];
-    EXPECT_LT(r.BestSd, c.sd);
-  }
+  for (const RecoveryCase& c : cases) Recover(c);
+}
+
+// Titrations the test makes, one for each kind of model: the constants come back.
+TEST(FitRecovery, MadeTitrationsGiveBackTheirConstants) {
+  const std::vector<TBatchRun> four(4, TBatchRun{'L', 1, 10});
+  const std::vector<RecoveryCase> cases = {
+      // The indicator's reference spectrum is one noisy solution whose absorptivities are not
+      // fitted: its noise comes back in every mixture, and the SD is about 1.15 times the noise.
+      {"pKa over pH", "Acid", "", IndicatorOverPh, 2, false, kLevMar, {4.5}, 0.02, 0.0012},
+      {"pKa with acid", "Acid", "", IndicatorWithAcid, 3, false, kLevMar, {3.5}, 0.02, 0.0012},
+      {"strong 1:2", "Compl", "", StrongOneTwo, 6, false, four, {9.0, 4.5}, 0.02, 0.0011},
+      {"M2L, ML, ML2", "Compl", "", ThreeComplexes, 8, false, four, {9.0, 5.0, 9.0}, 0.02, 0.0011},
+      {"ML2, M3L2", "Compl", "", TrinuclearComplex, 14, false, four, {5.0, 10.0}, 0.02, 0.0011},
+  };
+  for (const RecoveryCase& c : cases) Recover(c);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ TEST(ModelTable, ButtonsAndObjectiveModelsAgree) {
     EXPECT_EQ(m->SpeciesCount, b.SpeciesCount);
     // One block per absorbing species besides the first and the free metal (or H+).
     EXPECT_EQ(m->BlockCount, b.SpeciesCount - (m->MetalIndex ? 2 : 1));
+    // The predictions take the free metal's line for the last row only.
+    EXPECT_TRUE(m->MetalIndex == 0 || m->MetalIndex == m->SpeciesCount);
     EXPECT_EQ(m->ConstantCount, b.ModelType <= 5 || b.ModelType == 10 || b.ModelType == 12
                                     ? 1 : b.ModelType == 8 ? 3 : 2);
   }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "SetupData.h"
+#include "Titrations.h"
 #include "equilibria/Analysis.h"
 
 namespace zx::equil {
@@ -14,52 +15,10 @@ namespace {
 
 std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
-// ---- The test's own exact solutions of the mass balances -------------------------------
-
-struct Complex {
-  int m, l;  // metal and ligand in the complex
-};
-
-// Free metal and ligand of cM = M + sum m beta M^m L^l, cL = L + sum l beta M^m L^l, by
-// nested bisection on the logarithms (both balances are monotone).
-void SolveMetalLigand(const std::vector<Complex>& cx, const std::vector<double>& beta, double cM,
-                      double cL, double& M, double& L) {
-  auto bound = [&](double m, double l, bool metal) {
-    double t = 0;
-    for (std::size_t j = 0; j < cx.size(); ++j)
-      t += (metal ? cx[j].m : cx[j].l) * beta[j] * std::pow(m, cx[j].m) * std::pow(l, cx[j].l);
-    return t;
-  };
-  auto metalFor = [&](double l) {
-    if (cM == 0) return 0.0;
-    double lo = std::log(cM) - 80, hi = std::log(cM);
-    for (int it = 0; it < 200; ++it) {
-      const double mid = (lo + hi) / 2, m = std::exp(mid);
-      (m + bound(m, l, true) > cM ? hi : lo) = mid;
-    }
-    return std::exp((lo + hi) / 2);
-  };
-  if (cL == 0) {
-    L = 0;
-    M = cM;
-    return;
-  }
-  double lo = std::log(cL) - 80, hi = std::log(cL);
-  for (int it = 0; it < 200; ++it) {
-    const double mid = (lo + hi) / 2, l = std::exp(mid);
-    (l + bound(metalFor(l), l, false) > cL ? hi : lo) = mid;
-  }
-  L = std::exp((lo + hi) / 2);
-  M = metalFor(L);
-}
-
-// Protonated form P of x + cT x / (K + x) = total (x the free acid or base).
-double SolveAcidBase(double K, double cT, double total) {
-  // x^2 + x (K + cT - total) - total K = 0
-  const double b = K + cT - total;
-  const double x = 2 * total * K / (b + std::sqrt(b * b + 4 * total * K));
-  return cT * x / (K + x);
-}
+// The test's own exact solutions of the mass balances.
+using fx::Complex;
+using fx::SolveAcidBase;
+using fx::SolveMetalLigand;
 
 // ---- One noise-free set per model -----------------------------------------------------
 // The objects are ordered so that the complexes rise; every metal-ligand object holds some
@@ -290,6 +249,59 @@ TEST(Objective, RelativeResidualsUseThePrediction) {
   EXPECT_GT(sum, 0);
 }
 
+// Observation lists in other orders and with gaps (runs of one object over consecutive
+// wavelengths of every length, the data columns not consecutive): each prediction is the sum over the species of concentration
+// times absorptivity, the free metal's from its line, in both residual forms.
+TEST(Objective, PredictionsOfAnyListOfObservations) {
+  for (const ModelCase& mc : {ModelCase{6, {7.5, 4.0}}, ModelCase{2, {4.5}}}) {
+    for (const char* order : {"gaps", "reversed"}) {
+      for (bool relative : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "model " << mc.modelType << " " << order << (relative ? " relative" : ""));
+        Set set = MakeSet(mc, false);
+        set.settings.Relative = relative;
+        TComplexState& s = *set.state;
+        const std::size_t all = set.observed.size() - 1;
+        std::vector<int> rows{0}, waves{0}, cols{0};
+        std::vector<double> observed{0};
+        for (std::size_t t = 1; t <= all; ++t) {
+          const std::size_t n = std::string(order) == "gaps" ? t : all + 1 - t;
+          if (std::string(order) == "gaps" && (n % 7 == 0 || n % 5 == 0)) continue;
+          rows.push_back(s.ResidualRow[n]);
+          waves.push_back(s.ResidualWave[n]);
+          cols.push_back(s.ResidualCol[n]);
+          observed.push_back(set.observed[n] * (1 + 0.01 * std::sin(1.0 * n)));
+        }
+        s.ResidualRow = rows;
+        s.ResidualWave = waves;
+        // Kept wavelengths of every second data column, as a wavelength filter leaves them.
+        const ColumnTable intercept = s.MetalFitIntercept, slope = s.MetalFitSlope;
+        for (std::size_t n = 1; n < cols.size(); ++n) {
+          cols[n] = 2 * waves[n] + 3;
+          s.MetalFitIntercept[At(cols[n])] = intercept[At(waves[n] + 3)] + 0.01 * waves[n];
+          s.MetalFitSlope[At(cols[n])] = slope[At(waves[n] + 3)];
+        }
+        s.ResidualCol = cols;
+        std::vector<double> out(observed.size(), 0.0);
+        double sum = 0;
+        EvaluateModel(s, set.settings, observed, set.params, sum, out);
+        const TEquilibriumModel& model = *EquilibriumModel(mc.modelType);
+        double expected = 0;
+        for (std::size_t n = 1; n < out.size(); ++n) {
+          const std::size_t i = At(rows[n]), k = At(waves[n]), c = At(cols[n]);
+          double p = 0;
+          for (int J = 1; J <= model.SpeciesCount; ++J)
+            p += J == model.MetalIndex ? s.MetalFitIntercept[c] + s.Fit.WorkConc[At(J)][i] * s.MetalFitSlope[c]
+                                       : s.Fit.WorkConc[At(J)][i] * s.Fit.WorkEps[At(J)][k];
+          EXPECT_NEAR(out[n], p, 1e-12 * std::abs(p)) << n;
+          expected += ResidualTerm(p, observed[n], relative);
+        }
+        EXPECT_NEAR(sum, expected, 1e-12 * expected);
+        EXPECT_GT(sum, 0);
+      }
+    }
+  }
+}
+
 // Mends: no 0/0 in models 3 and 4 at a free acid or base of 0; a sum that is not finite is
 // +infinity, never NaN.
 TEST(ObjectiveMends, ZeroFreeAcidOrBaseTakesTheLimit) {
@@ -362,8 +374,9 @@ TEST(Objective, MetalAbsorptivityFromFiveOrSixMetalOnlyObjects) {
 // evaluation settles them, so a parameter vector gives the same predictions whatever was
 // evaluated before it (the optimisers compare those sums).
 TEST(ObjectiveMends, EvaluationsSettleTheConcentrations) {
-  const std::vector<ModelCase> cases = {{5, {7.0}}, {6, {12.0, 6.0}}, {7, {12.0, 6.0}}, {8, {12.0, 6.0, 12.0}},
-                                        {13, {12.0, 12.0}}, {14, {12.0, 24.0}}};
+  const std::vector<ModelCase> cases = {{5, {7.0}},   {6, {12.0, 6.0}},   {7, {12.0, 6.0}}, {8, {12.0, 6.0, 12.0}},
+                                        {10, {12.0}}, {12, {12.0}},       {13, {12.0, 12.0}}, {14, {12.0, 24.0}},
+                                        {3, {3.5}},   {4, {3.2}}};
   for (const ModelCase& mc : cases) {
     SCOPED_TRACE(::testing::Message() << "model " << mc.modelType);
     Set set = MakeSet(mc, false);

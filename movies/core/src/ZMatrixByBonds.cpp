@@ -25,6 +25,15 @@ double Distance(Point3 a, Point3 b) {
 
 bool Defined(double dihedral) { return std::fabs(dihedral) < 361; }
 
+// The plane p1 p2 p3 has a normal of length exactly 0 (the first factor of DihedralAngle's
+// degeneracy product, computed as it does): no fourth point gives a defined dihedral.
+bool FlatFirstPlane(Point3 p1, Point3 p2, Point3 p3) {
+  const Point3 a{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
+  const Point3 b{p3.x - p2.x, p3.y - p2.y, p3.z - p2.z};
+  const Point3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  return n.x * n.x + n.y * n.y + n.z * n.z == 0;
+}
+
 }  // namespace
 
 TZMatrixReferences ChooseZMatrixReferences(const TMoleculeModel& model, int row) {
@@ -49,6 +58,7 @@ TZMatrixReferences ChooseZMatrixReferences(const TMoleculeModel& model, int row)
     if (!bonded(a, i)) continue;
     for (int j = 1; j < a; ++j) {
       if (j == i || !(bonded(a, j) || bonded(i, j))) continue;
+      if (FlatFirstPlane(pa, atom(i), atom(j))) continue;
       for (int k = 1; k < a; ++k) {
         if (k == i || k == j || !(bonded(a, k) || bonded(i, k) || bonded(j, k))) continue;
         const double d = kit::DihedralAngle(pa, atom(i), atom(j), atom(k));
@@ -62,7 +72,8 @@ TZMatrixReferences ChooseZMatrixReferences(const TMoleculeModel& model, int row)
   // Any three earlier atoms.
   for (int i = 1; i < a; ++i)
     for (int j = 1; j < a; ++j) {
-      if (j == i) continue;
+      // Atoms on one line with the row's atom (straight chains, copies at the same place).
+      if (j == i || FlatFirstPlane(pa, atom(i), atom(j))) continue;
       for (int k = 1; k < a; ++k) {
         if (k == i || k == j) continue;
         const double d = kit::DihedralAngle(pa, atom(i), atom(j), atom(k));

@@ -1,5 +1,5 @@
 #pragma once
-// Kinetto: the rotation movies library and its entry.
+// Kinetto: the rotation and mechanism movies library and its entries.
 #include <cstdint>
 
 #include "platform/ShortString.h"
@@ -14,4 +14,10 @@ ZX_KINETTO_EXPORT void RotaceAVI(zx::ShortString& result, std::int32_t winVersio
                                  zx::ShortString& installRoot, zx::ShortString& resultsFolder,
                                  zx::ShortString& presentationFolder, zx::ShortString& moleculeFolder,
                                  zx::ShortString& aviFolder, std::uint8_t print);
+// Shows the movie window modally, with the same arguments.
+ZX_KINETTO_EXPORT void MovieAVI(zx::ShortString& result, std::int32_t winVersionCode,
+                                zx::ShortString& helpFile, zx::ShortString& dataRoot,
+                                zx::ShortString& installRoot, zx::ShortString& resultsFolder,
+                                zx::ShortString& presentationFolder, zx::ShortString& moleculeFolder,
+                                zx::ShortString& aviFolder, std::uint8_t print);
 }

@@ -46,12 +46,11 @@ void InitAviGLContext(SceneRenderer& renderer, const TViewState& view, int width
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
-std::string RenderAviScene(SceneRenderer& renderer, const AviSceneState& state,
-                           const kit::TMoleculeModel& model, const kit::MoleculeText& text,
-                           const SceneLabels* labels, const analysis::TOrbitalGrid* grid,
-                           bool drawModel, bool shiftX, const AviTarget& target) {
+SceneInput AviSceneInput(const AviSceneState& state, const kit::TMoleculeModel& model, const kit::MoleculeText& text,
+                         const SceneLabels* labels, bool shiftX, const AviTarget& target, std::vector<SceneAtom>& atoms,
+                         std::vector<SceneRing>& rings) {
   const int n = model.ModelBuilt ? std::min<int>(model.AtomCount, static_cast<int>(model.AtomicNumber.size()) - 2) : 0;
-  std::vector<SceneAtom> atoms(static_cast<std::size_t>(std::max(n, 0)) + 2);
+  atoms.assign(static_cast<std::size_t>(std::max(n, 0)) + 2, SceneAtom{});
   for (int i = 1; i <= n; ++i) {
     const std::size_t s = static_cast<std::size_t>(i);
     atoms[s].atomicNumber = model.AtomicNumber[s];
@@ -59,7 +58,7 @@ std::string RenderAviScene(SceneRenderer& renderer, const AviSceneState& state,
     const kit::TColour3 c = model.AtomColour[s];
     atoms[s].colour = {c.r, c.g, c.b};
   }
-  std::vector<SceneRing> rings;
+  rings.clear();
   for (int k = 1; k <= model.AromaticRings.count; ++k) {
     const kit::RingRecord& r = model.AromaticRings[k];
     rings.push_back({r.centre.x, r.centre.y, r.centre.z, r.axisPoint.x, r.axisPoint.y, r.axisPoint.z,
@@ -86,6 +85,16 @@ std::string RenderAviScene(SceneRenderer& renderer, const AviSceneState& state,
   in.frame.shiftX = shiftX ? kRotationShiftX : 0.0f;
   in.frame.viewportX = target.frame ? -10 : 0;
   in.highlight = {0, 0, 0};
+  return in;
+}
+
+std::string RenderAviScene(SceneRenderer& renderer, const AviSceneState& state,
+                           const kit::TMoleculeModel& model, const kit::MoleculeText& text,
+                           const SceneLabels* labels, const analysis::TOrbitalGrid* grid,
+                           bool drawModel, bool shiftX, const AviTarget& target) {
+  std::vector<SceneAtom> atoms;
+  std::vector<SceneRing> rings;
+  SceneInput in = AviSceneInput(state, model, text, labels, shiftX, target, atoms, rings);
   if (state.orbitalsReady && grid) {
     const float scale = state.view.Scale;
     const int blend = state.blendPosition;

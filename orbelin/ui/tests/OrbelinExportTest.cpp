@@ -16,43 +16,16 @@
 
 #include "maincore/Launcher.h"
 #include "orbelin/Orbelin.h"
+#include "testsupport/ToolWindows.h"
 
 namespace zx {
 namespace {
 
-// Waits for the viewer window, lets `act` work on it, then closes it.
 void WhenViewerShows(const std::function<void(QWidget&)>& act) {
-  auto* poll = new QTimer;
-  poll->setInterval(20);
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == QStringLiteral("NOko") && w->isVisible()) {
-        poll->stop();
-        poll->deleteLater();
-        act(*w);
-        w->close();
-        return;
-      }
-  });
-  poll->start();
+  test::WhenWindowShows(QStringLiteral("NOko"), act);
 }
 
-// Picks `path` in the next file dialog that opens.
-void PickInNextFileDialog(const QString& path) {
-  auto* poll = new QTimer;
-  poll->setInterval(20);
-  QObject::connect(poll, &QTimer::timeout, [poll, path] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
-        poll->stop();
-        poll->deleteLater();
-        d->selectFile(path);
-        QMetaObject::invokeMethod(d, "accept");
-        return;
-      }
-  });
-  poll->start();
-}
+using test::PickInNextFileDialog;
 
 std::string Benzene() { return ZX_TEST_DATA "/benzene.mol"; }
 

@@ -713,4 +713,56 @@ bool LoadDefaultAxis(PictureModel& m) {
   return ok;
 }
 
+std::string ViewerPresentationText(const std::string& fileName, int side) {
+  const int s = side;
+  std::string out;
+  auto line = [&out](std::string_view text) {
+    out += text;
+    out += "\r\n";
+  };
+  line("From Plot " + fileName);
+  const int v = s / 31;
+  for (int n : {1, 0, 0, 0, 1, 0, s, 0, 100, 0, s, 0, 100, 16777215, 16777215, 16777215, 0, 0, 2,
+                0, 100, 0, 100, 16777215, v, 100 - v, v, 100 - v, 5, 5})
+    line(std::to_string(n));
+  line("False");
+  line("False");
+  for (int n : {0, 0, 3, 3, 8, 0}) line(std::to_string(n));
+  line("Arial");
+  for (int n = 0; n < 3; ++n) line("Rezerva");
+
+  // The tables go through the composer's own writer; its header (43 lines) is replaced above.
+  PictureModel m;
+  m.PictureList = TextGrid(kPictureListColumns, 2);
+  const std::string half = std::to_string(s / 2), whole = std::to_string(s);
+  const char* picture[] = {"", "1", half.c_str(), half.c_str(), "Horni", whole.c_str(),
+                           whole.c_str(), "Nepruhled", "100", "100", "0", "0", "0", "128", "128",
+                           "0", "False"};
+  for (int c = 0; c < kPictureListColumns; ++c) m.PictureList.SetCell(c, 1, picture[c]);
+  m.PointTable = TextGrid(kPointColumns, 3);
+  const char* point[] = {"1", "", "", "1", "5", "3", "1"};
+  for (int c = 0; c < kPointColumns; ++c) m.PointTable.SetCell(c, 1, point[c]);
+  m.LineTable = TextGrid(kLineColumns, 4);
+  m.FunctionLineTable = TextGrid(kFunctionLineColumns, 1);
+  m.ShapeTable = TextGrid(kShapeColumns, 21);
+  m.TextTable = TextGrid(kTextColumns, 2);
+  m.TextTable.SetCell(1, 1, "1");
+  m.TextTable.SetCell(2, 1, FormatNumber15(s - s / 9.0));
+  m.TextTable.SetCell(3, 1, FormatNumber15(0 - s / 19.0));
+  m.TextTable.SetCell(4, 1,
+                      std::string("{\\rtf1\\ansi\\ansicpg1250\\deff0\\deftab720{\\fonttbl{\\f0"
+                                  "\\fswiss\\fcharset238{\\*\\fname Arial;}Arial CE;}}") +
+                          "{\\colortbl\\red0\\green0\\blue0;}" +
+                          "\\deflang1029\\pard\\plain\\f0\\fs20 " + "3Z-Iderodizo" + "\\par }");
+  m.TextTable.SetCell(5, 1, "1");
+  const std::string tables = PresentationFileText(m);
+  std::size_t at = 0;
+  for (int n = 0; n < 43 && at != std::string::npos; ++n) {
+    at = tables.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  if (at != std::string::npos) out += tables.substr(at);
+  return out;
+}
+
 }  // namespace zx

@@ -15,8 +15,7 @@ int TCharacterTable::Size() const {
 namespace {
 
 // The tables, one description per group: classes, codes from the second class on, and per
-// representation its characters and its translation, rotation, IR and Raman entries. The
-// codes of T, Th, O and Ih are not chosen yet (empty).
+// representation its characters and its translation, rotation, IR and Raman entries.
 const std::vector<TGroupDescription>& Descriptions() {
   static const std::vector<TGroupDescription> groups = {
       {"Ci",
@@ -312,13 +311,15 @@ const std::vector<TGroupDescription>& Descriptions() {
        }},
       {"T",
        {"E", "4C3", "4C3_2", "3C2"},
-       {},
+       {"239&", "239&%", "229"},
        {
         {"A", {"1", "1", "1", "1"}, "", "", "", "x^2+y^2+z^2"},
         {"E", {"1", "exp(i.2Pi/3)", "exp(i.2Pi/3)*", "1"}, "", "", "", "2z^2-x^2-y^2,x^2-y^2"},
         {"E", {"1", "exp(i.2Pi/3)*", "exp(i.2Pi/3)", "1"}, "", "", "", "2z^2-x^2-y^2,x^2-y^2"},
         {"T", {"3", "0", "0", "-1"}, "x,y,z", "Rx,Ry,Rz", "x,y,z", "xy,xz,yz"},
-       }},
+       },
+       "3",
+       {"T", "T", "T", "T", "T", "T"}},
       {"Td",
        {"E", "C3", "C2", "sd", "S4"},
        {"239", "223@", "350033%", "543#"},
@@ -333,7 +334,7 @@ const std::vector<TGroupDescription>& Descriptions() {
        {"T1", "T1", "T1", "T2", "T2", "T2"}},
       {"Th",
        {"E", "4C3", "4C3_2", "3C2", "i", "4S6", "4S6_5", "3sh"},
-       {},
+       {"239&", "239&%", "229", "4", "569&", "569&%", "397%"},
        {
         {"Ag", {"1", "1", "1", "1", "1", "1", "1", "1"}, "", "", "", "x^2+y^2+z^2"},
         {"Au", {"1", "1", "1", "1", "-1", "-1", "-1", "-1"}, "", "", "", ""},
@@ -343,10 +344,12 @@ const std::vector<TGroupDescription>& Descriptions() {
         {"Eu", {"1", "exp(i.2Pi/3)*", "exp(i.2Pi/3)", "1", "-1", "-exp(i.2Pi/3)*", "-exp(i.2Pi/3)", "-1"}, "", "", "", ""},
         {"Tg", {"3", "0", "0", "-1", "3", "0", "0", "-1"}, "", "Rx,Ry,Rz", "", "xy,xz,yz"},
         {"Tu", {"3", "0", "0", "-1", "-3", "0", "0", "1"}, "x,y,z", "", "x,y,z", ""},
-       }},
+       },
+       "4",
+       {"Tg", "Tg", "Tg", "Tu", "Tu", "Tu"}},
       {"O",
        {"E", "6C4", "3C4_2", "8C3", "6C2"},
-       {},
+       {"289#", "223", "239&", "229#"},
        {
         {"A1", {"1", "1", "1", "1", "1"}, "", "", "", "x^2+y^2+z^2"},
         {"A2", {"1", "-1", "1", "1", "-1"}, "", "", "", ""},
@@ -373,7 +376,7 @@ const std::vector<TGroupDescription>& Descriptions() {
        }},
       {"Ih",
        {"E", "12C5", "12C5_2", "20C3", "15C2", "i", "12S10", "12S10_3", "20S6", "15s"},
-       {},
+       {"259", "259%", "239%", "229%", "4", "559%", "559%", "569", "397%"},
        {
         {"Ag", {"1", "1", "1", "1", "1", "1", "1", "1", "1", "1"}, "", "", "", "x^2+y^2+z^2"},
         {"T1g", {"3", "(1+sqrt(5))/2", "(1-sqrt(5))/2", "0", "-1", "3", "(1-sqrt(5))/2", "(1+sqrt(5))/2", "0", "-1"}, "", "Rx,Ry,Rz", "", ""},

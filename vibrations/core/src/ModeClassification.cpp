@@ -170,8 +170,9 @@ int TModeTester::TestAxisList(bool improper, int count, int order,
   if (improper) op = kit::MulMatrixMatrix(op, kit::MakeMirrorXY());
   int sum = 0;
   for (int k = 1; k <= count; ++k) {
+    // The entry (a, b, c) of an axis that Rx(-a) then Ry(b) turns onto z, as the search wrote it.
     const analysis::TOrientation& o = list[k];
-    sum += Sign(TestTurned(Turn(Radians(o.AngleX), Radians(-o.AngleY), Radians(o.AngleZ)), op));
+    sum += Sign(TestTurned(Turn(Radians(-o.AngleX), Radians(o.AngleY), Radians(o.AngleZ)), op));
   }
   return Sign(sum == count);
 }

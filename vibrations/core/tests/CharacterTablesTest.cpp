@@ -28,9 +28,9 @@ TEST(CharacterTables, EveryGroupHasAllItsCells) {
     ASSERT_TRUE(FillCharacterTable(t, c.group));
     ASSERT_EQ(t.Size(), c.n);
     EXPECT_EQ(t.Cell(1, 0), "E");
-    // Td and O name their fallback species T2 (representation 5) under E.
-    const bool fallback = std::string(c.group) == "Td" || std::string(c.group) == "O";
-    EXPECT_EQ(t.Cell(1, c.n + 1), fallback ? "6" : "1");
+    // The fallback species under E, as its representation + 1: T2 of Td and O, E of T, Eg of Th.
+    const std::string g = c.group;
+    EXPECT_EQ(t.Cell(1, c.n + 1), g == "Td" || g == "O" ? "6" : g == "T" ? "3" : g == "Th" ? "4" : "1");
     EXPECT_EQ(t.Cell(c.n + 1, 0), "Translation");
     EXPECT_EQ(t.Cell(c.n + 4, 0), "Vibration Ra");
     int squares = 0;
@@ -43,9 +43,7 @@ TEST(CharacterTables, EveryGroupHasAllItsCells) {
     if (c.order > 0) {
       EXPECT_EQ(squares, c.order);
     }
-    const bool codesChosen = std::string(c.group) != "T" && std::string(c.group) != "Th" &&
-                             std::string(c.group) != "O" && std::string(c.group) != "Ih";
-    for (int k = 2; k <= c.n && codesChosen; ++k) EXPECT_FALSE(t.Cell(k, c.n + 1).empty()) << k;
+    for (int k = 2; k <= c.n; ++k) EXPECT_FALSE(t.Cell(k, c.n + 1).empty()) << k;
   }
 }
 

@@ -86,6 +86,30 @@ bool WorkInternalToCartesian(WorkChain& w, int count, std::string& message) {
   return true;
 }
 
+WorkChain LoadWorkChain(const TMoleculeModel& model, const std::vector<int>& atoms) {
+  WorkChain w(atoms.size() + 8);
+  for (std::size_t r = 1; r <= 3; ++r) {
+    w.W[r] = XyzOf(model.Coords[r]);
+    w.R[r] = model.InternalCoords[r];
+  }
+  w.D[2] = 1;
+  w.D[3] = 2;
+  w.B[3] = 1;
+  for (std::size_t k = 0; k < atoms.size(); ++k)
+    w.W[k + 4] = XyzOf(model.Coords[static_cast<std::size_t>(atoms[k]) + 3]);
+  return w;
+}
+
+void ShiftFlaggedAtoms(TMoleculeModel& model, Point3 delta) {
+  for (int i = 1; i <= model.AtomCount; ++i)
+    if (model.BranchFlags[static_cast<std::size_t>(i)]) {
+      TVector4& c = model.Coords[static_cast<std::size_t>(i) + 3];
+      c.x -= delta.x;
+      c.y -= delta.y;
+      c.z -= delta.z;
+    }
+}
+
 EditOutcome ApplyGeometryEdit(TMoleculeModel& model, MoleculeText& text, EditMode mode,
                               const EditPicks& picks, double value) {
   EditOutcome out;
@@ -104,20 +128,11 @@ EditOutcome ApplyGeometryEdit(TMoleculeModel& model, MoleculeText& text, EditMod
   std::vector<int> moving;
   for (int i = 1; i <= n; ++i)
     if (model.BranchFlags[static_cast<std::size_t>(i)] && i != last) moving.push_back(i);
-  WorkChain w(moving.size() + static_cast<std::size_t>(picks.count) + 8);
-  for (std::size_t r = 1; r <= 3; ++r) {
-    w.W[r] = XyzOf(model.Coords[r]);
-    w.R[r] = model.InternalCoords[r];
-  }
-  w.D[2] = 1;
-  w.D[3] = 2;
-  w.B[3] = 1;
+  std::vector<int> rows(picks.atoms.begin() + 1, picks.atoms.begin() + 1 + picks.count);
+  if (!bondMode) rows.insert(rows.end(), moving.begin(), moving.end());
+  WorkChain w = LoadWorkChain(model, rows);
   auto coords = [&](int atom) -> TVector4& { return model.Coords[static_cast<std::size_t>(atom) + 3]; };
-  for (int p = 1; p <= picks.count; ++p)
-    w.W[static_cast<std::size_t>(p + 3)] = XyzOf(coords(picks.atoms[static_cast<std::size_t>(p)]));
-  int m = bondMode ? 5 : picks.count + 3;
-  if (!bondMode)
-    for (int atom : moving) w.W[static_cast<std::size_t>(++m)] = XyzOf(coords(atom));
+  const int m = static_cast<int>(rows.size()) + 3;
   WorkCartesianToInternal(w, m, picks.count);
   // A row whose dihedral is undefined (atoms in line) places its point only when its angle is
   // straight; the edited dihedral itself must be defined.
@@ -145,14 +160,7 @@ EditOutcome ApplyGeometryEdit(TMoleculeModel& model, MoleculeText& text, EditMod
     }
   if (bondMode) {
     // The group moves by the shift of the second atom.
-    const Point3 delta = Minus(XyzOf(coords(last)), w.W[5]);
-    for (int i = 1; i <= n; ++i)
-      if (model.BranchFlags[static_cast<std::size_t>(i)]) {
-        TVector4& c = coords(i);
-        c.x -= delta.x;
-        c.y -= delta.y;
-        c.z -= delta.z;
-      }
+    ShiftFlaggedAtoms(model, Minus(XyzOf(coords(last)), w.W[5]));
   } else {
     auto put = [&](int atom, Point3 p) {
       TVector4& c = coords(atom);
@@ -259,7 +267,7 @@ bool SetBondCode(MoleculeText& text, int a, int b, int code) {
   if (k == 0) return false;
   const std::size_t index = BondLineIndex(text.AtomCount(), k);
   std::string line(text.Line(index));
-  PutColumns(line, 8, Right3(code).substr(1));
+  PutColumns(line, 8 + text.BondAtoms(k).shift, Right3(code).substr(1));
   text.SetLine(index, line);
   return true;
 }
@@ -304,7 +312,7 @@ bool SetBondOpacity(MoleculeText& text, int a, int b, int value) {
   if (k == 0) return false;
   const std::size_t index = BondLineIndex(text.AtomCount(), k);
   std::string line(text.Line(index));
-  PutColumns(line, 13, Right3(std::min(value, 100)));
+  PutColumns(line, 13 + text.BondAtoms(k).shift, Right3(std::min(value, 100)));
   text.SetLine(index, line);
   return true;
 }

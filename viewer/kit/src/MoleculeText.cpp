@@ -87,8 +87,72 @@ void MoleculeText::SetLine(std::size_t index, std::string text) {
   lines_[index] = std::move(text);
 }
 
-int MoleculeText::AtomCount() const { return ReadIntField(Line(3), 1, 3); }
-int MoleculeText::BondCount() const { return ReadIntField(Line(3), 4, 6); }
+namespace {
+
+// A right-aligned number field: blanks, then digits without a leading zero (or a single 0). A
+// field wider than 3 is a number of exactly that many digits.
+bool NumberField(std::string_view f, int& value) {
+  std::size_t i = 0;
+  while (i < f.size() && f[i] == ' ') ++i;
+  if (i == f.size() || (f.size() > 3 && i > 0)) return false;
+  if (f[i] == '0' && i + 1 < f.size()) return false;
+  int v = 0;
+  for (std::size_t j = i; j < f.size(); ++j) {
+    if (f[j] < '0' || f[j] > '9') return false;
+    v = v * 10 + (f[j] - '0');
+  }
+  value = v;
+  return true;
+}
+
+// The two leading fields at widths w1 and w2, followed by a blank or the line's end.
+bool PairAt(std::string_view line, int w1, int w2, NumberPair& out) {
+  const auto a = static_cast<std::size_t>(w1), b = static_cast<std::size_t>(w2);
+  if (line.size() < a + b) return false;
+  if (line.size() > a + b && line[a + b] != ' ') return false;
+  NumberPair p;
+  if (!NumberField(line.substr(0, a), p.first) || !NumberField(line.substr(a, b), p.second))
+    return false;
+  p.shift = w1 + w2 - 6;
+  out = p;
+  return true;
+}
+
+}  // namespace
+
+std::vector<NumberPair> WidenedPairs(std::string_view line) {
+  std::vector<NumberPair> out;
+  NumberPair p;
+  if (PairAt(line, 3, 3, p)) return {p};
+  for (const auto& [w1, w2] : {std::pair{4, 3}, std::pair{3, 4}, std::pair{4, 4}})
+    if (PairAt(line, w1, w2, p)) out.push_back(p);
+  return out;
+}
+
+NumberPair MoleculeText::Counts() const {
+  const std::string_view line = Line(3);
+  const std::vector<NumberPair> pairs = WidenedPairs(line);
+  // Of two readings of a widened line, the one whose counts lead to "M  END".
+  for (const NumberPair& p : pairs)
+    if (pairs.size() == 1 ||
+        Line(static_cast<std::size_t>(p.first) + static_cast<std::size_t>(p.second) + 4)
+                .substr(0, 6) == "M  END")
+      return p;
+  return {ReadIntField(line, 1, 3), ReadIntField(line, 4, 6), 0};
+}
+
+int MoleculeText::AtomCount() const { return Counts().first; }
+int MoleculeText::BondCount() const { return Counts().second; }
+
+NumberPair MoleculeText::BondAtoms(int k) const {
+  const std::string_view line = BondLineOf(k);
+  const std::vector<NumberPair> pairs = WidenedPairs(line);
+  if (pairs.size() == 1) return pairs.front();
+  const int n = AtomCount();
+  for (const NumberPair& p : pairs)
+    if (p.first <= n && p.second <= n) return p;
+  return {ReadIntField(line, 1, 3), ReadIntField(line, 4, 6), 0};
+}
 bool MoleculeText::POrbitalDisplay() const { return ColumnChar(Line(3), 21) == '1'; }
 bool MoleculeText::SpxOrbitalDisplay() const { return ColumnChar(Line(3), 24) == '1'; }
 
@@ -125,6 +189,16 @@ int MoleculeText::SpxOrbitalParameter(int i) const { return IntOrZero(AtomLineOf
 
 void MoleculeText::SetAtomCoords(int i, double x, double y, double z, bool keepToEnd) {
   const std::size_t index = static_cast<std::size_t>(i) + 3;
+  // In place when the line holds its columns 1-30 and every field fits them.
+  if (index < lines_.size() && lines_[index].size() >= 30) {
+    char fields[30];
+    if (FormatCoordInto(fields, x) && FormatCoordInto(fields + 10, y) && FormatCoordInto(fields + 20, z)) {
+      std::string& line = lines_[index];
+      line.replace(0, 30, fields, 30);
+      if (!keepToEnd && line.size() > 70) line.resize(70);
+      return;
+    }
+  }
   const std::string old(Line(index));
   std::string rest = old.size() > 30 ? old.substr(30) : std::string();
   if (!keepToEnd && rest.size() > 40) rest.resize(40);
@@ -136,11 +210,14 @@ std::string_view MoleculeText::BondLineOf(int k) const {
 }
 
 BondRecord MoleculeText::Bond(int k) const {
-  const std::string_view l = BondLineOf(k);
-  return {ReadIntField(l, 1, 3), ReadIntField(l, 4, 6), ReadIntField(l, 7, 9)};
+  const NumberPair p = BondAtoms(k);
+  return {p.first, p.second, ReadIntField(BondLineOf(k), 7 + p.shift, 9 + p.shift)};
 }
 
-int MoleculeText::BondOpacity(int k) const { return IntOrZero(BondLineOf(k), 13, 15); }
+int MoleculeText::BondOpacity(int k) const {
+  const int shift = BondAtoms(k).shift;
+  return IntOrZero(BondLineOf(k), 13 + shift, 15 + shift);
+}
 
 std::size_t MoleculeText::EndLineIndex() const {
   return static_cast<std::size_t>(AtomCount()) + static_cast<std::size_t>(BondCount()) + 4;

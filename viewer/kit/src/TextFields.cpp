@@ -1,5 +1,6 @@
 #include "viewerkit/TextFields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -36,7 +37,66 @@ char ColumnChar(std::string_view line, int col) {
   return line[static_cast<std::size_t>(col - 1)];
 }
 
+namespace {
+
+// The digits of round(value * 10^4) right-aligned before `end`, unless the value lies near a tie
+// (where printf's exact rounding decides) or is too large; a value that rounds to zero has no
+// sign. Returns the first character written, or nullptr.
+char* FastCoord(char* end, double value) {
+  const double scaled = value * 1e4;
+  if (!(std::fabs(scaled) < 1e11)) return nullptr;
+  const double r = std::nearbyint(scaled);
+  if (!(std::fabs(std::fabs(scaled - r) - 0.5) > 1e-3)) return nullptr;
+  const long long k = std::llabs(static_cast<long long>(r));
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  auto pair = [&](char*& p, unsigned v) {
+    *--p = kPairs[2 * v + 1];
+    *--p = kPairs[2 * v];
+  };
+  char* p = end;
+  const auto frac = static_cast<unsigned>(k % 10000);
+  pair(p, frac % 100);
+  pair(p, frac / 100);
+  *--p = '.';
+  long long whole = k / 10000;
+  while (whole >= 100) {
+    pair(p, static_cast<unsigned>(whole % 100));
+    whole /= 100;
+  }
+  if (whole >= 10)
+    pair(p, static_cast<unsigned>(whole));
+  else
+    *--p = static_cast<char>('0' + whole);
+  if (r < 0) *--p = '-';
+  return p;
+}
+
+}  // namespace
+
+bool FormatCoordInto(char* out, double value) {
+  char buf[24];
+  char* end = buf + sizeof buf;
+  const char* p = FastCoord(end, value);
+  if (!p) {
+    const std::string s = FormatCoord(value);
+    if (s.size() != 10) return false;
+    std::copy(s.begin(), s.end(), out);
+    return true;
+  }
+  const auto len = end - p;
+  if (len > 10) return false;
+  std::fill(out, out + (10 - len), ' ');
+  std::copy(p, static_cast<const char*>(end), out + (10 - len));
+  return true;
+}
+
 std::string FormatCoord(double value) {
+  char fast[24];
+  char* end = fast + sizeof fast;
+  if (const char* p = FastCoord(end, value)) return PadLeft10(std::string_view(p, static_cast<std::size_t>(end - p)));
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.4f", value);
   std::string s(buf);

@@ -310,6 +310,63 @@ TEST(BondLines, CreateAndDelete) {
   EXPECT_EQ(full.BondCount(), 999);
 }
 
+// A merged set writes counts and atom numbers of 1000 or more in 4 characters; the fields after
+// them move right by the widening.
+struct WidenedCase {
+  int atoms;
+  int bonds;
+  std::vector<std::array<int, 2>> bondAtoms;
+};
+
+MoleculeText WidenedText(const WidenedCase& c) {
+  auto pad = [](int v) { return PadLeft(std::to_string(v), 3); };
+  std::vector<std::string> lines{"", HeaderLine(kStamp), ""};
+  lines.push_back(pad(c.atoms) + pad(c.bonds) + kCountsTail);
+  for (int i = 1; i <= c.atoms; ++i) lines.push_back(AtomLine(i, 0, 0, "C"));
+  for (const auto& b : c.bondAtoms) lines.push_back(pad(b[0]) + pad(b[1]) + "  1  0 40  0  0");
+  lines.push_back("M  END");
+  return MoleculeText(std::move(lines));
+}
+
+TEST(BondLines, WidenedCountsAndAtomNumbers) {
+  const WidenedCase cases[] = {
+      {1200, 2, {{1, 2}, {1199, 1200}}},       // atom count widened, bond count not
+      {999, 1200, {}},                         // bond count widened: 7 characters read two ways
+      {1200, 1001, {}},                        // both widened
+      {1000, 1, {{1000, 999}}},                // first atom number widened
+      {1000, 1, {{5, 1000}}},                  // second atom number widened
+  };
+  for (const WidenedCase& c : cases) {
+    // Many bonds: 2-3 repeated, the last one joining atom 1 to the last atom.
+    WidenedCase filled = c;
+    if (filled.bondAtoms.empty()) {
+      filled.bondAtoms.assign(static_cast<std::size_t>(c.bonds - 1), {2, 3});
+      filled.bondAtoms.push_back({1, c.atoms});
+    }
+    MoleculeText t = WidenedText(filled);
+    SCOPED_TRACE(std::string(t.Line(3)));
+    EXPECT_EQ(t.AtomCount(), c.atoms);
+    EXPECT_EQ(t.BondCount(), c.bonds);
+    EXPECT_EQ(t.Line(t.EndLineIndex()), "M  END");
+    const auto [a, b] = filled.bondAtoms.back();
+    const int k = c.bonds;
+    EXPECT_EQ(t.BondLineOf(k), t.Line(static_cast<std::size_t>(c.atoms + k + 3)));
+    EXPECT_EQ(FindBondLine(t, b, a), k);
+    const BondRecord r = t.Bond(k);
+    EXPECT_EQ(r.first, a);
+    EXPECT_EQ(r.second, b);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(t.BondOpacity(k), 40);
+    ASSERT_TRUE(SetBondCode(t, a, b, 12));
+    EXPECT_EQ(t.Bond(k).code, 12);
+    EXPECT_EQ(t.BondOpacity(k), 40);
+  }
+  // Standard columns read as before, a full 3 + 3 field included.
+  MoleculeText plain = WidenedText({1000, 1, {{100, 999}}});
+  EXPECT_EQ(plain.Bond(1).first, 100);
+  EXPECT_EQ(plain.Bond(1).second, 999);
+}
+
 TEST(BondLines, CodesAndTheBondMatrix) {
   Built b = BuildText(SixAtoms());
   ASSERT_TRUE(b.ok);

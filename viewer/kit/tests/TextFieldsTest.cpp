@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "platform/Errors.h"
 #include "viewerkit/TextFields.h"
 
@@ -28,6 +33,34 @@ TEST(FormatCoord, FourDecimalsRightAligned) {
   EXPECT_EQ(FormatCoord(0), "    0.0000");
   EXPECT_EQ(FormatCoord(123456.5), "123456.5000");
   EXPECT_EQ(FormatCoord(-0.00001), "    0.0000");
+}
+
+// Printf's digits for every value: near ties (x.xxxx5), large, tiny and negative ones, and a
+// sweep of values as coordinates hold them.
+TEST(FormatCoord, AsPrintfWrites) {
+  auto printf4 = [](double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    std::string s(buf);
+    if (s == "-0.0000") s = "0.0000";
+    return PadLeft10(s);
+  };
+  std::vector<double> values = {0.00005, -0.00005, 1.23455, 2.00015, 0.12345, -7.99995, 4999.99995, 1e9 + 0.3,
+                                -1e-300, 0.5e-4, 3.0, -2.5};
+  std::uint64_t seed = 12345;
+  for (int k = 0; k < 200000; ++k) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    values.push_back((static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5) * (k % 3 == 0 ? 20 : 10000));
+  }
+  for (double v : values) {
+    const std::string expected = printf4(v);
+    ASSERT_EQ(FormatCoord(v), expected) << v;
+    char into[10];
+    ASSERT_EQ(FormatCoordInto(into, v), expected.size() == 10) << v;
+    if (expected.size() == 10) {
+      ASSERT_EQ(std::string(into, 10), expected) << v;
+    }
+  }
 }
 
 TEST(ReadFields, BlanksRemovedThenConverted) {

@@ -1,14 +1,18 @@
 #include "viewerscene/Scene.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "platform/Errors.h"
+#include "viewerkit/Geometry.h"
 
 namespace zx {
 
@@ -21,8 +25,19 @@ constexpr double kDeg = 180.0 / std::numbers::pi;
 enum Op : std::int32_t {
   kColour3b, kColour4f, kColour4b, kTranslate, kRotate, kScale, kPush, kPop, kCallList,
   kEnable, kDisable, kBindTexture, kDepthMask, kBlendFunc, kPolygonMode, kLineWidth, kNormal,
-  kVertex, kBegin, kEnd, kCone, kCullOn, kCullOff, kMarkOn, kMarkOff
+  kVertex, kBegin, kEnd, kCone, kCullOn, kCullOff, kMarkOn, kMarkOff, kSphereFront,
+  kLineStipple
 };
+
+// A face is left out only when it turns away from the eye by more than this (the cosine of
+// the angle between its normal and the view ray), widened for faces a few pixels across so that
+// rounding to the raster's sub-pixel grid cannot turn one towards the eye.
+constexpr double kCertainlyAway = 0.01;
+constexpr double kSubPixel = 1.0 / 128;  // twice the raster's vertex rounding, pixels
+// Runs of the plain spheres' strips (each row and fan at most two: the rim is a circle) and
+// the fans' indices, for the finest level of 80 x 60.
+constexpr int kMaxRuns = 2 * 60;
+constexpr std::size_t kMaxFanIndices = 2 * (80 + 3);
 
 // The rotations that turn the local z axis onto a direction.
 struct AlignAngles {
@@ -56,6 +71,19 @@ AlignAngles AlignmentOf(double dx, double dy, double dz) {
   return a;
 }
 
+// The point that a model-view matrix (column-major, affine) takes to the eye.
+std::array<double, 3> EyeOf(const std::array<double, 16>& m) {
+  // Solve A e = -t for the upper 3 x 3 block A and the translation t.
+  const double a = m[0], b = m[4], c = m[8], d = m[1], e = m[5], f = m[9], g = m[2], h = m[6],
+               i = m[10];
+  const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+  if (!(std::fabs(det) > 0)) return {0, 0, 0};
+  const double t0 = -m[12], t1 = -m[13], t2 = -m[14];
+  return {((e * i - f * h) * t0 - (b * i - c * h) * t1 + (b * f - c * e) * t2) / det,
+          (-(d * i - f * g) * t0 + (a * i - c * g) * t1 - (a * f - c * d) * t2) / det,
+          ((d * h - e * g) * t0 - (a * h - b * g) * t1 + (a * e - b * d) * t2) / det};
+}
+
 void Light(GLenum light, const GLfloat (&ambient)[4], const GLfloat (&diffuse)[4],
            const GLfloat (&specular)[4], const GLfloat (&position)[4]) {
   glLightfv(light, GL_AMBIENT, ambient);
@@ -66,6 +94,32 @@ void Light(GLenum light, const GLfloat (&ambient)[4], const GLfloat (&diffuse)[4
 
 
 }  // namespace
+
+SceneRenderer::FacePlane SceneRenderer::PlaneOf(const std::array<float, 3>& a,
+                                                const std::array<float, 3>& b,
+                                                const std::array<float, 3>& c) {
+  const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+  const double w[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+  double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+  const double twiceArea = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  FacePlane p;
+  // A triangle of no area is never left out.
+  if (!(twiceArea > 0)) {
+    p.d = -std::numeric_limits<double>::infinity();
+    return p;
+  }
+  for (double& x : n) x /= twiceArea;
+  p.nx = n[0];
+  p.ny = n[1];
+  p.nz = n[2];
+  p.d = n[0] * a[0] + n[1] * a[1] + n[2] * a[2];
+  const auto length = [](const std::array<float, 3>& p0, const std::array<float, 3>& p1) {
+    const double x = double(p1[0]) - p0[0], y = double(p1[1]) - p0[1], z = double(p1[2]) - p0[2];
+    return std::sqrt(x * x + y * y + z * z);
+  };
+  p.spread = (length(a, b) + length(b, c) + length(c, a)) / (twiceArea / 2);
+  return p;
+}
 
 std::vector<MeshStrip> CollarMesh(int slices, int stacks) {
   slices = std::max(slices, 3);
@@ -108,6 +162,65 @@ std::vector<MeshStrip> CollarMesh(int slices, int stacks) {
   return mesh;
 }
 
+std::vector<MeshStrip> SphereMesh(int slices, int stacks) {
+  slices = std::max(slices, 3);
+  stacks = std::clamp(stacks, 2, slices - 1);
+  const auto n = static_cast<std::size_t>(slices), m = static_cast<std::size_t>(stacks);
+  // Angles as floats, their sines and cosines as double rounded to float; the vertex values
+  // are float products.
+  std::vector<float> sinA(n + 1), cosA(n + 1), sinB(m + 1), cosB(m + 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto angle = static_cast<float>(2 * std::numbers::pi * static_cast<double>(i) / slices);
+    sinA[i] = static_cast<float>(std::sin(angle));
+    cosA[i] = static_cast<float>(std::cos(angle));
+  }
+  for (std::size_t j = 0; j <= m; ++j) {
+    const auto angle = static_cast<float>(std::numbers::pi * static_cast<double>(j) / stacks);
+    sinB[j] = static_cast<float>(std::sin(angle));
+    cosB[j] = static_cast<float>(std::cos(angle));
+  }
+  // The radii of the rows come to a point at the poles; the normals keep the plain sines.
+  std::vector<float> rowRadius = sinB;
+  rowRadius[0] = rowRadius[m] = 0;
+  // The normal given before the -z fan takes the slice tables at the index of the stack count.
+  const std::array<float, 3> lowPole{sinA[m] * sinB[m], cosA[m] * sinB[m], cosB[m]};
+  sinA[n] = sinA[0];
+  cosA[n] = cosA[0];
+  const auto normal = [&](std::size_t i, std::size_t j) {
+    return std::array<float, 3>{sinA[i] * sinB[j], cosA[i] * sinB[j], cosB[j]};
+  };
+  const auto vertex = [&](std::size_t i, std::size_t j) {
+    return std::array<float, 3>{rowRadius[j] * sinA[i], rowRadius[j] * cosA[i], cosB[j]};
+  };
+  std::vector<MeshStrip> mesh;
+  MeshStrip& top = mesh.emplace_back();
+  top.mode = MeshStrip::kTriangleFan;
+  top.normals.push_back(normal(0, 0));
+  top.vertices.push_back({0, 0, 1});
+  for (std::size_t k = 0; k <= n; ++k) {
+    top.normals.push_back(normal(n - k, 1));
+    top.vertices.push_back(vertex(n - k, 1));
+  }
+  MeshStrip& low = mesh.emplace_back();
+  low.mode = MeshStrip::kTriangleFan;
+  low.normals.push_back(lowPole);
+  low.vertices.push_back({0, 0, -1});
+  for (std::size_t i = 0; i <= n; ++i) {
+    low.normals.push_back(normal(i, m - 1));
+    low.vertices.push_back(vertex(i, m - 1));
+  }
+  for (std::size_t j = 1; j + 1 < m; ++j) {
+    MeshStrip& strip = mesh.emplace_back();
+    for (std::size_t i = 0; i <= n; ++i) {
+      strip.normals.push_back(normal(i, j + 1));
+      strip.vertices.push_back(vertex(i, j + 1));
+      strip.normals.push_back(normal(i, j));
+      strip.vertices.push_back(vertex(i, j));
+    }
+  }
+  return mesh;
+}
+
 std::vector<SceneAtom> SceneAtomsFromText(const kit::MoleculeText& text,
                                           const kit::ElementTable& table) {
   const int n = text.AtomCount();
@@ -141,12 +254,19 @@ AlignZ::~AlignZ() {
   if (flipZ_) glRotated(-180, 1, 0, 0);
 }
 
+float MovieBondAlpha(double d) {
+  if (d < 1.5) return 1;
+  const double e = d - 1.7;
+  return static_cast<float>(0.5 / (e * e * e * e + 0.5));
+}
+
 SceneRenderer::~SceneRenderer() { ReleaseGL(); }
 
 void SceneRenderer::Emit(std::int32_t op, double a, double b, double c, double d,
                          std::uint32_t n) {
   // Culling stays on from one closed mesh to the next and goes off before anything else draws.
-  if (culling_ && !closed_ && (op == kCallList || op == kBegin || op == kCone)) {
+  if (culling_ && !closed_ &&
+      (op == kCallList || op == kBegin || op == kCone || op == kSphereFront)) {
     culling_ = false;
     Emit(kCullOff);
   }
@@ -191,6 +311,8 @@ void SceneRenderer::Execute(const Command& c) const {
     case kCullOff: glDisable(GL_CULL_FACE); break;
     case kMarkOn: glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE); break;
     case kMarkOff: glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE); break;
+    case kSphereFront: DrawSphereFront(c.n, c.a, c.b, c.c, c.d); break;
+    case kLineStipple: glLineStipple(static_cast<GLint>(c.a), static_cast<GLushort>(c.b)); break;
     default: break;
   }
 }
@@ -218,15 +340,22 @@ void SceneRenderer::DeleteSceneLists() {
 }
 
 void SceneRenderer::DrawRecorded() {
-  if (sceneList_ && recorded_.size() == listed_.size() &&
-      (recorded_.empty() ||
-       std::memcmp(recorded_.data(), listed_.data(), recorded_.size() * sizeof(Command)) == 0)) {
+  const bool same = recorded_.size() == listed_.size() &&
+                    (recorded_.empty() || std::memcmp(recorded_.data(), listed_.data(),
+                                                      recorded_.size() * sizeof(Command)) == 0);
+  if (same && sceneList_) {
     glCallList(sceneList_);
     return;
   }
-  // A new list is drawn as it is compiled.
-  DeleteSceneLists();
-  listed_.swap(recorded_);
+  if (!same) {
+    // Calls that change from frame to frame (a turning view) are not worth a list: they are
+    // issued as they are, and kept to compare with the next frame.
+    DeleteSceneLists();
+    listed_.swap(recorded_);
+    for (const Command& c : listed_) Execute(c);
+    return;
+  }
+  // The second frame alike: a new list, drawn as it is compiled.
   sceneList_ = glGenLists(1);
   glNewList(sceneList_, GL_COMPILE_AND_EXECUTE);
   for (const Command& c : listed_) Execute(c);
@@ -251,6 +380,10 @@ void SceneRenderer::ReleaseGL() {
   if (lists_) {
     glDeleteLists(lists_, kShapeCount * kLevels);
     lists_ = 0;
+  }
+  if (sphereBuffer_) {
+    glDeleteBuffers(1, &sphereBuffer_);
+    sphereBuffer_ = 0;
   }
   DeleteSceneLists();
   labelGeneration_ = -1;
@@ -282,15 +415,92 @@ void SceneRenderer::EndClosed() {
   closed_ = false;
 }
 
-void SceneRenderer::Sphere(Shape shape, double radius) {
+void SceneRenderer::Sphere(Shape shape, double radius, const std::array<double, 3>* centre) {
   // A negative size would turn the faces inside out.
   const bool closed = radius > 0;
   if (closed) BeginClosed();
   Emit(kPush);
   Emit(kScale, radius, radius, radius);
-  Emit(kCallList, 0, 0, 0, 0, lists_ + shape * kLevels + Level(radius));
+  const unsigned level = Level(radius);
+  const unsigned index = shape * kLevels + level;
+  // The eye in the sphere's own units; from inside or close by, the faces go to GL whole.
+  std::array<double, 3> eye{};
+  bool skipAway = centre && closed_ && culling_ && !markBackFaces_ &&
+                  index < sphereFaces_.size() && !sphereFaces_[index].strips.empty();
+  if (skipAway) {
+    for (std::size_t k = 0; k < 3; ++k) eye[k] = (eye_[k] - (*centre)[k]) / radius;
+    skipAway = eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2] > 4;
+  }
+  if (skipAway)
+    Emit(kSphereFront, eye[0], eye[1], eye[2], radius * pixelsPerUnit_ / std::max(depth_, 1e-6),
+         index);
+  else
+    Emit(kCallList, 0, 0, 0, 0, lists_ + index);
   Emit(kPop);
   if (closed) EndClosed();
+}
+
+void SceneRenderer::DrawSphereFront(std::uint32_t index, double ex, double ey, double ez,
+                                    double pixels) const {
+  const SphereFaces& sphere = sphereFaces_[index];
+  // n . (eye - corner) < -margin |eye - corner|, with |eye - corner| at most |eye| + 1.
+  const double reach = std::sqrt(ex * ex + ey * ey + ez * ez) + 1;
+  const double thin = 3 * kSubPixel / std::max(pixels, 1e-6);
+  const auto away = [&](const FacePlane& p) {
+    return p.nx * ex + p.ny * ey + p.nz * ez - p.d < -(kCertainlyAway + thin * p.spread) * reach;
+  };
+  // The faces that remain, as runs of the strips: quad runs straight from the buffer, fan runs
+  // through indices (the centre and a piece of the rim).
+  GLint firsts[kMaxRuns];
+  GLsizei counts[kMaxRuns], fanCounts[kMaxRuns];
+  GLuint fanIndices[kMaxFanIndices];
+  const void* fanStarts[kMaxRuns];
+  int quadRuns = 0, fanRuns = 0;
+  std::size_t fanUsed = 0;
+  for (std::size_t s = 0; s < sphere.strips.size(); ++s) {
+    const MeshStrip& strip = sphere.strips[s];
+    const std::vector<FacePlane>& planes = sphere.planes[s];
+    const bool quads = strip.mode == MeshStrip::kQuadStrip;
+    const std::size_t faces = quads ? planes.size() / 2 : planes.size();
+    const auto faceAway = [&](std::size_t f) {
+      return quads ? away(planes[2 * f]) && away(planes[2 * f + 1]) : away(planes[f]);
+    };
+    const auto base = static_cast<GLuint>(sphere.first[s]);
+    for (std::size_t f = 0; f < faces;) {
+      if (faceAway(f)) {
+        ++f;
+        continue;
+      }
+      std::size_t last = f;
+      while (last + 1 < faces && !faceAway(last + 1)) ++last;
+      // Faces f..last: a strip's vertices 2f..2 last + 3, a fan's centre and rim f..last + 1.
+      if (quads) {
+        firsts[quadRuns] = static_cast<GLint>(base + 2 * f);
+        counts[quadRuns++] = static_cast<GLsizei>(2 * (last - f) + 4);
+      } else {
+        fanStarts[fanRuns] = fanIndices + fanUsed;
+        fanCounts[fanRuns++] = static_cast<GLsizei>(last - f + 3);
+        fanIndices[fanUsed++] = base;
+        for (std::size_t v = f + 1; v <= last + 2; ++v)
+          fanIndices[fanUsed++] = base + static_cast<GLuint>(v);
+      }
+      f = last + 1;
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, sphereBuffer_);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glNormalPointer(GL_FLOAT, 6 * sizeof(GLfloat), nullptr);
+  glVertexPointer(3, GL_FLOAT, 6 * sizeof(GLfloat),
+                  reinterpret_cast<const void*>(3 * sizeof(GLfloat)));
+  if (fanRuns > 0)
+    glMultiDrawElements(GL_TRIANGLE_FAN, fanCounts, GL_UNSIGNED_INT, fanStarts, fanRuns);
+  if (quadRuns > 0) glMultiDrawArrays(GL_QUAD_STRIP, firsts, counts, quadRuns);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  // The current normal as the whole sphere leaves it.
+  glNormal3fv(sphere.strips.back().normals.back().data());
 }
 
 void SceneRenderer::Cylinder(double radius, double length) {
@@ -312,6 +522,7 @@ void SceneRenderer::EnsureObjects() {
   }
   if (!lists_) {
     lists_ = glGenLists(kShapeCount * kLevels);
+    sphereFaces_.assign(kShapeCount * kLevels, {});
     // Segments of every level: slices and stacks.
     constexpr int sphere80[kLevels][2] = {{80, 60}, {40, 30}, {20, 15}, {12, 9}};
     constexpr int sphere60[kLevels][2] = {{60, 40}, {40, 27}, {20, 14}, {12, 8}};
@@ -329,6 +540,27 @@ void SceneRenderer::EnsureObjects() {
       glNewList(lists_ + kCylinder * kLevels + level, GL_COMPILE);
       gluCylinder(solid_, 1, 1, 1, cylinder[level][0], cylinder[level][1]);
       glEndList();
+      for (const Shape shape : {kSphere80, kSphere60}) {
+        const int(&segments)[kLevels][2] = shape == kSphere80 ? sphere80 : sphere60;
+        SphereFaces& faces = sphereFaces_[shape * kLevels + level];
+        faces.strips = SphereMesh(segments[level][0], segments[level][1]);
+        faces.planes.clear();
+        for (const MeshStrip& strip : faces.strips) {
+          std::vector<FacePlane>& planes = faces.planes.emplace_back();
+          const auto& v = strip.vertices;
+          const auto add = [&](std::size_t a, std::size_t b, std::size_t c) {
+            planes.push_back(PlaneOf(v[a], v[b], v[c]));
+          };
+          if (strip.mode == MeshStrip::kQuadStrip) {
+            for (std::size_t k = 0; k + 3 < v.size(); k += 2) {
+              add(k, k + 1, k + 3);
+              add(k, k + 3, k + 2);
+            }
+          } else {
+            for (std::size_t k = 1; k + 1 < v.size(); ++k) add(0, k, k + 1);
+          }
+        }
+      }
       glNewList(lists_ + kCollar * kLevels + level, GL_COMPILE);
       for (const MeshStrip& strip : CollarMesh(cylinder[level][0], cylinder[level][1])) {
         glBegin(strip.mode == MeshStrip::kQuadStrip ? GL_QUAD_STRIP : GL_TRIANGLE_FAN);
@@ -340,6 +572,23 @@ void SceneRenderer::EnsureObjects() {
       }
       glEndList();
     }
+    // All plain spheres in one buffer, normal and vertex of each vertex side by side.
+    std::vector<GLfloat> data;
+    for (SphereFaces& faces : sphereFaces_) {
+      faces.first.clear();
+      for (const MeshStrip& strip : faces.strips) {
+        faces.first.push_back(static_cast<int>(data.size() / 6));
+        for (std::size_t k = 0; k < strip.vertices.size(); ++k) {
+          data.insert(data.end(), strip.normals[k].begin(), strip.normals[k].end());
+          data.insert(data.end(), strip.vertices[k].begin(), strip.vertices[k].end());
+        }
+      }
+    }
+    glGenBuffers(1, &sphereBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, sphereBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(GLfloat)),
+                 data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
   }
 }
 
@@ -351,6 +600,7 @@ void SceneRenderer::InitGLContext(const TViewState& view, int width, int height)
       *q = nullptr;
     }
   lists_ = 0;
+  sphereBuffer_ = 0;
   sceneList_ = 0;
   listed_.clear();
   sceneListBuilds_ = 0;
@@ -473,6 +723,7 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
                                      : ModelViewMatrix(v);
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixd(modelView_.data());
+  eye_ = EyeOf(modelView_);
   if (!draw) return {};
 
   EnsureObjects();
@@ -507,10 +758,18 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   try {
     const int n = (in.text && in.atoms) ? std::min<int>(in.atomCount, static_cast<int>(in.atoms->size()) - 1) : 0;
     std::vector<std::array<double, 3>> pos(static_cast<std::size_t>(std::max(n, 0)) + 1);
+    const bool given = in.atomPositions && static_cast<int>(in.atomPositions->size()) > n;
     for (int i = 1; i <= n; ++i) {
-      const kit::AtomXyz c = in.text->AtomCoords(i);
-      pos[static_cast<std::size_t>(i)] = ScenePoint(v, c.x, c.y, c.z);
+      const auto k = static_cast<std::size_t>(i);
+      if (given) {
+        const auto& c = (*in.atomPositions)[k];
+        pos[k] = ScenePoint(v, c[0], c[1], c[2]);
+      } else {
+        const kit::AtomXyz c = in.text->AtomCoords(i);
+        pos[k] = ScenePoint(v, c.x, c.y, c.z);
+      }
     }
+    if (in.stippledAxes) DrawStippledAxes();
     SceneInput bounded = in;
     bounded.atomCount = n;
     DrawAtoms(bounded, pos);
@@ -595,11 +854,26 @@ void SceneRenderer::DrawAtoms(const SceneInput& in, const std::vector<std::array
         Emit(kDisable, 0, 0, 0, 0, GL_TEXTURE_GEN_T);
         Emit(kDisable, 0, 0, 0, 0, GL_TEXTURE_2D);
       } else {
-        Sphere(kSphere80, r);
+        Sphere(in.atomSpheres60 ? kSphere60 : kSphere80, r, &p);
       }
     }
     Emit(kTranslate, -p[0], -p[1], -p[2]);
   }
+}
+
+void SceneRenderer::DrawStippledAxes() {
+  Emit(kEnable, 0, 0, 0, 0, GL_LINE_STIPPLE);
+  Emit(kLineStipple, 1, 3);
+  Emit(kLineWidth, 2);
+  constexpr int kAxes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (const auto& a : kAxes) {
+    Colour(100 * a[0], 100 * a[1], 100 * a[2]);
+    Emit(kBegin, 0, 0, 0, 0, GL_LINES);
+    Emit(kVertex, 0, 0, 0);
+    Emit(kVertex, a[0], a[1], a[2]);
+    Emit(kEnd);
+  }
+  Emit(kDisable, 0, 0, 0, 0, GL_LINE_STIPPLE);
 }
 
 void SceneRenderer::DrawRingTorus(float ringRadius, float tubeRadius,
@@ -757,7 +1031,8 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
       if ((a1.marked && a2.marked) || pair) h1.rgb = h2.rgb = highlight;
     }
     if (blended) {
-      const float alpha = static_cast<float>(text.BondOpacity(k)) / 100;
+      const float alpha = in.frame.movieBonds ? MovieBondAlpha(kit::AtomDistance(text, bond.first, bond.second))
+                                              : static_cast<float>(text.BondOpacity(k)) / 100;
       h1.translucent = h2.translucent = true;
       h1.alpha = h2.alpha = alpha;
     }
@@ -786,7 +1061,8 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
           if (halvesTranslucent) EndTranslucent();
         }
         // One decoration, translucent or opaque.
-        auto decorate = [&](bool translucent, auto&& draw) {
+        auto decorate = [&](bool translucentPiece, auto&& draw) {
+          const bool translucent = translucentPiece && !in.frame.movieBonds;
           if (translucent) BeginTranslucent();
           draw(translucent ? h1 : o1, translucent ? h2 : o2);
           if (translucent) EndTranslucent();

@@ -218,6 +218,9 @@ class SymmetryAnalysis {
   std::vector<kit::TVector4> pos_;
   std::vector<int> element_;
   std::vector<double> slack_;
+  // The element lists were turned with the atoms by the spherical-top alignment and are not
+  // the fixed sets of a cubic frame: the handedness correction reflects them too.
+  bool listsTurned_ = false;
   Scratch scratch_;
   TNormalList normals_;
   // Grid of the working positions for the composed test.

@@ -72,6 +72,16 @@ void CrossProduct(const double u[3], const double v[3], double& x, double& y, do
 // The vector AddUniqueOrientation compares: (0, 0, 1) turned by Rz(-Z) Ry(-Y) Rx(-X).
 kit::TVector4 AxisDirection(const TOrientation& o);
 
+// The unit direction of an axis entry (a, b, c): the one that Rx(-a) then Ry(b) turns onto z.
+kit::TVector4 ElementAxis(const TOrientation& o);
+// The entry of an element after the atoms were turned by m (row vectors, no shift). An axis
+// keeps the angle of its operation; a plane gets the frame (Rx(X), Ry(Y), Rz(Z) as drawn) of
+// its old frame turned with the atoms.
+TOrientation TurnedAxis(const TOrientation& o, const kit::TMatrix4& m);
+TOrientation TurnedPlane(const TOrientation& o, const kit::TMatrix4& m);
+// Every listed axis and plane of the counts turned by m.
+void TurnElements(TSymmetryElements& e, const kit::TMatrix4& m);
+
 // Appends (X, Y, Z) unless its axis direction equals a stored one, in either sense, within
 // `tolerance` in every component.
 void AddUniqueOrientation(int& count, TOrientationList& list, double x, double y, double z,

@@ -28,7 +28,10 @@ class SymmetryDrawing {
   SymmetryDrawing& operator=(const SymmetryDrawing&) = delete;
 
   // single: entry `number` of the list alone; else entries 1..number. L is the half-length.
-  void DrawSymmetryAxes(bool single, int number, const TOrientationList& list, float L);
+  // The rods have `slices` segments around and, for a single axis, as many stacks (50 for a
+  // whole list).
+  void DrawSymmetryAxes(bool single, int number, const TOrientationList& list, float L,
+                        int slices = 40);
   void DrawSymmetryPlanes(bool single, int number, const TOrientationList& list, float L,
                           float scale, bool diskPlanes);
   // A line from the origin to every atom of the frame snapshot ([1..n]) times 1.5 x scale.
@@ -57,6 +60,9 @@ struct SymmetryOverlayInput {
   float L = 0;      // the element half-length
   float scale = 1;  // the view scale
   const std::vector<kit::Point3>* frame = nullptr;
+  int axisSlices = 40;  // the segments of the axis rods
+  // An "oo" row draws its whole list whatever its index says.
+  bool infiniteRowsWhole = false;
 };
 
 // What the scene draws in symmetry mode: while animating only the rod along z, otherwise row

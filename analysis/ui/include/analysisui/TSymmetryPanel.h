@@ -11,6 +11,7 @@
 
 #include "analysiscore/SymmetryAnalysis.h"
 #include "analysisscene/SymmetryDrawing.h"
+#include "analysisui/TSymmetryRows.h"
 #include "viewerscene/ViewState.h"
 
 class QCheckBox;
@@ -59,12 +60,12 @@ class TSymmetryPanel : public QObject {
   const SymmetryAnalysis& Analysis() const { return *analysis_; }
 
   // Row r (1..15): the label(s), count edit, draw box and index spin edit (rows 8, 9 none).
-  QLabel* RowLabel(int row) const { return rowLabel_[static_cast<std::size_t>(row)]; }
-  QLabel* RowSuffix(int row) const { return rowSuffix_[static_cast<std::size_t>(row)]; }
-  QLineEdit* CountEdit(int row) const { return edit_[static_cast<std::size_t>(row)]; }
-  QCheckBox* DrawBox(int row) const { return check_[static_cast<std::size_t>(row)]; }
-  QSpinBox* IndexSpin(int row) const { return spin_[static_cast<std::size_t>(row)]; }
-  std::array<QLabel*, 4> NameLabels() const { return {Label41, Label42, Label43, Label44}; }
+  QLabel* RowLabel(int row) const { return rows_->RowLabel(row); }
+  QLabel* RowSuffix(int row) const { return rows_->RowSuffix(row); }
+  QLineEdit* CountEdit(int row) const { return rows_->CountEdit(row); }
+  QCheckBox* DrawBox(int row) const { return rows_->DrawBox(row); }
+  QSpinBox* IndexSpin(int row) const { return rows_->IndexSpin(row); }
+  std::array<QLabel*, 4> NameLabels() const { return rows_->NameLabels(); }
 
   // ---- element display and operation animation
   // What the rows ask the scene to draw now.
@@ -114,10 +115,7 @@ class TSymmetryPanel : public QObject {
   bool animating_ = false;
   int step_ = 0, degreesPerPause_ = 0;
   SymmetryDrawing drawing_;
-  std::array<QLabel*, 16> rowLabel_{}, rowSuffix_{};
-  std::array<QLineEdit*, 16> edit_{};
-  std::array<QCheckBox*, 16> check_{};
-  std::array<QSpinBox*, 16> spin_{};
+  std::unique_ptr<TSymmetryRows> rows_;
 };
 
 }  // namespace zx::analysis

@@ -64,6 +64,9 @@ struct TypedEditOutcome {
 
 inline constexpr const char* kOutOfMoleculeText = "Out of the selected molecule ";
 
+// The picks of an edit mode: 1 atom, 2 bond, 3 angle, 4 dihedral and improper, 0 none.
+int AtomsWanted(kit::EditMode mode);
+
 class MoleculeSet {
  public:
   // The element table in the Unchanged form (element Z on line Z - 1).

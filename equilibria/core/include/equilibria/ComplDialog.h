@@ -17,6 +17,28 @@ namespace zx::equil {
 
 using TSquareMatrix = std::vector<std::vector<double>>;
 
+// The Cholesky factor L L' of a mostly-zero symmetric matrix (a fit's Hessian: an
+// absorptivity meets only its own wavelength and the constants), formed over the nonzero
+// elements only; its storage is kept for the next matrix of the same order.
+class TCholeskyFactor {
+ public:
+  // Factorise rows and columns 1..m of a (its upper triangle is read); false when a is not
+  // positive definite.
+  bool Factor(const TSquareMatrix& a, int m);
+  // x [1..m] := the inverse of the factorised matrix times b [1..m]; x may be b.
+  void Solve(const std::vector<double>& b, std::vector<double>& x) const;
+
+ private:
+  double& L(std::size_t i, std::size_t j) { return l_[i * (n_ + 1) + j]; }
+  double L(std::size_t i, std::size_t j) const { return l_[i * (n_ + 1) + j]; }
+  std::size_t n_ = 0;
+  std::vector<double> l_;  // (n + 1) x (n + 1) by rows; only the listed elements are not 0
+  std::vector<std::vector<std::size_t>> rowNz_;  // the columns k < i of row i that are not 0
+  std::vector<std::vector<std::size_t>> colNz_;  // the rows i > k of column k that are not 0
+  std::vector<std::size_t> rows_;                // scratch: the rows a column may reach
+  std::vector<char> seen_;
+};
+
 // Replace rows and columns 1..m of a by their inverse; failed is set (and a left as it was
 // handed in) when the matrix is not positive definite, or has no pivot above 1e-8.
 void InvertCholesky(TSquareMatrix& a, int m, bool& failed);
@@ -102,6 +124,7 @@ class TComplDialog : public IFitDialog {
   std::string Label13;
 
  private:
+  TCholeskyFactor StepFactor;  // the damped Hessian of a LevMar iteration
   TObjectiveSettings Settings() const;
   void SaveBestConc();
   void RestoreBestConc();

@@ -1,7 +1,7 @@
 #pragma once
 // The one objective of the fitting dialog: the parameters into absorptivities and constants,
-// the species concentrations by the model's mass balances (a fixed number of passes from the
-// concentrations the previous evaluation left, no convergence test), the predicted absorbances
+// the species concentrations by the model's mass balances (passes from the concentrations the
+// previous evaluation left, until they settle), the predicted absorbances
 // and the sum of squared residuals. EvaluateModelM (the epsM window) also fits the free
 // metal's absorptivities. Nothing is allocated per evaluation.
 //

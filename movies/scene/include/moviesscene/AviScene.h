@@ -4,6 +4,7 @@
 // GLU only; the caller makes the target context current.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "analysiscore/Orbitals.h"
 #include "viewerkit/MoleculeModel.h"
@@ -40,6 +41,12 @@ struct AviTarget {
   int width = 1, height = 1;  // the window's pixels, or the frame bitmap's
   bool frame = false;         // an off-screen frame: viewport (-10, 0, W, H)
 };
+
+// The scene input of RenderAviScene without its orbital surface; atoms and rings hold what it
+// points to.
+SceneInput AviSceneInput(const AviSceneState& state, const kit::TMoleculeModel& model, const kit::MoleculeText& text,
+                         const SceneLabels* labels, bool shiftX, const AviTarget& target, std::vector<SceneAtom>& atoms,
+                         std::vector<SceneRing>& rings);
 
 // RenderAviScene on the current context: the model's atoms (hydrogens as the switch says, labels
 // from `labels`), bonds in the AVI look, the aromatic circles and, when ready, the orbital surface

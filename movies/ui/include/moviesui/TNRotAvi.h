@@ -31,6 +31,8 @@ class TGLView;
 
 namespace zx::movies {
 
+struct AviFrameTarget;
+
 inline constexpr const char* kRotAviCaption = "Rotation AVI creator";
 inline constexpr int kRotAviHelpContext = 5100;
 
@@ -144,8 +146,7 @@ class TNRotAvi : public QDialog {
   TGLView* glView_ = nullptr;
   SceneRenderer renderer_;
   // The off-screen target and its renderer, one a run.
-  struct FrameTarget;
-  std::unique_ptr<FrameTarget> frame_;
+  std::unique_ptr<AviFrameTarget> frame_;
 };
 
 // RotaceAVI's window: shows it modally and returns the last file.

@@ -14,6 +14,7 @@
 
 #include "platform/DrawingProgram.h"
 #include "platform/ToolExports.h"
+#include "presentation/PictureModel.h"
 #include "viewercommon/ToolArgs.h"
 #include "viewerkit/ElementTable.h"
 #include "viewerkit/MoleculeModel.h"
@@ -50,9 +51,6 @@ class TOrbitalTools;
 class ISymmetrizeHost;
 class TSymmetrizePanel;
 }  // namespace analysis
-
-// "IntPresent.prs" of the view's hand-off: picture 1 of the given side with one text.
-std::string ViewerPresentationText(const std::string& fileName, int side);
 
 class TNOko : public QDialog {
   Q_OBJECT

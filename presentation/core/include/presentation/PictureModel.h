@@ -145,6 +145,9 @@ bool ReadPresentationFile(PictureModel& model, std::uint8_t fromJpeg);
 bool ReadPresentationText(PictureModel& model, std::string text, std::uint8_t fromJpeg);
 // The text WritePresentationFile writes (it sets the text table's column count to 7).
 std::string PresentationFileText(PictureModel& model);
+// "IntPresent.prs" of a 3D tool's hand-off (the molecule viewers): picture 1 of the given side
+// with one text, titled "From Plot " and the file name.
+std::string ViewerPresentationText(const std::string& fileName, int side);
 // A new, empty picture with every default; the clipboard gets the composer's mark.
 bool ResetPicture(PictureModel& model);
 // The same without the clipboard: a model of its own for drawing a described picture.

@@ -33,4 +33,10 @@ class TGLView : public QOpenGLWidget {
   GLViewHandlers handlers_;
 };
 
+// The set-up checks of a window's view at activation: a usable pixel format, a valid context
+// and the context made current (it stays current when all hold). NotYet while the view has
+// made no context (it is made when the view is first shown); Failed with the error box's text.
+enum class GLViewSetup { Ready, NotYet, Failed };
+GLViewSetup CheckGLViewSetup(TGLView& view, bool pixelFormatFound, const char*& message);
+
 }  // namespace zx

@@ -1,6 +1,6 @@
 #pragma once
-// The 24-pixel pictures of the 3D tools' tool buttons: a short bold text on a rounded square.
-#include <QColor>
+// The picture of a 3D tool's tool button: its short text on a rounded tile, in bold letters of
+// `pixelSize` pixels (0: 11, 8 or 7 by the text's length).
 #include <QIcon>
 #include <QString>
 
@@ -11,9 +11,7 @@ class QToolButton;
 
 namespace zx {
 
-inline constexpr QColor kGlyphFill{225, 232, 240};
-
-QIcon ToolGlyph(const QString& text, int pixelSize, QColor fill = kGlyphFill);
+QIcon ToolGlyph(const QString& text, int pixelSize = 0);
 
 // A tool button of a bar: its number, picture text, hint and whether it is a check button.
 struct ToolButtonDef {
@@ -23,7 +21,7 @@ struct ToolButtonDef {
   bool check;
 };
 // Adds the buttons to the bar in their order, each named "ToolButton<number>" with the picture of
-// its text (8 pixels for more than two characters, else 11), and keeps each at byNumber[number].
+// its text, and keeps each at byNumber[number].
 void AddToolButtons(QToolBar* bar, std::span<const ToolButtonDef> buttons, std::span<QToolButton*> byNumber);
 
 }  // namespace zx

@@ -50,6 +50,11 @@ void WorkCartesianToInternal(WorkChain& w, int count, int pickCount);
 // Points 4..count from their rows; false with the message (the later points keep their
 // coordinates) when a row's reference is not below it.
 bool WorkInternalToCartesian(WorkChain& w, int count, std::string& message);
+// A working chain on the model: rows 1..3 the frame points with their model rows, then the
+// atoms' Coords from row 4 on (room for `atoms` and a few rows more).
+WorkChain LoadWorkChain(const TMoleculeModel& model, const std::vector<int>& atoms);
+// Every atom flagged in BranchFlags moved by -delta.
+void ShiftFlaggedAtoms(TMoleculeModel& model, Point3 delta);
 
 // What an edit did: moved is false when nothing changed; message is the box to show.
 struct EditOutcome {

@@ -68,6 +68,16 @@ struct BondRecord {
   int first = 0, second = 0, code = 0;
 };
 
+// The two leading numbers of a counts or bond line, and by how many columns the fields after
+// them are moved (0 for the standard 3 + 3 columns).
+struct NumberPair {
+  int first = 0, second = 0, shift = 0;
+};
+// The readings of the two leading fields: the standard columns 1-3 and 4-6 alone when they hold
+// right-aligned numbers followed by a blank; otherwise each reading with either field widened
+// to 4 digits (as the set merge writes numbers of 1000 or more); none when nothing fits.
+std::vector<NumberPair> WidenedPairs(std::string_view line);
+
 // One atom of an ExtrasBlock; groups 2 and 3 give only surface colour and weight.
 struct ExtrasGroupEntry {
   std::array<int, 3> surfaceColour{};
@@ -98,9 +108,11 @@ class MoleculeText {
   // Sets line `index`, adding empty lines in front when the text is shorter.
   void SetLine(std::size_t index, std::string text);
 
-  // Counts line (line 3): columns 1-3 and 4-6. Throw zx::ConversionError.
+  // Counts line (line 3): columns 1-3 and 4-6, or a field widened to 4 digits (a merged set of
+  // 1000 atoms or more). Throw zx::ConversionError.
   int AtomCount() const;
   int BondCount() const;
+  NumberPair Counts() const;
   // Columns 21 and 24 of the counts line are '1'.
   bool POrbitalDisplay() const;
   bool SpxOrbitalDisplay() const;
@@ -125,8 +137,11 @@ class MoleculeText {
 
   // Bond k (1-based) on line n + k + 3, n = AtomCount().
   std::string_view BondLineOf(int k) const;
+  // The bond's atoms: columns 1-3 and 4-6, or widened fields (atom numbers of 4 digits), the
+  // columns after them shifted by the widening.
+  NumberPair BondAtoms(int k) const;
   BondRecord Bond(int k) const;
-  // Columns 13-15; blank or missing gives 0.
+  // Columns 13-15 (shifted as the atom fields are); blank or missing gives 0.
   int BondOpacity(int k) const;
 
   // Line n + b + 4: "M  END", or the line that opens an ExtrasBlock.

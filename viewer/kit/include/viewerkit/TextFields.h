@@ -23,6 +23,8 @@ char ColumnChar(std::string_view line, int col);
 
 // A real in fixed notation with 4 decimals, right-aligned in at least 10 characters.
 std::string FormatCoord(double value);
+// The same into exactly 10 characters; false (out unchanged) when it needs more.
+bool FormatCoordInto(char* out, double value);
 
 // Numeric fields: blanks removed (StripBlanks), then converted; throw zx::ConversionError.
 double ReadRealField(std::string_view line, int from, int to);

@@ -87,7 +87,14 @@ struct SceneFrameOptions {
   float shiftX = 0;
   // The viewport's left edge (-10 for the AVI frames).
   int viewportX = 0;
+  // The movie window's bonds: code 11's alpha from the bond length (MovieBondAlpha) in place of
+  // columns 13-15, and codes 12-14 without translucent pieces.
+  bool movieBonds = false;
 };
+
+// Code 11's alpha in the movie window for a bond of d Angstrom: 1 below 1.5, else
+// 0.5 / ((d - 1.7)^4 + 0.5).
+float MovieBondAlpha(double d);
 
 struct SceneInput {
   const kit::MoleculeText* text = nullptr;
@@ -109,6 +116,12 @@ struct SceneInput {
   // The clear colour in place of white (without fog and black background); pictures for the
   // clipboard ask for another.
   std::array<float, 3> whiteBackground{1, 1, 1};
+  // The vibration tool's picture; the defaults keep the viewer's. Model coordinates of atoms
+  // 1..atomCount (index 0 unused) in place of the text's; atoms as spheres of 60 x 40
+  // segments; the stippled x, y and z axes from the origin, drawn before the atoms.
+  const std::vector<std::array<double, 3>>* atomPositions = nullptr;
+  bool atomSpheres60 = false;
+  bool stippledAxes = false;
   // Overlays of the analysis tools, drawn in the frame's order when set.
   std::function<void()> symmetryOverlay, surfaceOverlay, orbitalOverlay;
 };
@@ -129,6 +142,11 @@ struct MeshStrip {
 // with the values and order of gluCylinder (vertex i at 2 pi i / slices from +y towards +x), and
 // a fan over each end on the tube's own rim vertices. Every face turns its front outwards.
 std::vector<MeshStrip> CollarMesh(int slices, int stacks);
+
+// A unit sphere of slices x stacks (fewer stacks than slices) with the values and order of
+// gluSphere with smooth normals and no texture: a fan at +z, a fan at -z, then the quad strips
+// from +z down. Every vertex carries the normal current when gluSphere gives it.
+std::vector<MeshStrip> SphereMesh(int slices, int stacks);
 
 // Turns the local z axis onto (dx, dy, dz) and undoes it.
 class AlignZ {
@@ -165,13 +183,16 @@ class SceneRenderer {
   int shapeListCount() const { return lists_ ? static_cast<int>(kShapeCount * kLevels) : 0; }
   int textureCount() const { return static_cast<int>(textures_.size()); }
 
-  // By default a frame records the calls of its atoms, rings, faces and bonds and draws them
-  // from the scene list, compiled again only when the calls differ from the listed ones (a
-  // change of model, sizes, colours, labels, mode or an atom's level of detail). Direct
-  // drawing issues every call in every frame; both give the same pixels.
+  // By default a frame records the calls of its atoms, rings, faces and bonds. Calls that
+  // differ from the last frame's (a change of model, sizes, colours, labels, mode, view or an
+  // atom's level of detail) are issued as recorded; the second frame alike compiles them into
+  // the scene list, and later ones alike draw from it. Direct drawing issues every call in
+  // every frame; both give the same pixels.
   void SetDirectDrawing(bool direct) { directDrawing_ = direct; }
   // Listed frames cull the back faces of the closed opaque meshes (atom spheres, the spheres of
-  // sphere bonds, opaque collars); on by default. Where a front and a back face of one mesh
+  // sphere bonds, opaque collars); on by default. The plain atom spheres leave out of their
+  // strips, before GL sees them, the faces that certainly turn away from the eye; the rest go
+  // with the values and order of the sphere's list. Where a front and a back face of one mesh
   // meet at nearly equal depth on its outline, direct drawing may keep the back face's
   // fragment; culled, the front face or what lies behind shows there. No other pixel changes.
   void SetCullBackFaces(bool cull) { cullBackFaces_ = cull; }
@@ -192,6 +213,7 @@ class SceneRenderer {
   void DrawFaces(const SceneInput& in, const std::vector<std::array<double, 3>>& pos);
   void DrawBonds(const SceneInput& in, const std::vector<std::array<double, 3>>& pos);
   void DrawPlane(const SceneInput& in);
+  void DrawStippledAxes();
 
   // Unit shapes compiled once per context, each in four levels of detail: level 0 is the full
   // shape (spheres of 80 x 60 and 60 x 40 segments, the textured sphere, the cylinder of
@@ -201,14 +223,37 @@ class SceneRenderer {
   static constexpr unsigned kLevels = 4;
   // The level for a shape of the given radius at the current model-view position.
   unsigned Level(double radius) const;
-  void Sphere(Shape shape, double radius);
+  // A sphere at the current model-view position; `centre` (scene coordinates) when that
+  // position is the frame's matrix moved by it alone.
+  void Sphere(Shape shape, double radius, const std::array<double, 3>* centre = nullptr);
   void Cylinder(double radius, double length);
   // Pixels per scene unit at unit eye distance, for the levels of detail.
   double pixelsPerUnit_ = 0;
   // Eye distance of the shape being drawn, and the frame's model-view matrix.
   double depth_ = 1;
   std::array<double, 16> modelView_{};
+  std::array<double, 3> eye_{};  // the eye in scene coordinates
   double EyeDepth(const std::array<double, 3>& scenePoint) const;
+  // The plain spheres as strips, with the plane of every triangle, so that a sphere can be
+  // sent without the faces that certainly turn away from the eye. The strips that remain are
+  // those of the sphere's list, value for value, so GL draws the same triangles from them.
+  struct FacePlane {
+    double nx = 0, ny = 0, nz = 0, d = 0;  // unit normal n and n . corner
+    double spread = 0;                     // perimeter / area: how thin the triangle is
+  };
+  struct SphereFaces {
+    std::vector<MeshStrip> strips;
+    std::vector<std::vector<FacePlane>> planes;  // per strip: two a quad, one a fan triangle
+    std::vector<int> first;                      // per strip: its first vertex in the buffer
+  };
+  unsigned sphereBuffer_ = 0;  // the strips' normals and vertices, interleaved
+  static FacePlane PlaneOf(const std::array<float, 3>& a, const std::array<float, 3>& b,
+                           const std::array<float, 3>& c);
+  std::vector<SphereFaces> sphereFaces_;  // [shape * kLevels + level] for kSphere80, kSphere60
+  // The faces of sphere `index` that may face the eye at (ex, ey, ez) in the sphere's own
+  // units, for a sphere `pixels` in radius on the screen.
+  void DrawSphereFront(std::uint32_t index, double ex, double ey, double ez,
+                       double pixels) const;
   // A closed tube from z0 to z1.
   void Collar(double radius, double z0, double z1);
   // Around a closed mesh: its back faces culled (listed frames) or marked, unless translucent.

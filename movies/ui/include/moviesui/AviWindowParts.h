@@ -1,0 +1,48 @@
+#pragma once
+// What the rotation and movie windows share: their tool-bar glyphs and buttons, the edits'
+// blank test, and the molecule read of their open button.
+#include <QIcon>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "viewerkit/ElementTable.h"
+#include "viewerkit/MoleculeText.h"
+
+class QLineEdit;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace zx::movies {
+
+// A tool-bar glyph: the text on a rounded square, reddish while frames are made.
+QIcon AviGlyph(const QString& text, bool frameMode);
+
+struct AviButtonDef {
+  int number;
+  const char* glyph;
+  const char* hint;
+  bool check;
+};
+// The buttons on a new tool bar, named "ToolButton" + number, into buttons[number].
+QToolBar* MakeAviToolBar(QWidget* parent, const AviButtonDef* defs, std::size_t count, QToolButton** buttons,
+                         std::size_t capacity);
+template <std::size_t N, std::size_t M>
+QToolBar* MakeAviToolBar(QWidget* parent, const AviButtonDef (&defs)[N], std::array<QToolButton*, M>& buttons) {
+  return MakeAviToolBar(parent, defs, N, buttons.data(), M);
+}
+
+bool BlankEdit(const QLineEdit* edit);
+// The edit's text without blanks.
+std::string CleanedEdit(const QLineEdit* edit);
+
+// The open button's read: a .mol file as it stands, .mol2, .pdb and fixed-column .xyz through
+// their converters (converted set, lastFile the name to save under). Nothing when the
+// file was refused, with its message shown ("Not acceptable format" for other extensions).
+std::optional<kit::MoleculeText> ReadAviMolecule(const std::string& path, const kit::ElementTable& table, std::string& lastFile,
+                                  bool& converted);
+
+}  // namespace zx::movies

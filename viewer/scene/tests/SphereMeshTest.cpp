@@ -1,0 +1,70 @@
+// SphereMesh against gluSphere itself: this program defines the GL calls that gluSphere makes,
+// so GLU's calls land here and are recorded instead of drawn. No context is needed.
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "viewerscene/Scene.h"
+
+namespace {
+
+std::vector<zx::MeshStrip> recorded;
+std::array<float, 3> currentNormal{0, 0, 1};
+
+}  // namespace
+
+extern "C" {
+void glBegin(GLenum mode) {
+  recorded.emplace_back().mode =
+      mode == GL_TRIANGLE_FAN ? zx::MeshStrip::kTriangleFan : zx::MeshStrip::kQuadStrip;
+  // Anything else would fail the comparison below.
+  if (mode != GL_TRIANGLE_FAN && mode != GL_QUAD_STRIP) recorded.back().vertices.push_back({});
+}
+void glEnd() {}
+void glNormal3f(GLfloat x, GLfloat y, GLfloat z) { currentNormal = {x, y, z}; }
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+  recorded.back().normals.push_back(currentNormal);
+  recorded.back().vertices.push_back({x, y, z});
+}
+}
+
+namespace zx {
+namespace {
+
+// The renderer's plain spheres at every level of detail, and a few more.
+TEST(SphereMesh, GivesGluSpheresValuesAndOrderBitForBit) {
+  const int sizes[][2] = {{80, 60}, {40, 30}, {20, 15}, {12, 9}, {60, 40},
+                          {40, 27}, {20, 14}, {12, 8},  {7, 3},  {3, 2}};
+  GLUquadric* quadric = gluNewQuadric();
+  ASSERT_NE(quadric, nullptr);
+  gluQuadricNormals(quadric, GLU_SMOOTH);
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
+    recorded.clear();
+    currentNormal = {0, 0, 1};
+    gluSphere(quadric, 1, size[0], size[1]);
+    const std::vector<MeshStrip> mesh = SphereMesh(size[0], size[1]);
+    ASSERT_EQ(mesh.size(), recorded.size());
+    for (std::size_t s = 0; s < mesh.size(); ++s) {
+      SCOPED_TRACE(::testing::Message() << "strip " << s);
+      EXPECT_EQ(mesh[s].mode, recorded[s].mode);
+      ASSERT_EQ(mesh[s].vertices.size(), recorded[s].vertices.size());
+      ASSERT_EQ(mesh[s].normals.size(), recorded[s].normals.size());
+      for (std::size_t v = 0; v < mesh[s].vertices.size(); ++v) {
+        EXPECT_EQ(std::memcmp(mesh[s].vertices[v].data(), recorded[s].vertices[v].data(),
+                              sizeof(float) * 3), 0) << "vertex " << v;
+        EXPECT_EQ(std::memcmp(mesh[s].normals[v].data(), recorded[s].normals[v].data(),
+                              sizeof(float) * 3), 0) << "normal " << v;
+      }
+    }
+  }
+  gluDeleteQuadric(quadric);
+}
+
+}  // namespace
+}  // namespace zx

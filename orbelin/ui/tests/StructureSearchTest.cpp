@@ -203,7 +203,7 @@ TEST(TNStedit, NameAndFormulaSearchesAndTheirErrors) {
   w.Edit1->setText(QStringLiteral("MOL"));
   EXPECT_TRUE(w.BitBtn1->isEnabled());
   w.BitBtn1->click();
-  EXPECT_EQ(w.HitList().size(), 49u);
+  EXPECT_EQ(w.HitList().size(), 51u);
   w.RadioButton2->click();
   EXPECT_TRUE(w.HitList().empty());
   struct Case {

@@ -50,7 +50,7 @@ TEST(LibraryScan, FindsTheSixRingsOfTheStarterLibrary) {
   scan.SetCallbacks(callbacks);
   const ScanResult r = scan.Search(RingOf(6, "C ", {1}), LibraryFolder());
   EXPECT_TRUE(r.patternAccepted);
-  EXPECT_EQ(r.filesRead, 49);
+  EXPECT_EQ(r.filesRead, 51);
   EXPECT_EQ(r.error, "");
   EXPECT_TRUE(messages.seen.empty());
   const std::vector<std::string> want = {"adamantane.mol", "cubane.mol", "cyclohexane.mol"};

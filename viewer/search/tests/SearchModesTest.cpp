@@ -108,8 +108,8 @@ TEST(FormulaScan, CountsHydrogenLinesAndStopsAtAnUnreadableFile) {
 }
 
 TEST(NameScan, MatchesAPartOfTheNameIgnoringCase) {
-  EXPECT_EQ(NameScan(LibraryFolder(), "mol").size(), 49u);
-  EXPECT_EQ(NameScan(LibraryFolder(), "MOL").size(), 49u);
+  EXPECT_EQ(NameScan(LibraryFolder(), "mol").size(), 51u);
+  EXPECT_EQ(NameScan(LibraryFolder(), "MOL").size(), 51u);
   EXPECT_EQ(NameScan(LibraryFolder(), "Benz"), (std::vector<std::string>{"benzene.mol"}));
   EXPECT_EQ(NameScan(LibraryFolder(), "ethene"),
             (std::vector<std::string>{"cis-dichloroethene.mol", "ethene.mol", "trans-dichloroethene.mol"}));

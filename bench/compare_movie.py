@@ -5,7 +5,7 @@
   compare_movie.py time IN.mol VALUES  sets, at every step of VALUES (one line a step: dihedral,
                                        length, angle), the dihedral 1-2-3-4, the length 10-11
                                        and the angle 20-21-22 (1-based), and prints the best of
-                                       three runs in seconds a step"""
+                                       seven runs in seconds a step"""
 import sys
 import time
 
@@ -24,7 +24,7 @@ def run(path, values_path):
     mol = Chem.MolFromMolFile(path, removeHs=False)
     steps = [tuple(float(v) for v in line.split()) for line in open(values_path) if line.strip()]
     best = 1e30
-    for _ in range(3):
+    for _ in range(7):
         conf = Chem.Conformer(mol.GetConformer())
         start = time.perf_counter()
         for dihedral, length, angle in steps:

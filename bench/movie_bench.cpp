@@ -1,7 +1,7 @@
 // The time step of the movie window on a 100-atom molecule (1-aminodotriacontane, embedded by
 // RDKit through compare_movie.py): three geometry trajectories (the dihedral N1-C2-C3-C4 from 180
 // to 60, the length C10-C11 from 1.53 to 1.9, the angle C20-C21-C22 from 112 to 135, each with the
-// default profile) and a four-atom blending at C16, over 500 steps. In the same run RDKit's
+// default profile) and a four-atom blending at C16, over 500 steps, best of 7. In the same run RDKit's
 // rdMolTransforms sets the same three values at every step (compare_movie.py). Then the frames
 // per second of playback, each frame one time step and RenderMovieScene at 800 x 600 under Mesa.
 // Run under xvfb-run.
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     }
   }
   MovieMolecule m = start;
-  const double ours = bench::Best(3, [&] {
+  const double ours = bench::Best(7, [&] {
                         m = start;
                         for (int s = 1; s <= kSteps; ++s)
                           if (!ApplyTimeStep(m, lines, s, kSteps, box).ok) std::abort();

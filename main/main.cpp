@@ -2,6 +2,7 @@
 #include <QDir>
 
 #include "curvana/Curvana.h"
+#include "gravik/Gravik.h"
 #include "kinetto/Kinetto.h"
 #include "ligara/Ligara.h"
 #include "mainui/QtServices.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   options.exports.UvisSim = &UvisSim;
   options.exports.ProhlizecMolekul3D = &ProhlizecMolekul3D;
   options.exports.RotaceAVI = &RotaceAVI;
+  options.exports.Massak = &Massak;
   options.exports.IRam = &IRam;
   options.exports.MovieAVI = &MovieAVI;
   options.exports.MultiProhlizecMolekul3D = &MultiProhlizecMolekul3D;

@@ -32,6 +32,7 @@
 #include "slidora/Slidora.h"
 #include "viewercommon/GLView.h"
 #include "viewercommon/SliderIcons.h"
+#include "viewercommon/ToolGlyph.h"
 #include "viewerkit/Geometry.h"
 #include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/TextFields.h"
@@ -43,23 +44,6 @@ namespace {
 
 constexpr std::uint32_t kPanelColour = 61098;  // red 170, green 238, blue 0
 const std::string kPrefix = "DidedEvo Viewer, ";
-
-QIcon Glyph(const QString& text) {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(225, 232, 240));
-  p.setPen(QColor(90, 100, 120));
-  p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-  QFont f = p.font();
-  f.setPixelSize(text.size() > 2 ? 8 : 11);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::black);
-  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
-  return QIcon(pm);
-}
 
 struct ButtonDef {
   int number;
@@ -311,7 +295,7 @@ void TNMultiOko::MakeControls() {
   for (const ButtonDef& d : kButtons) {
     auto* b = new QToolButton(bar);
     b->setObjectName(QStringLiteral("ToolButton%1").arg(d.number));
-    b->setIcon(Glyph(QString::fromUtf8(d.glyph)));
+    b->setIcon(ToolGlyph(QString::fromUtf8(d.glyph)));
     b->setToolTip(QString::fromUtf8(d.hint));
     b->setCheckable(d.check);
     if (d.help) b->setProperty("helpContext", d.help);
@@ -634,7 +618,6 @@ void TNMultiOko::LoadButtonClick(int slot) {
   Set->SetSlotText(slot, {});
   const std::optional<std::string> path = Messages().OpenFileName(r);
   if (path) LoadSlot(slot, *path);
-  ToolButton(kLoadButtons[slot])->setEnabled(true);
 }
 
 void TNMultiOko::LoadSlot(int slot, const std::string& path) {

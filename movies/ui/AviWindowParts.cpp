@@ -7,12 +7,28 @@
 #include <QToolButton>
 
 #include "datafiles/TextHelpers.h"
+#include "platform/Help.h"
 #include "platform/Messages.h"
+#include "platform/qt/QtPlatform.h"
 #include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/Readers.h"
 #include "viewerkit/TextFields.h"
 
 namespace zx::movies {
+
+AviCreatorSetup::AviCreatorSetup(const TNOkoArgs& args)
+    : helpFile_(args.helpFile),
+      dataRoot_(args.dataRoot),
+      installRoot_(args.installRoot),
+      aviName_(args.aviFolder),
+      moleculeFolder_(args.moleculeFolder),
+      frameRoot_(args.dataRoot + "Data/" + args.aviFolder + "/"),
+      openFolder_(args.dataRoot + "Data/" + args.moleculeFolder + "/"),
+      winVersionCode_(args.winVersionCode),
+      printAllowed_(args.printAllowed),
+      scale_(PrimaryScreenHeight() / 600.0) {
+  SetApplicationHelpFile(helpFile_);
+}
 
 QIcon AviGlyph(const QString& text, bool frameMode) {
   QPixmap pm(24, 24);

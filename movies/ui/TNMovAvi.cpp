@@ -94,18 +94,7 @@ class BuildWindow : public kit::IModelWindow {
 
 }  // namespace
 
-TNMovAvi::TNMovAvi(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
-  winVersionCode_ = args.winVersionCode;
-  helpFile_ = args.helpFile;
-  dataRoot_ = args.dataRoot;
-  installRoot_ = args.installRoot;
-  moleculeFolder_ = args.moleculeFolder;
-  aviName_ = args.aviFolder;
-  printAllowed_ = args.printAllowed;
-  frameRoot_ = dataRoot_ + "Data/" + aviName_ + "/";
-  openFolder_ = dataRoot_ + "Data/" + moleculeFolder_ + "/";
-  scale_ = PrimaryScreenHeight() / 600.0;
-  SetApplicationHelpFile(helpFile_);
+TNMovAvi::TNMovAvi(const TNOkoArgs& args, QWidget* parent) : QDialog(parent), AviCreatorSetup(args) {
   setWindowTitle(QString::fromUtf8(kMovAviCaption));
   openAviWindow = [](const AviWindowArgs& a) { OpenAviWindow(a); };
   MakeControls();
@@ -271,16 +260,19 @@ void TNMovAvi::LayOut() {
   const int tb = ToolBar1->sizeHint().height();
   ToolBar1->setGeometry(0, 0, w, tb);
   const int p = std::max(static_cast<int>(200 * scale_), 180);
+  // The view spans the client area under the panel; the default translation moves the molecule
+  // right of the panel.
+  glView_->setGeometry(0, tb, std::max(w, 1), std::max(h - tb, 1));
   Panel1->setGeometry(0, tb, p, h - tb);
-  glView_->setGeometry(p, tb, std::max(w - p, 1), std::max(h - tb, 1));
+  Panel1->raise();
   const int row = std::max(static_cast<int>(22 * scale_), 20);
   const int barLeft = p * 24 / 100, barWidth = p - barLeft - p * 7 / 100;
   Label[5]->setGeometry(0, row / 2, p, row * 2);
   Label[5]->setAlignment(Qt::AlignCenter);
   int y = row * 3;
-  for (int k : {6, 7, 8}) {
-    Label[static_cast<std::size_t>(k)]->setGeometry(p * 5 / 100, y, p * 35 / 100, row);
-    Edit[static_cast<std::size_t>(k - 3)]->setGeometry(p * 40 / 100, y - row * 2 / 10, p * 55 / 100, row);
+  for (const auto& [label, edit] : {std::pair{6, 3}, std::pair{7, 8}, std::pair{8, 9}}) {
+    Label[static_cast<std::size_t>(label)]->setGeometry(p * 5 / 100, y, p * 35 / 100, row);
+    Edit[static_cast<std::size_t>(edit)]->setGeometry(p * 40 / 100, y - row * 2 / 10, p * 55 / 100, row);
     y += row + row / 2;
   }
   // The trajectory editor shares the place of the run's edits.
@@ -915,6 +907,7 @@ void TNMovAvi::ToolButton40Click() {
 
 void TNMovAvi::ToolButton4Click() {
   BusyCursor busy;
+  Timer2->stop();
   try {
     ClearTrajectoryEditor(Editor, &Movie);
     SyncEditor();

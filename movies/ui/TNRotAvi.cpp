@@ -125,18 +125,7 @@ class BuildWindow : public kit::IModelWindow {
 
 }  // namespace
 
-TNRotAvi::TNRotAvi(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
-  winVersionCode_ = args.winVersionCode;
-  helpFile_ = args.helpFile;
-  dataRoot_ = args.dataRoot;
-  installRoot_ = args.installRoot;
-  moleculeFolder_ = args.moleculeFolder;
-  aviName_ = args.aviFolder;
-  printAllowed_ = args.printAllowed;
-  frameRoot_ = dataRoot_ + "Data/" + aviName_ + "/";
-  openFolder_ = dataRoot_ + "Data/" + moleculeFolder_ + "/";
-  scale_ = PrimaryScreenHeight() / 600.0;
-  SetApplicationHelpFile(helpFile_);
+TNRotAvi::TNRotAvi(const TNOkoArgs& args, QWidget* parent) : QDialog(parent), AviCreatorSetup(args) {
   setWindowTitle(QString::fromUtf8(kRotAviCaption));
   openAviWindow = [](const AviWindowArgs& a) { OpenAviWindow(a); };
   MakeControls();

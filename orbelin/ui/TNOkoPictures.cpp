@@ -434,29 +434,15 @@ void TNOko::ToolButton6Click() {
     picture.height = LastPicture.height();
     picture.rgb = PackedRgb(LastPicture);
   }
-  const kit::ClipboardView v = ClipboardViewOf(View, Model, flat ? SliderPair3D[0] : scrollBars_[1]->value(),
-                                                scrollBars_[2]->value(),
-                                                flat ? SliderPair3D[1] : scrollBars_[3]->value());
+  const kit::ClipboardView v =
+      ClipboardViewOf(View, Model, flat ? SliderPair3D[0] : scrollBars_[1]->value(),
+                      scrollBars_[2]->value(), flat ? SliderPair3D[1] : scrollBars_[3]->value());
   Clipboard().SetTextAndPicture(kit::ClipboardMoleculeText(SynMemo2, v), picture);
   AcceptClipboard = true;
 }
 
 void TNOko::ApplyClipboardView(const kit::ClipboardView& v) {
-  View.TransX = static_cast<float>(v.TransX);
-  View.TransY = static_cast<float>(v.TransY);
-  View.TransZ = static_cast<float>(v.TransZ);
-  Model.MoleculeRadius = View.MoleculeRadius = v.MoleculeRadius;
-  View.SizePosition = v.SizePosition;
-  View.Scale = static_cast<float>(v.Scale);
-  Model.CentreX = View.CentreX = v.CentreX;
-  Model.CentreY = View.CentreY = v.CentreY;
-  Model.CentreZ = View.CentreZ = v.CentreZ;
-  for (int r = 0; r < 3; ++r)
-    if (static_cast<std::size_t>(r + 1) < Model.Coords.size())
-      for (int c = 0; c < 3; ++c) Model.Coords[static_cast<std::size_t>(r + 1)][c] = v.Reference[r][c];
-  View.AngleX = v.AngleX;
-  View.AngleY = v.AngleY;
-  View.AngleZ = v.AngleZ;
+  TakeClipboardView(v, View, Model);
   {
     const QSignalBlocker b1(scrollBars_[1]), b2(scrollBars_[2]), b3(scrollBars_[3]);
     scrollBars_[1]->setValue(v.AtomSlider);

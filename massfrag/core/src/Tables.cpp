@@ -24,6 +24,46 @@ double MolecularWeight(const kit::MoleculeText& text, const kit::ElementTable& i
   return sum;
 }
 
+IsotopeTableRead LoadIsotopeTable(const std::string& tablesFolder) {
+  const std::string file = tablesFolder + kIsotopeTableFile;
+  std::error_code ec;
+  try {
+    if (std::filesystem::is_regular_file(file, ec))
+      return IsotopeTableFromText(ReadWholeFile(file, IoErrors::Raise), tablesFolder);
+  } catch (const IoError&) {
+  }
+  IsotopeTableRead r;
+  r.message = std::string("Missing file ") + kIsotopeTableFile + " in " + tablesFolder;
+  return r;
+}
+
+IsotopeTableRead IsotopeTableFromText(std::string_view text, const std::string& tablesFolder) {
+  IsotopeTableRead r;
+  r.table = kit::ElementTable::FromFileText(text, kit::TableForm::Unchanged);
+  const std::vector<std::string>& lines = r.table.lines();
+  auto damaged = [&](std::size_t line) {
+    r.message = std::string("Error in file ") + kIsotopeTableFile + " in " + tablesFolder +
+                ", line " + std::to_string(line);
+  };
+  if (lines.empty()) {
+    damaged(1);
+    return r;
+  }
+  // Element look-ups end at 103; the lines after it may hold notes.
+  const std::size_t lookedUp = std::min<std::size_t>(lines.size(), kit::ElementTable::kLastElement);
+  for (std::size_t i = 0; i < lookedUp; ++i) {
+    const int z = static_cast<int>(i) + 1;
+    try {
+      (void)r.table.Radius(z);
+      (void)IsotopeMass(r.table, z);
+    } catch (const ConversionError&) {
+      damaged(i + 1);
+      return r;
+    }
+  }
+  return r;
+}
+
 std::string CutAdductName(std::string_view name) {
   const std::size_t gap = name.find("  ");
   if (gap == std::string_view::npos) return std::string(name);

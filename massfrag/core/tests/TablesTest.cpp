@@ -43,6 +43,23 @@ TEST(Tables, BlankFieldsReadAsTheirDefaults) {
   EXPECT_EQ(IsotopeMass(t, 50), 0.0);  // no such line
 }
 
+TEST(Tables, IsotopeTableLoadsOrNamesTheFileAndLine) {
+  const std::string shipped = std::string(ZX_SOURCE_ROOT) + "/install/";
+  EXPECT_TRUE(LoadIsotopeTable(shipped).ok()) << LoadIsotopeTable(shipped).message;
+  const std::string missing = std::string(ZX_TEST_TMP) + "/no-such-folder/";
+  EXPECT_EQ(LoadIsotopeTable(missing).message,
+            "Missing file PeriodicTable Isotope.txt in " + missing);
+  std::string text;
+  for (int z = 1; z <= 3; ++z) text += std::string(test::Isotopes().LineOf(z)) + "\r\n";
+  EXPECT_TRUE(IsotopeTableFromText(text, "T/").ok());
+  std::string damagedMass = text;
+  damagedMass.replace(damagedMass.find("\r\n") + 2 + 23, 10, "  1.00x   ");
+  EXPECT_EQ(IsotopeTableFromText(damagedMass, "T/").message,
+            "Error in file PeriodicTable Isotope.txt in T/, line 2");
+  EXPECT_EQ(IsotopeTableFromText("", "T/").message,
+            "Error in file PeriodicTable Isotope.txt in T/, line 1");
+}
+
 TEST(Tables, MolecularWeightSumsTheAtoms) {
   EXPECT_NEAR(MolecularWeight(test::Alkane(2), test::Isotopes()), 2 * test::kC + 6 * test::kH, 1e-9);
 }

@@ -490,14 +490,14 @@ PickOutcome PickChainAtom(MovieEditor& e, const MovieMolecule& m, int atom, int 
 
 StepOutcome ApplyTimeStep(MovieMolecule& molecule, const std::vector<std::string>& lines, int position,
                           int maximum, const ProfileBox& box) {
+  static constexpr std::array<std::pair<int, int>, 7> fields{{{11, 15}, {16, 20}, {21, 25}, {26, 30}, {31, 40}, {41, 50}, {6, 10}}};
   StepOutcome out;
   const double t = maximum > 0 ? static_cast<double>(position) / maximum : 0;
   for (std::size_t j = 0; j < lines.size(); ++j) {
     const std::string& line = lines[j];
-    const std::array<std::pair<int, int>, 7> fields{{{11, 15}, {16, 20}, {21, 25}, {26, 30}, {31, 40}, {41, 50}, {6, 10}}};
     if (std::any_of(fields.begin(), fields.end(), [&](const auto& f) { return BlankField(line, f.first, f.second); }))
       continue;
-    const std::string name = "Trajectory " + std::to_string(j + 1) + ": ";
+    auto name = [j] { return "Trajectory " + std::to_string(j + 1) + ": "; };
     TrajectoryOutcome applied;
     try {
       const std::array<int, 4> chain{Integer(line, 11, 15), Integer(line, 16, 20), Integer(line, 21, 25),
@@ -515,10 +515,10 @@ StepOutcome ApplyTimeStep(MovieMolecule& molecule, const std::vector<std::string
     } catch (const ConversionError& err) {
       applied.error = err.what();
     }
-    if (!applied.notice.empty()) out.notices.push_back(name + applied.notice);
+    if (!applied.notice.empty()) out.notices.push_back(name() + applied.notice);
     if (!applied.ok()) {
       out.ok = false;
-      out.error = name + applied.error;
+      out.error = name() + applied.error;
       return out;
     }
   }

@@ -9,6 +9,15 @@
 
 namespace zx::movies {
 
+void SetDefaultTranslation(TViewState& v, double x, double y, double z) {
+  v.DefaultTransX = x;
+  v.DefaultTransY = y;
+  v.DefaultTransZ = z;
+  v.TransX = static_cast<float>(x);
+  v.TransY = static_cast<float>(y);
+  v.TransZ = static_cast<float>(z);
+}
+
 void ResetAviView(AviSceneState& s) {
   TViewState& v = s.view;
   v.NearPlane = 1;
@@ -17,12 +26,7 @@ void ResetAviView(AviSceneState& s) {
   v.FogEnd = 3.0f;
   v.FogDensity = 0.3f;
   v.FieldOfView = 40;
-  v.DefaultTransX = kRotationTransX;
-  v.DefaultTransY = kRotationTransY;
-  v.DefaultTransZ = kRotationTransZ;
-  v.TransX = static_cast<float>(v.DefaultTransX);
-  v.TransY = static_cast<float>(v.DefaultTransY);
-  v.TransZ = static_cast<float>(v.DefaultTransZ);
+  SetDefaultTranslation(v, kRotationTransX, kRotationTransY, kRotationTransZ);
   v.AngleX = v.AngleY = v.AngleZ = 0;
   s.angles = {};
   s.drawModel = true;
@@ -74,6 +78,7 @@ SceneInput AviSceneInput(const AviSceneState& state, const kit::TMoleculeModel& 
   in.labels = labels;
   in.view = state.view;
   in.switches = state.switches;
+  in.whiteBackground = state.whiteBackground;
   in.switches.multiplicity = true;
   in.switches.crystalFaces = false;
   in.switches.surfaceMode = in.switches.bondTypeMode = in.switches.stereo = false;

@@ -44,13 +44,7 @@ LobeSizes MovieLobeSizes(double scale) { return {scale * 7 / 10, scale * 3 / 10,
 
 void ResetMovieView(AviSceneState& state) {
   ResetAviView(state);
-  TViewState& v = state.view;
-  v.DefaultTransX = kMovieTransX;
-  v.DefaultTransY = kMovieTransY;
-  v.DefaultTransZ = kMovieTransZ;
-  v.TransX = static_cast<float>(v.DefaultTransX);
-  v.TransY = static_cast<float>(v.DefaultTransY);
-  v.TransZ = static_cast<float>(v.DefaultTransZ);
+  SetDefaultTranslation(state.view, kMovieTransX, kMovieTransY, kMovieTransZ);
 }
 
 void DrawThreeAtomLobes(const AtomLobes& l, const LobeSizes& s) {

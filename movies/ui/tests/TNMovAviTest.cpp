@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AviWindowTest.h"
 #include "MovieFrames.h"
 #include "movies/RotationRun.h"
 #include "moviesui/TNMovAvi.h"
@@ -41,24 +42,7 @@ std::vector<std::string> Lines(const std::string& path) {
 
 class MovAviTest : public ::testing::Test {
  public:
-  void SetUp() override {
-    root_ = test::FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(root_ + "Data/Avi");
-    fs::create_directories(root_ + "Data/3ROdur");
-    TNOkoArgs a;
-    a.helpFile = "Zelvix.chm";
-    a.dataRoot = root_;
-    a.installRoot = std::string(ZX_SOURCE_ROOT) + "/install/";
-    a.moleculeFolder = "3ROdur";
-    a.aviFolder = "Avi";
-    a.printAllowed = true;
-    w_ = std::make_unique<TNMovAvi>(a);
-    w_->openAviWindow = [this](const AviWindowArgs& args) { aviCalls_.push_back(args); };
-    w_->resize(1000, 760);
-    w_->show();
-    ASSERT_TRUE(zx::test::WaitFor([&] { return w_->glView()->isVisible(); }, 10000));
-    QApplication::processEvents();
-  }
+  void SetUp() override { w_ = test::ShowAviWindow<TNMovAvi>(root_, aviCalls_, 1000, 760); }
   void TearDown() override { w_.reset(); }
 
   std::string Temp() const { return root_ + "Data/Avi/Temp/"; }
@@ -119,6 +103,11 @@ TEST_F(MovAviTest, OpenReadsTheMoviesBlock) {
   EXPECT_TRUE(w_->ScrollBar5->isVisible());
   EXPECT_EQ(w_->Editor.maximum, 2);
   for (int n : kKindButtons) EXPECT_TRUE(w_->ToolButton(n)->isEnabled());
+  // Each run edit stands beside its label.
+  for (const auto& [label, edit] : {std::pair{6, 3}, std::pair{7, 8}, std::pair{8, 9}})
+    EXPECT_LT(std::abs(w_->Label[static_cast<std::size_t>(label)]->y() - w_->Edit[static_cast<std::size_t>(edit)]->y()),
+              w_->Label[static_cast<std::size_t>(label)]->height())
+        << label;
   w_->OpenMolecule(root_ + "x.txt");
   EXPECT_EQ(messages_.texts(), std::vector<std::string>{"Not acceptable format"});
   EXPECT_FALSE(w_->Movie.ok);

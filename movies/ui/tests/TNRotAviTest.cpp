@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AviWindowTest.h"
 #include "MovieFrames.h"
 #include "movies/RotationRun.h"
 #include "moviesui/TNRotAvi.h"
@@ -55,24 +56,7 @@ std::string MolFile(const std::vector<Atom>& atoms, const std::vector<Bond>& bon
 
 class RotAviTest : public ::testing::Test {
  public:
-  void SetUp() override {
-    root_ = test::FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(root_ + "Data/Avi");
-    fs::create_directories(root_ + "Data/3ROdur");
-    TNOkoArgs a;
-    a.helpFile = "Zelvix.chm";
-    a.dataRoot = root_;
-    a.installRoot = std::string(ZX_SOURCE_ROOT) + "/install/";
-    a.moleculeFolder = "3ROdur";
-    a.aviFolder = "Avi";
-    a.printAllowed = true;
-    window_ = std::make_unique<TNRotAvi>(a);
-    window_->openAviWindow = [this](const AviWindowArgs& args) { aviCalls_.push_back(args); };
-    window_->resize(900, 640);
-    window_->show();
-    ASSERT_TRUE(zx::test::WaitFor([&] { return window_->glView()->isVisible(); }, 10000));
-    QApplication::processEvents();
-  }
+  void SetUp() override { window_ = test::ShowAviWindow<TNRotAvi>(root_, aviCalls_, 900, 640); }
   void TearDown() override { window_.reset(); }
 
   std::string Write(const std::string& name, const std::string& text) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "platform/Errors.h"
 #include "viewerkit/Geometry.h"
@@ -271,10 +272,20 @@ void SceneRenderer::Emit(std::int32_t op, double a, double b, double c, double d
     Emit(kCullOff);
   }
   const Command command{op, n, a, b, c, d};
-  if (recording_)
+  if (recording_) {
+    // A colour equal to the current one changes nothing; with colour material it would still
+    // cost GL a material update.
+    if (op == kColour3b) {
+      if (colourKnown_ && colour_ == std::array<double, 3>{a, b, c}) return;
+      colourKnown_ = true;
+      colour_ = {a, b, c};
+    } else if (op == kColour4f || op == kColour4b) {
+      colourKnown_ = false;
+    }
     recorded_.push_back(command);
-  else
+  } else {
     Execute(command);
+  }
 }
 
 void SceneRenderer::Execute(const Command& c) const {
@@ -754,6 +765,7 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   std::string error;
   recorded_.clear();
   recording_ = !directDrawing_;
+  colourKnown_ = false;
   culling_ = false;
   try {
     const int n = (in.text && in.atoms) ? std::min<int>(in.atomCount, static_cast<int>(in.atoms->size()) - 1) : 0;
@@ -772,13 +784,30 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
     if (in.stippledAxes) DrawStippledAxes();
     SceneInput bounded = in;
     bounded.atomCount = n;
-    DrawAtoms(bounded, pos);
-    if (in.ringsFound && (sw.multiplicity || in.frame.aviBonds) && in.rings)
+    if (in.fragment.on) {
+      // Opaque first, then the see-through rest without writing depth, so that an invisible
+      // atom hides nothing behind it.
+      Emit(kEnable, 0, 0, 0, 0, GL_BLEND);
+      Emit(kBlendFunc, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      for (int pass : {0, 1}) {
+        fragmentPass_ = pass;
+        if (pass == 1) BeginTranslucent();
+        DrawAtoms(bounded, pos);
+        if (v.AtomFactor < 1.0f && in.text) DrawBonds(bounded, pos);
+        if (pass == 1) EndTranslucent();
+      }
+      fragmentPass_ = -1;
+    } else {
+      DrawAtoms(bounded, pos);
+    }
+    if (!in.fragment.on && in.ringsFound && (sw.multiplicity || in.frame.aviBonds) && in.rings)
       for (const SceneRing& r : *in.rings)
         DrawRingTorus(r.radius, kRingTubeRadius, {r.normalX, r.normalY, r.normalZ},
                       {r.centreX, r.centreY, r.centreZ}, v);
-    DrawFaces(bounded, pos);
-    if (v.AtomFactor < 1.0f && in.text) DrawBonds(bounded, pos);
+    if (!in.fragment.on) {
+      DrawFaces(bounded, pos);
+      if (v.AtomFactor < 1.0f && in.text) DrawBonds(bounded, pos);
+    }
   } catch (const ConversionError& e) {
     error = e.what();
   } catch (const kit::MoleculeTextError& e) {
@@ -829,13 +858,22 @@ void SceneRenderer::DrawAtoms(const SceneInput& in, const std::vector<std::array
   for (int i = 1; i <= in.atomCount; ++i) {
     const SceneAtom& a = (*in.atoms)[static_cast<std::size_t>(i)];
     std::array<int, 3> colour = a.colour;
-    if (a.marked) {
+    if (in.fragment.on) {
+      const bool seeThrough = SeeThrough(in, i);
+      if (fragmentPass_ >= 0 && seeThrough != (fragmentPass_ == 1)) continue;
+      if (seeThrough)
+        Emit(kColour4b, colour[0], colour[1], colour[2], in.fragment.transparency);
+      else
+        Colour(colour);
+    } else if (a.marked) {
       colour = highlight;
       if (ownColourModes) colour = a.colour;
       if (sw.stereo) colour = {100, 50, 100};
     }
-    if (!ownColourModes && (i == in.pickedA || i == in.pickedB)) colour = highlight;
-    Colour(colour);
+    if (!in.fragment.on) {
+      if (!ownColourModes && (i == in.pickedA || i == in.pickedB)) colour = highlight;
+      Colour(colour);
+    }
     const auto& p = pos[static_cast<std::size_t>(i)];
     depth_ = EyeDepth(p);
     Emit(kTranslate, p[0], p[1], p[2]);
@@ -1003,6 +1041,20 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
     const auto& p2 = pos[static_cast<std::size_t>(bond.second)];
     const int code = bond.code;
     const bool avi = in.frame.aviBonds;
+    if (in.fragment.on) {
+      if ((a1.atomicNumber == 1 || a2.atomicNumber == 1) && !sw.showHydrogens) continue;
+      const bool seeThrough = SeeThrough(in, bond.first) || SeeThrough(in, bond.second);
+      if (fragmentPass_ >= 0 && seeThrough != (fragmentPass_ == 1)) continue;
+      const auto* cleavable = in.fragment.cleavableBond;
+      int shown = code;
+      if (k == in.fragment.hoveredBond)
+        shown = kHoveredBondCode;
+      else if (cleavable && static_cast<std::size_t>(k) < cleavable->size() &&
+               (*cleavable)[static_cast<std::size_t>(k)] != 0)
+        shown = -1;  // the cleavable mark: a plain single bond in its own colour
+      DrawFragmentBond(in, shown, seeThrough, a1, a2, p1, p2);
+      continue;
+    }
     if (code == kit::kCrystalEdge && !avi) {
       Colour(0, 0, 0);
       Emit(kLineWidth, 1);
@@ -1121,6 +1173,78 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
     }
     Emit(kTranslate, -p1[0], -p1[1], -p1[2]);
   }
+}
+
+bool SceneRenderer::SeeThrough(const SceneInput& in, int i) {
+  const auto* f = in.fragment.fragmentAtom;
+  const auto s = static_cast<std::size_t>(i);
+  return f && (s >= f->size() || (*f)[s] == 0);
+}
+
+void SceneRenderer::DrawFragmentBond(const SceneInput& in, int code, bool seeThrough,
+                                     const SceneAtom& a1, const SceneAtom& a2,
+                                     const std::array<double, 3>& p1,
+                                     const std::array<double, 3>& p2) {
+  const bool cleavableMark = code == -1;
+  if (cleavableMark) code = 1;
+  // Codes 7 to 11 (and anything not a bond) draw nothing.
+  if (code < 1 || (code >= 7 && code <= 11)) return;
+  const double bigR = in.view.BondRadius;
+  const double dx = p2[0] - p1[0], dy = p2[1] - p1[1], dz = p2[2] - p1[2];
+  const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+  const double radiusSum = static_cast<double>(a1.radius) + a2.radius;
+  const double l1 = radiusSum > 0 ? d / radiusSum * a1.radius : d / 2;
+  const double l2 = radiusSum > 0 ? d / radiusSum * a2.radius : d / 2;
+  const int alpha = in.fragment.transparency;
+  // The atoms' colours, see-through when an atom lies outside the fragment.
+  auto atomColour = [&](const std::array<int, 3>& c) {
+    if (seeThrough)
+      Emit(kColour4b, c[0], c[1], c[2], alpha);
+    else
+      Colour(c);
+  };
+  std::array<int, 3> c1 = a1.colour, c2 = a2.colour;
+  if (!seeThrough) {
+    std::optional<std::array<int, 3>> own;
+    if (code == kHoveredBondCode) own = std::array<int, 3>{in.highlight[0], in.highlight[1], in.highlight[2]};
+    else if (cleavableMark) own = std::array<int, 3>{0, 50, 50};
+    else if (code == 5) own = std::array<int, 3>{100, 50, 100};
+    if (own) c1 = c2 = *own;
+  }
+  depth_ = EyeDepth(p1);
+  Emit(kTranslate, p1[0], p1[1], p1[2]);
+  {
+    const Alignment align = Align(dx, dy, dz);
+    atomColour(c1);
+    Cylinder(bigR, l1);
+    Emit(kTranslate, 0, 0, l1);
+    atomColour(c2);
+    Cylinder(bigR, l2);
+    Emit(kTranslate, 0, 0, -l1);
+    const double cr = 1.4 * bigR;
+    if (code == 2 || code == 3 || code == 13) {
+      atomColour(a1.colour);
+      Collar(cr, 0.7 * l1, 0.8 * l1);
+      atomColour(a2.colour);
+      Collar(cr, l1 + 0.2 * l2, l1 + 0.3 * l2);
+    }
+    if (code == 3) {
+      atomColour(a1.colour);
+      Collar(cr, 0.95 * l1, l1);
+      atomColour(a2.colour);
+      Collar(cr, l1, l1 + 0.05 * l2);
+    }
+    if (code == 4) {
+      atomColour(a1.colour);
+      Cone(bigR, 1.5 * bigR, l1 / 2, 3 * l1 / 4);
+      Cone(1.5 * bigR, 1.5 * bigR, 3 * l1 / 4, l1);
+      atomColour(a2.colour);
+      Cone(1.5 * bigR, 1.5 * bigR, l1, l1 + l2 / 4);
+      Cone(1.5 * bigR, bigR, l1 + l2 / 4, l1 + l2 / 2);
+    }
+    Unalign(align);
+  }
+  Emit(kTranslate, -p1[0], -p1[1], -p1[2]);
 }
 
 void SceneRenderer::DrawPlane(const SceneInput& in) {

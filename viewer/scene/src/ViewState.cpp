@@ -6,6 +6,8 @@
 
 #include "datafiles/TextHelpers.h"
 #include "platform/Convert.h"
+#include "viewerkit/ClipboardMolecule.h"
+#include "viewerkit/MoleculeModel.h"
 #include "viewerkit/ZMatrix.h"
 
 namespace zx {
@@ -184,9 +186,8 @@ kit::ClipboardView ClipboardViewOf(const TViewState& view, const kit::TMoleculeM
   v.CentreY = view.CentreY;
   v.CentreZ = view.CentreZ;
   for (int r = 0; r < 3; ++r) {
-    const kit::TVector4 p = static_cast<std::size_t>(r + 1) < model.Coords.size()
-                                ? model.Coords[static_cast<std::size_t>(r + 1)]
-                                : kit::ReferencePoint(r + 1);
+    const auto row = static_cast<std::size_t>(r + 1);
+    const kit::TVector4 p = row < model.Coords.size() ? model.Coords[row] : kit::ReferencePoint(r + 1);
     for (int c = 0; c < 3; ++c) v.Reference[r][c] = p[c];
   }
   v.AngleX = view.AngleX;
@@ -196,6 +197,26 @@ kit::ClipboardView ClipboardViewOf(const TViewState& view, const kit::TMoleculeM
   v.MoleculeSlider = moleculeSlider;
   v.BondSlider = bondSlider;
   return v;
+}
+
+void TakeClipboardView(const kit::ClipboardView& v, TViewState& view, kit::TMoleculeModel& model) {
+  view.TransX = static_cast<float>(v.TransX);
+  view.TransY = static_cast<float>(v.TransY);
+  view.TransZ = static_cast<float>(v.TransZ);
+  model.MoleculeRadius = view.MoleculeRadius = v.MoleculeRadius;
+  view.SizePosition = v.SizePosition;
+  view.Scale = static_cast<float>(v.Scale);
+  model.CentreX = view.CentreX = v.CentreX;
+  model.CentreY = view.CentreY = v.CentreY;
+  model.CentreZ = view.CentreZ = v.CentreZ;
+  for (int r = 0; r < 3; ++r) {
+    const auto row = static_cast<std::size_t>(r + 1);
+    if (row < model.Coords.size())
+      for (int c = 0; c < 3; ++c) model.Coords[row][c] = v.Reference[r][c];
+  }
+  view.AngleX = v.AngleX;
+  view.AngleY = v.AngleY;
+  view.AngleZ = v.AngleZ;
 }
 
 }  // namespace zx

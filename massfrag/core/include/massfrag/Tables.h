@@ -21,6 +21,20 @@ double IsotopeMass(const kit::ElementTable& isotopes, int z);
 // found from columns 32-33).
 double MolecularWeight(const kit::MoleculeText& text, const kit::ElementTable& isotopes);
 
+// The isotope table as the checker loads it (Unchanged form) with the error box's text.
+struct IsotopeTableRead {
+  kit::ElementTable table;
+  std::string message;  // empty when the table can be used
+  bool ok() const { return message.empty(); }
+};
+// Loads tablesFolder + "PeriodicTable Isotope.txt" (tablesFolder ends in '/'). A missing or
+// unreadable file gives "Missing file PeriodicTable Isotope.txt in <folder>"; a file without
+// lines, or one whose radius or mass field on an element's line (1 to 103) holds no number,
+// gives "Error in file PeriodicTable Isotope.txt in <folder>, line N" (line 1 for an empty file).
+IsotopeTableRead LoadIsotopeTable(const std::string& tablesFolder);
+// The same on the file's text.
+IsotopeTableRead IsotopeTableFromText(std::string_view text, const std::string& tablesFolder);
+
 // An adduct or loss entry: its name as cut from the list and the mass it adds.
 struct Adduct {
   std::string name;

@@ -2,6 +2,7 @@
 // The scene of the AVI creators on the viewer's SceneRenderer: the view reset, the scales of
 // the size sliders, the context set-up and one picture for the window or for a frame. GL and
 // GLU only; the caller makes the target context current.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,8 +26,11 @@ struct AviSceneState {
   bool drawModel = true;
   bool orbitalsReady = false;
   int blendPosition = 80;  // ScrollBar7
+  std::array<float, 3> whiteBackground{1, 1, 1};  // the clear colour without fog or black
 };
 
+// The default translation, and the translation set to it.
+void SetDefaultTranslation(TViewState& view, double x, double y, double z);
 // ResetAviView's scene part: near 1, far 10, fog 1.2 to 3 at 0.3, field of view 40, the
 // default translation, angles 0, the draw-model flag set, the orbitals not ready.
 void ResetAviView(AviSceneState& state);

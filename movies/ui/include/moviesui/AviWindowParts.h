@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "viewercommon/ToolArgs.h"
 #include "viewerkit/ElementTable.h"
 #include "viewerkit/MoleculeText.h"
 
@@ -17,6 +18,18 @@ class QToolButton;
 class QWidget;
 
 namespace zx::movies {
+
+// The entry's arguments as both windows keep them: the folders (ending with '/'), the frame
+// folder root data root + "Data/" + Avi + "/", the open dialog's first folder and the window
+// scale (screen height / 600). Makes the help file the application's.
+struct AviCreatorSetup {
+  explicit AviCreatorSetup(const TNOkoArgs& args);
+  std::string helpFile_, dataRoot_, installRoot_, aviName_, moleculeFolder_, frameRoot_;
+  std::string openFolder_;
+  int winVersionCode_ = 0;
+  bool printAllowed_ = true;
+  double scale_ = 1;
+};
 
 // A tool-bar glyph: the text on a rounded square, reddish while frames are made.
 QIcon AviGlyph(const QString& text, bool frameMode);

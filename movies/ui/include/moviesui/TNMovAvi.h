@@ -11,6 +11,7 @@
 
 #include "movies/Trajectories.h"
 #include "moviesscene/MovieScene.h"
+#include "moviesui/AviWindowParts.h"
 #include "moviesui/TNAviExec.h"
 #include "viewercommon/ToolArgs.h"
 #include "viewerkit/ElementTable.h"
@@ -37,7 +38,7 @@ struct AviFrameTarget;
 inline constexpr const char* kMovAviCaption = "Movies AVI creator";
 inline constexpr int kMovAviHelpContext = 5200;
 
-class TNMovAvi : public QDialog {
+class TNMovAvi : public QDialog, protected AviCreatorSetup {
  public:
   explicit TNMovAvi(const TNOkoArgs& args, QWidget* parent = nullptr);
   ~TNMovAvi() override;
@@ -137,14 +138,9 @@ class TNMovAvi : public QDialog {
   void Message(const std::string& text);
   AviWindowArgs AviArgs(bool autoCreate) const;
 
-  std::string helpFile_, dataRoot_, installRoot_, aviName_, moleculeFolder_, frameRoot_;
-  std::string openFolder_;
-  int winVersionCode_ = 0;
-  bool printAllowed_ = true;
   bool activated_ = false;
   bool glReady_ = false;
   bool syncing_ = false;
-  double scale_ = 1;
   std::array<QToolButton*, 60> buttons_{};
   TGLView* glView_ = nullptr;
   SceneRenderer renderer_;

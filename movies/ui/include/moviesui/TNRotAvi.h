@@ -10,6 +10,7 @@
 
 #include "analysiscore/Orbitals.h"
 #include "moviesscene/AviScene.h"
+#include "moviesui/AviWindowParts.h"
 #include "moviesui/TNAviExec.h"
 #include "viewercommon/ToolArgs.h"
 #include "viewerkit/ElementTable.h"
@@ -36,7 +37,7 @@ struct AviFrameTarget;
 inline constexpr const char* kRotAviCaption = "Rotation AVI creator";
 inline constexpr int kRotAviHelpContext = 5100;
 
-class TNRotAvi : public QDialog {
+class TNRotAvi : public QDialog, protected AviCreatorSetup {
  public:
   // args.aviFolder names the Avi folder, args.moleculeFolder the open dialog's first folder.
   explicit TNRotAvi(const TNOkoArgs& args, QWidget* parent = nullptr);
@@ -134,14 +135,9 @@ class TNRotAvi : public QDialog {
   AviWindowArgs AviArgs(bool autoCreate) const;
   void Message(const std::string& text);
 
-  std::string helpFile_, dataRoot_, installRoot_, aviName_, moleculeFolder_, frameRoot_;
-  std::string openFolder_;
-  int winVersionCode_ = 0;
-  bool printAllowed_ = true;
   bool activated_ = false;
   bool glReady_ = false;
   int helpContext_ = kRotAviHelpContext;
-  double scale_ = 1;
   std::array<QToolButton*, 40> buttons_{};
   TGLView* glView_ = nullptr;
   SceneRenderer renderer_;

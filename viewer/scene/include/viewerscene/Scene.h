@@ -92,6 +92,18 @@ struct SceneFrameOptions {
   bool movieBonds = false;
 };
 
+// The mass checker's fragment view: the fragment's atoms opaque, every other atom and each bond
+// that touches one see-through; blending for the whole draw, no ring tori.
+struct SceneFragmentView {
+  bool on = false;
+  const std::vector<std::uint8_t>* fragmentAtom = nullptr;  // per atom, 0 = outside the fragment
+  int transparency = 40;  // alpha of the others as a signed byte: 0 invisible, 100 is 100/127
+  // Per bond; while set, a cleavable bond is drawn as a plain single bond in (0, 50, 50).
+  const std::vector<std::uint8_t>* cleavableBond = nullptr;
+  int hoveredBond = 0;  // drawn as code 99 in the highlight colour
+};
+// The code a bond of the fragment view takes while the mouse is over it.
+inline constexpr int kHoveredBondCode = 99;
 // Code 11's alpha in the movie window for a bond of d Angstrom: 1 below 1.5, else
 // 0.5 / ((d - 1.7)^4 + 0.5).
 float MovieBondAlpha(double d);
@@ -113,6 +125,7 @@ struct SceneInput {
   SceneSwitches switches;
   int viewportWidth = 1, viewportHeight = 1;
   SceneFrameOptions frame;
+  SceneFragmentView fragment;
   // The clear colour in place of white (without fog and black background); pictures for the
   // clipboard ask for another.
   std::array<float, 3> whiteBackground{1, 1, 1};
@@ -213,6 +226,16 @@ class SceneRenderer {
   void DrawFaces(const SceneInput& in, const std::vector<std::array<double, 3>>& pos);
   void DrawBonds(const SceneInput& in, const std::vector<std::array<double, 3>>& pos);
   void DrawPlane(const SceneInput& in);
+  // One bond of the fragment view, its code mapped (the hovered code, or -1 for the cleavable
+  // mark).
+  void DrawFragmentBond(const SceneInput& in, int code, bool seeThrough, const SceneAtom& a1,
+                        const SceneAtom& a2, const std::array<double, 3>& p1,
+                        const std::array<double, 3>& p2);
+  // Whether atom i lies outside the shown fragment.
+  static bool SeeThrough(const SceneInput& in, int i);
+  // The fragment view draws what is opaque first (0), then the see-through rest (1); -1 draws
+  // everything in one pass.
+  int fragmentPass_ = -1;
   void DrawStippledAxes();
 
   // Unit shapes compiled once per context, each in four levels of detail: level 0 is the full
@@ -307,6 +330,9 @@ class SceneRenderer {
   bool closed_ = false;       // between BeginClosed and EndClosed
   bool culling_ = false;      // back faces culled from here on in the recorded frame
   bool recording_ = false;
+  // The colour last recorded in this frame (kColour3b), while no other colour call followed.
+  bool colourKnown_ = false;
+  std::array<double, 3> colour_{};
   std::vector<Command> recorded_, listed_;  // this frame's calls, those of the scene list
   unsigned sceneList_ = 0;
   int sceneListBuilds_ = 0;

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "viewerkit/ClipboardMolecule.h"
-#include "viewerkit/MoleculeModel.h"
-
 namespace zx {
+
+namespace kit {
+struct ClipboardView;
+struct TMoleculeModel;
+}  // namespace kit
 
 struct TViewState {
   int AngleX = 0, AngleY = 0, AngleZ = 0;
@@ -76,11 +78,6 @@ std::array<double, 16> ModelViewMatrix(const TViewState& view, const SingleAngle
 std::array<double, 16> MultiplyMatrices(const std::array<double, 16>& a,
                                         const std::array<double, 16>& b);
 
-// The view lines of the clipboard molecule: the view, the model's three reference records (the
-// Z-matrix frame when the model has none) and the three slider positions.
-kit::ClipboardView ClipboardViewOf(const TViewState& view, const kit::TMoleculeModel& model,
-                                   int atomSlider, int moleculeSlider, int bondSlider);
-
 // Window position (x right, y down, in pixels of a width x height viewport) of a model
 // point; false when it lies behind the viewer.
 bool ProjectModelPoint(const TViewState& view, int width, int height, double x, double y,
@@ -93,5 +90,15 @@ void SpinViewAngles(TViewState& view, Random&& random) {
     *angle = WrapViewAngle(*angle + static_cast<int>(std::nearbyint(step)));
   }
 }
+
+// The view lines of a clipboard molecule: the view's translation, radius, size position, scale,
+// centre and angles, the model's three reference points (the kit's own without a model) and the
+// three size sliders.
+kit::ClipboardView ClipboardViewOf(const TViewState& view, const kit::TMoleculeModel& model,
+                                   int atomSlider, int moleculeSlider, int bondSlider);
+// The view lines read back into the view and the model (radius, centre, reference points); the
+// sliders are left to the window.
+void TakeClipboardView(const kit::ClipboardView& lines, TViewState& view,
+                       kit::TMoleculeModel& model);
 
 }  // namespace zx

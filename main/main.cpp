@@ -9,6 +9,7 @@
 #include "mainui/TCMain.h"
 #include "mainui/TNWave.h"
 #include "orbelin/Orbelin.h"
+#include "parvex/Parvex.h"
 #include "polvane/Polvane.h"
 #include "tabulo/Tabulo.h"
 #include "platform/qt/QtPlatform.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   options.exports.IRam = &IRam;
   options.exports.MovieAVI = &MovieAVI;
   options.exports.MultiProhlizecMolekul3D = &MultiProhlizecMolekul3D;
+  options.exports.Similar = &Similar;
   options.exports.Ploty = &Ploty;
   options.exports.EditaceDat = &EditaceDat;
   options.exports.StaveniMatic = &StaveniMatic;

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "analysiscore/StereoMirror.h"
-#include "analysisui/LabelPicture.h"
+#include "viewercommon/LabelPicture.h"
 
 namespace zx::analysis {
 

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysisui/LabelPicture.h"
+#include "viewercommon/LabelPicture.h"
 #include "datafiles/Paths.h"
 #include "datafiles/TextHelpers.h"
 #include "massfragui/TNMass.h"

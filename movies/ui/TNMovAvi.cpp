@@ -21,7 +21,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "analysisui/LabelPicture.h"
+#include "viewercommon/LabelPicture.h"
 #include "datafiles/Paths.h"
 #include "datafiles/TextHelpers.h"
 #include "movies/AviMolecule.h"

@@ -20,7 +20,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "analysisui/LabelPicture.h"
+#include "viewercommon/LabelPicture.h"
 #include "datafiles/Paths.h"
 #include "datafiles/TextHelpers.h"
 #include "movies/AviMolecule.h"

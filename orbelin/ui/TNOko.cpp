@@ -31,7 +31,7 @@
 #include <set>
 
 #include "ToolBarTable.h"
-#include "analysisui/LabelPicture.h"
+#include "viewercommon/LabelPicture.h"
 #include "analysisui/TStereoTools.h"
 #include "analysisui/TOrbitalTools.h"
 #include "analysisui/TSymmetrizePanel.h"

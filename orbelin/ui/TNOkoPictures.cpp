@@ -25,6 +25,7 @@
 #include "platform/qt/PagePrinter.h"
 #include "platform/qt/QtPlatform.h"
 #include "presentation/PictureModel.h"
+#include "viewercommon/PictureFile.h"
 #include "viewerkit/ZMatrix.h"
 #include "viewerui/TNOko.h"
 
@@ -42,32 +43,6 @@ int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 // The buttons that make no sense in the 2D view (save, presentation, orbitals, centre,
 // Z-matrix, symbols, numbers, colour, surfaces, crystal faces, multiplicity, hydrogens, export).
 constexpr int k2DOffButtons[] = {2, 7, 11, 12, 19, 26, 27, 35, 36, 43, 60, 61, 30, 62};
-
-// The picture's pixels, rows from the top without padding.
-std::vector<std::uint8_t> PackedRgb(const QImage& picture) {
-  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-  const auto row = static_cast<std::size_t>(rgb.width()) * 3;
-  std::vector<std::uint8_t> out(row * static_cast<std::size_t>(rgb.height()));
-  for (int y = 0; y < rgb.height(); ++y)
-    std::copy_n(rgb.constScanLine(y), row, out.data() + row * static_cast<std::size_t>(y));
-  return out;
-}
-
-// Writes the picture in the format; says so and returns false when the file cannot be written.
-bool WritePicture(const QImage& picture, const std::string& path, kit::PictureFormat format) {
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  const std::vector<std::uint8_t> rgb = PackedRgb(picture);
-  bool ok = false;
-  switch (format) {
-    case kit::PictureFormat::Bmp: ok = WriteBmpFile(path, picture.width(), picture.height(), rgb); break;
-    case kit::PictureFormat::Jpeg: ok = WriteJpegFile(path, picture.width(), picture.height(), rgb); break;
-    case kit::PictureFormat::Gif: ok = WriteGifFile(path, picture.width(), picture.height(), rgb); break;
-  }
-  if (!ok) ShowError("Cannot create file " + path);
-  return ok;
-}
 
 // Pixel size of a font of the given points on a 96 dpi canvas.
 int FontPixels(double points) { return std::max(Round(points * 96 / 72), 1); }

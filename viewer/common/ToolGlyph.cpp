@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace zx {
 
@@ -20,6 +22,18 @@ QIcon ToolGlyph(const QString& text, int pixelSize) {
   p.setPen(Qt::black);
   p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
   return QIcon(pm);
+}
+
+void AddToolButtons(QToolBar* bar, std::span<const ToolButtonDef> buttons, std::span<QToolButton*> byNumber) {
+  for (const ToolButtonDef& d : buttons) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QStringLiteral("ToolButton%1").arg(d.number));
+    b->setIcon(ToolGlyph(QString::fromUtf8(d.glyph)));
+    b->setToolTip(QString::fromUtf8(d.hint));
+    b->setCheckable(d.check);
+    bar->addWidget(b);
+    byNumber[static_cast<std::size_t>(d.number)] = b;
+  }
 }
 
 }  // namespace zx

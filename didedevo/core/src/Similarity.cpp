@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "didedevo/TextCheck.h"
 #include "platform/Errors.h"
@@ -397,6 +398,20 @@ void MoleculeComparison::Show(ShownMolecule which) {
   shownText_ = *source;
   shownWhich_ = which;
   BuildSimilarityModel();
+}
+
+void MoleculeComparison::TurnShownText(int& angleX, int& angleY, int& angleZ) {
+  constexpr double kRadians = std::numbers::pi / 180.0;
+  const kit::TMatrix4 turn = kit::MulMatrixMatrix(
+      kit::MulMatrixMatrix(kit::MakeRotationX(angleX * kRadians), kit::MakeRotationY(-angleY * kRadians)),
+      kit::MakeRotationZ(angleZ * kRadians));
+  const int n = shownText_.AtomCount();
+  const std::vector<kit::Point3> p = Points(shownText_, n);
+  for (int k = 1; k <= n; ++k) {
+    const kit::TVector4 v = kit::MulVectorMatrix({p[U(k)].x, p[U(k)].y, p[U(k)].z, 0}, turn);
+    shownText_.SetAtomCoords(k, v.x, v.y, v.z, true);
+  }
+  angleX = angleY = angleZ = 0;
 }
 
 bool MoleculeComparison::ParseMarkedPairs(std::vector<MarkedPair>& pairs, bool markedOnly) {

@@ -250,6 +250,31 @@ TEST_F(Paired, RepeatedManualNumberRestoresTheAutomaticPairing) {
   EXPECT_EQ(cmp.molecule2().ToText(), automatic);
 }
 
+// The save turns about x first, then y (sign reversed), then z: (0, 1, 0) goes to (0, 0, 1) by
+// x = 90 and stays there with z = 90 after it; z first would end at (-1, 0, 0).
+TEST_F(Paired, SaveTurnsTheShownTextOnly) {
+  cmp.Show(ShownMolecule::kMolecule1);
+  const std::string buffer = cmp.molecule1().ToText();
+  const kit::AtomXyz p = cmp.shownText().AtomCoords(1);
+  struct Case {
+    int x, y, z;
+    kit::AtomXyz expected;
+  };
+  const Case cases[] = {{90, 0, 0, {p.x, -p.z, p.y}},
+                        {0, 90, 0, {p.z, p.y, -p.x}},
+                        {0, 0, 90, {-p.y, p.x, p.z}},
+                        {90, 0, 90, {p.z, p.x, p.y}}};
+  for (const Case& c : cases) {
+    cmp.Show(ShownMolecule::kMolecule1);
+    int ax = c.x, ay = c.y, az = c.z;
+    cmp.TurnShownText(ax, ay, az);
+    EXPECT_EQ(ax + ay + az, 0);
+    EXPECT_NEAR(test::Distance(cmp.shownText().AtomCoords(1), c.expected), 0, 2e-4)
+        << c.x << " " << c.y << " " << c.z;
+  }
+  EXPECT_EQ(cmp.molecule1().ToText(), buffer);
+}
+
 TEST_F(Paired, ManualSwapRenumbersMolecule2) {
   const kit::AtomXyz first = cmp.molecule2().AtomCoords(1), second = cmp.molecule2().AtomCoords(2);
   std::swap(cmp.rows()[0].cells[2], cmp.rows()[1].cells[2]);

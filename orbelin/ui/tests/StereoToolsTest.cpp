@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "analysiscore/StereoDescriptors.h"
-#include "analysisui/LabelPicture.h"
+#include "viewercommon/LabelPicture.h"
 #include "analysisui/TStereoTools.h"
 #include "analysisui/TSymmetryPanel.h"
 #include "platform/ScriptedMessages.h"

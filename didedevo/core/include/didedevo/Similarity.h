@@ -116,6 +116,11 @@ class MoleculeComparison {
   bool ApplyManualRenumbering();
   // The view selector: the shown text becomes that molecule's and is parsed.
   void Show(ShownMolecule which);
+  // The save's turn of the shown text by the view angles in degrees: every atom as a row vector
+  // times MakeRotationX(x), then MakeRotationY(-y), then MakeRotationZ(z); the angles become 0.
+  // The molecule buffers keep their coordinates. Throws zx::ConversionError at a coordinate
+  // that is no number.
+  void TurnShownText(int& angleX, int& angleY, int& angleZ);
   ShownMolecule shown() const { return shownWhich_; }
 
   // ---- the steps of the loads, on the shown text

@@ -4,8 +4,24 @@
 #include <QIcon>
 #include <QString>
 
+#include <span>
+
+class QToolBar;
+class QToolButton;
+
 namespace zx {
 
 QIcon ToolGlyph(const QString& text, int pixelSize = 0);
+
+// A tool button of a bar: its number, picture text, hint and whether it is a check button.
+struct ToolButtonDef {
+  int number;
+  const char* glyph;
+  const char* hint;
+  bool check;
+};
+// Adds the buttons to the bar in their order, each named "ToolButton<number>" with the picture of
+// its text, and keeps each at byNumber[number].
+void AddToolButtons(QToolBar* bar, std::span<const ToolButtonDef> buttons, std::span<QToolButton*> byNumber);
 
 }  // namespace zx

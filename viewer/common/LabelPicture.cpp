@@ -1,4 +1,4 @@
-#include "analysisui/LabelPicture.h"
+#include "viewercommon/LabelPicture.h"
 
 #include <QFont>
 #include <QFontMetrics>

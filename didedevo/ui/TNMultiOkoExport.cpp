@@ -21,6 +21,7 @@
 #include "platform/qt/GLSurface.h"
 #include "platform/qt/PagePrinter.h"
 #include "presentation/PictureModel.h"
+#include "viewercommon/PictureFile.h"
 #include "viewerkit/ClipboardMolecule.h"
 #include "viewerkit/PictureRules.h"
 #include "viewerkit/PixelFormat.h"
@@ -34,19 +35,9 @@ constexpr const char* kExportFilter = "Save as *.bmp|*.bmp|Save as *.jpg|*.jpg|S
 
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-// The picture's rows from the top as packed RGB.
-std::vector<std::uint8_t> RgbRows(const QImage& picture) {
-  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-  const auto row = static_cast<std::size_t>(rgb.width()) * 3;
-  std::vector<std::uint8_t> out(row * static_cast<std::size_t>(rgb.height()));
-  for (int y = 0; y < rgb.height(); ++y)
-    std::copy_n(rgb.constScanLine(y), row, out.data() + row * static_cast<std::size_t>(y));
-  return out;
-}
-
 // The picture in the format; "Cannot create file ..." and false when it cannot be written.
 bool SavePicture(const QImage& picture, const std::string& path, kit::PictureFormat format) {
-  const std::vector<std::uint8_t> rgb = RgbRows(picture);
+  const std::vector<std::uint8_t> rgb = PackedRgb(picture);
   const int w = picture.width(), h = picture.height();
   bool ok = false;
   if (format == kit::PictureFormat::Bmp) ok = WriteBmpFile(path, w, h, rgb);
@@ -154,7 +145,7 @@ void TNMultiOko::ToolButton6Click() {
   if (RenderMultiViewPicture(2)) {
     picture.width = LastPicture.width();
     picture.height = LastPicture.height();
-    picture.rgb = RgbRows(LastPicture);
+    picture.rgb = PackedRgb(LastPicture);
   }
   const TViewState& v = Scene.view;
   kit::ClipboardView c;

@@ -32,6 +32,7 @@
 #include "platform/qt/PagePrinter.h"
 #include "viewercommon/GLView.h"
 #include "viewercommon/SliderIcons.h"
+#include "viewercommon/PictureFile.h"
 #include "viewerkit/ClipboardMolecule.h"
 #include "viewerkit/PictureRules.h"
 #include "viewerkit/TextFields.h"
@@ -45,15 +46,6 @@ constexpr std::uint32_t kPanelColour = 61098;
 const std::string kPrefix = std::string(kMassCaption) + ", ";
 
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
-std::vector<std::uint8_t> PackedRgb(const QImage& picture) {
-  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(rgb.width()) * static_cast<std::size_t>(rgb.height()) * 3);
-  for (int y = 0; y < rgb.height(); ++y)
-    std::copy_n(rgb.constScanLine(y), static_cast<std::size_t>(rgb.width()) * 3,
-                out.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * static_cast<std::size_t>(rgb.width()) * 3));
-  return out;
-}
 
 }  // namespace
 

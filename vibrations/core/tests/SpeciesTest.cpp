@@ -242,7 +242,7 @@ TEST(Species, SymmetricMoleculesHaveTheirKnownActivities) {
   }
 }
 
-// The groups whose vibrations the tests tell apart only in part. Th: the pyritohedral complex
+// The groups whose species the operation tests cannot all separate. Th: the pyritohedral complex
 // has 3Ag + Au + 3Eg + Eu + 5Tg + 8Tu; the complex pairs of Eg and Eu fail the same tests and
 // the one fallback species under E names them all Eg. Ih: in C60 every degenerate vibration
 // fails every rotation test; the characters that tell T1 from T2 are golden-ratio texts, which

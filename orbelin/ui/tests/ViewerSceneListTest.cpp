@@ -147,6 +147,26 @@ TEST(ViewerSceneList, FramesEqualTheDirectDrawingInEveryMode) {
   ::testing::Test::RecordProperty("culledPixelsDiffering", static_cast<int>(culledPixels));
 }
 
+// A bond to an atom without a sphere (symbol "_") shows its inside through the open
+// end: its tube must go to GL whole, whatever the culling. Only the carbon's sphere may lose
+// outline pixels.
+TEST(ViewerSceneList, AnOpenBondEndKeepsItsInside) {
+  Viewer v;
+  v.w.resize(800, 500);
+  ASSERT_TRUE(v.w.OpenMoleculeFile(Data("open_bond.mol")));
+  v.w.ScrollBar(3)->setValue(60);
+  const int turns[][2] = {{0, 70}, {30, -60}, {-40, 110}};
+  for (const auto& turn : turns) {
+    SCOPED_TRACE(::testing::Message() << "turn " << turn[0] << ", " << turn[1]);
+    v.w.View.AngleX = turn[0];
+    v.w.View.AngleY = turn[1];
+    const QImage listed = Frame(v, {});
+    const QImage direct = Frame(v, {true, false});
+    EXPECT_EQ(DifferingUnmarked(listed, direct, Frame(v, {true, false, true})), 0);
+    EXPECT_LE(DifferingPixels(listed, direct), 4);
+  }
+}
+
 // The pictures drawn off screen, by a renderer of their own, follow the same rule.
 TEST(ViewerSceneList, OffscreenPictureEqualsTheDirectDrawing) {
   Viewer v;

@@ -27,7 +27,7 @@ enum Op : std::int32_t {
   kColour3b, kColour4f, kColour4b, kTranslate, kRotate, kScale, kPush, kPop, kCallList,
   kEnable, kDisable, kBindTexture, kDepthMask, kBlendFunc, kPolygonMode, kLineWidth, kNormal,
   kVertex, kBegin, kEnd, kCone, kCullOn, kCullOff, kMarkOn, kMarkOff, kSphereFront,
-  kLineStipple
+  kLineStipple, kTubeFront
 };
 
 // A face is left out only when it turns away from the eye by more than this (the cosine of
@@ -39,6 +39,9 @@ constexpr double kSubPixel = 1.0 / 128;  // twice the raster's vertex rounding, 
 // the fans' indices, for the finest level of 80 x 60.
 constexpr int kMaxRuns = 2 * 60;
 constexpr std::size_t kMaxFanIndices = 2 * (80 + 3);
+// A bond's tube counts as inside an atom's sphere up to this part of the sphere's radius: the
+// coarsest sphere mesh keeps every face farther out than 0.94 of it.
+constexpr double kCoveredTube = 0.8;
 
 // The rotations that turn the local z axis onto a direction.
 struct AlignAngles {
@@ -70,6 +73,22 @@ AlignAngles AlignmentOf(double dx, double dy, double dz) {
     a.pitch = std::fabs(dy) >= e ? 90 : 0;
   if (!(dy < -e)) a.pitch = -a.pitch;
   return a;
+}
+
+// A scene direction in the frame that the rotations of `a` set up (their inverse, in reverse).
+std::array<double, 3> IntoAligned(const AlignAngles& a, std::array<double, 3> v) {
+  const auto turn = [&v](int axis, double degrees) {
+    const double t = degrees / kDeg, c = std::cos(t), s = std::sin(t);
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+    const double p = v[i], q = v[j];
+    v[i] = c * p - s * q;
+    v[j] = s * p + c * q;
+  };
+  if (a.flipZ) turn(0, -180);
+  if (a.flipX) turn(2, 180);
+  turn(1, -a.yaw);
+  turn(0, -a.pitch);
+  return v;
 }
 
 // The point that a model-view matrix (column-major, affine) takes to the eye.
@@ -122,7 +141,7 @@ SceneRenderer::FacePlane SceneRenderer::PlaneOf(const std::array<float, 3>& a,
   return p;
 }
 
-std::vector<MeshStrip> CollarMesh(int slices, int stacks) {
+std::vector<MeshStrip> CylinderMesh(int slices, int stacks) {
   slices = std::max(slices, 3);
   stacks = std::max(stacks, 1);
   const auto n = static_cast<std::size_t>(slices);
@@ -135,10 +154,9 @@ std::vector<MeshStrip> CollarMesh(int slices, int stacks) {
   sine[n] = sine[0];
   cosine[n] = cosine[0];
   std::vector<MeshStrip> mesh;
-  float zTop = 0;
   for (int j = 0; j < stacks; ++j) {
     const auto zLow = static_cast<float>(j * 1.0 / stacks);
-    zTop = static_cast<float>((j + 1) * 1.0 / stacks);
+    const auto zTop = static_cast<float>((j + 1) * 1.0 / stacks);
     MeshStrip& strip = mesh.emplace_back();
     for (std::size_t i = 0; i <= n; ++i) {
       strip.normals.push_back({sine[i], cosine[i], 0});
@@ -147,6 +165,15 @@ std::vector<MeshStrip> CollarMesh(int slices, int stacks) {
       strip.vertices.push_back({sine[i], cosine[i], zTop});
     }
   }
+  return mesh;
+}
+
+std::vector<MeshStrip> CollarMesh(int slices, int stacks) {
+  std::vector<MeshStrip> mesh = CylinderMesh(slices, stacks);
+  // The rim of the top row, vertex 2 i + 1 at slice i.
+  const std::vector<std::array<float, 3>> top = mesh.back().vertices;
+  const std::size_t n = top.size() / 2 - 1;
+  const float zTop = top[1][2];
   // The rim runs clockwise seen from +z.
   for (const float z : {0.0f, zTop}) {
     MeshStrip& fan = mesh.emplace_back();
@@ -157,7 +184,7 @@ std::vector<MeshStrip> CollarMesh(int slices, int stacks) {
     for (std::size_t k = 0; k <= n; ++k) {
       const std::size_t i = z > 0 ? n - k : k;
       fan.normals.push_back({0, 0, nz});
-      fan.vertices.push_back({sine[i], cosine[i], z});
+      fan.vertices.push_back({top[2 * i + 1][0], top[2 * i + 1][1], z});
     }
   }
   return mesh;
@@ -264,14 +291,15 @@ float MovieBondAlpha(double d) {
 SceneRenderer::~SceneRenderer() { ReleaseGL(); }
 
 void SceneRenderer::Emit(std::int32_t op, double a, double b, double c, double d,
-                         std::uint32_t n) {
+                         std::uint32_t n, double e) {
   // Culling stays on from one closed mesh to the next and goes off before anything else draws.
   if (culling_ && !closed_ &&
-      (op == kCallList || op == kBegin || op == kCone || op == kSphereFront)) {
+      (op == kCallList || op == kBegin || op == kCone || op == kSphereFront ||
+       op == kTubeFront)) {
     culling_ = false;
     Emit(kCullOff);
   }
-  const Command command{op, n, a, b, c, d};
+  const Command command{op, n, a, b, c, d, e};
   if (recording_) {
     // A colour equal to the current one changes nothing; with colour material it would still
     // cost GL a material update.
@@ -323,6 +351,7 @@ void SceneRenderer::Execute(const Command& c) const {
     case kMarkOn: glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE); break;
     case kMarkOff: glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE); break;
     case kSphereFront: DrawSphereFront(c.n, c.a, c.b, c.c, c.d); break;
+    case kTubeFront: DrawTubeFront(c.n, c.a, c.b, c.c, c.d, c.e); break;
     case kLineStipple: glLineStipple(static_cast<GLint>(c.a), static_cast<GLushort>(c.b)); break;
     default: break;
   }
@@ -514,11 +543,100 @@ void SceneRenderer::DrawSphereFront(std::uint32_t index, double ex, double ey, d
   glNormal3fv(sphere.strips.back().normals.back().data());
 }
 
-void SceneRenderer::Cylinder(double radius, double length) {
+void SceneRenderer::Cylinder(double radius, double length, double z0, bool covered) {
+  if (covered) BeginClosed();
   Emit(kPush);
   Emit(kScale, radius, radius, length);
-  Emit(kCallList, 0, 0, 0, 0, lists_ + kCylinder * kLevels + Level(radius));
+  const unsigned index = kCylinder * kLevels + Level(radius);
+  if (!covered || !TubeFront(index, radius, length, z0))
+    Emit(kCallList, 0, 0, 0, 0, lists_ + index);
   Emit(kPop);
+  if (covered) EndClosed();
+}
+
+bool SceneRenderer::TubeFront(unsigned index, double radius, double length, double z0) {
+  if (!bondEye_ || !closed_ || !culling_ || markBackFaces_ || !(radius > 0) || !(length > 0) ||
+      index >= sphereFaces_.size() || sphereFaces_[index].strips.empty() || !(bondFarDepth_ > 0))
+    return false;
+  const std::array<double, 3>& e = *bondEye_;
+  const double ex = e[0] / radius, ey = e[1] / radius, ez = (e[2] - z0) / length;
+  // From inside or close by, the faces go to GL whole.
+  if (ex * ex + ey * ey <= 4) return false;
+  Emit(kTubeFront, ex, ey, ez, length / radius, index,
+       radius * pixelsPerUnit_ / bondFarDepth_);
+  return true;
+}
+
+void SceneRenderer::DrawTubeFront(std::uint32_t index, double ex, double ey, double ez, double k,
+                                  double pixels) const {
+  const SphereFaces& tube = sphereFaces_[index];
+  // In units of the radius: |eye - corner| is at most the reach, and the faces are rectangles
+  // of the chord by the row's length (spread = perimeter / area).
+  const double rho = std::sqrt(ex * ex + ey * ey);
+  const double reach = std::hypot(rho + 1, k * (std::fabs(ez) + 1));
+  const double thin = 3 * kSubPixel / std::max(pixels, 1e-6);
+  GLint firsts[kMaxRuns], fanFirsts[2];
+  GLsizei counts[kMaxRuns], fanCounts[2];
+  int quadRuns = 0, fanRuns = 0;
+  for (std::size_t s = 0; s < tube.strips.size(); ++s) {
+    const MeshStrip& strip = tube.strips[s];
+    const auto& v = strip.vertices;
+    const auto base = static_cast<GLint>(tube.first[s]);
+    if (strip.mode == MeshStrip::kTriangleFan) {
+      // An end disk: normal (0, 0, +-1) at v[0].
+      const double nz = strip.normals[0][2];
+      const std::size_t slices = v.size() - 2;
+      const double chord = 2 * std::sin(std::numbers::pi / double(slices));
+      const double area = std::sin(2 * std::numbers::pi / double(slices)) / 2;
+      const double margin = kCertainlyAway + thin * (2 + chord) / area;
+      if (!(nz * k * (ez - v[0][2]) < -margin * reach) && fanRuns < 2) {
+        fanFirsts[fanRuns] = base;
+        fanCounts[fanRuns++] = static_cast<GLsizei>(v.size());
+      }
+      continue;
+    }
+    const std::size_t faces = v.size() / 2 - 1;
+    const double chord = 2 * std::sin(std::numbers::pi / double(faces));
+    const double height = k * std::fabs(double(v[1][2]) - v[0][2]);
+    const double margin = kCertainlyAway + thin * 2 * (chord + height) / (chord * height);
+    // Face f spans slices f and f + 1 (vertices 2f .. 2f + 3); its outward normal points to the
+    // middle of its chord.
+    const auto faceAway = [&](std::size_t f) {
+      const auto& p = v[2 * f];
+      const auto& q = v[2 * f + 2];
+      double nx = double(p[0]) + q[0], ny = double(p[1]) + q[1];
+      const double length = std::hypot(nx, ny);
+      if (!(length > 0)) return false;
+      nx /= length;
+      ny /= length;
+      return nx * (ex - p[0]) + ny * (ey - p[1]) < -margin * reach;
+    };
+    for (std::size_t f = 0; f < faces && quadRuns < kMaxRuns;) {
+      if (faceAway(f)) {
+        ++f;
+        continue;
+      }
+      std::size_t last = f;
+      while (last + 1 < faces && !faceAway(last + 1)) ++last;
+      firsts[quadRuns] = base + static_cast<GLint>(2 * f);
+      counts[quadRuns++] = static_cast<GLsizei>(2 * (last - f) + 4);
+      f = last + 1;
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, sphereBuffer_);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glNormalPointer(GL_FLOAT, 6 * sizeof(GLfloat), nullptr);
+  glVertexPointer(3, GL_FLOAT, 6 * sizeof(GLfloat),
+                  reinterpret_cast<const void*>(3 * sizeof(GLfloat)));
+  // The mesh's order: the rows, then the end disks.
+  if (quadRuns > 0) glMultiDrawArrays(GL_QUAD_STRIP, firsts, counts, quadRuns);
+  if (fanRuns > 0) glMultiDrawArrays(GL_TRIANGLE_FAN, fanFirsts, fanCounts, fanRuns);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  // The current normal as the whole mesh leaves it.
+  glNormal3fv(tube.strips.back().normals.back().data());
 }
 
 void SceneRenderer::EnsureObjects() {
@@ -572,8 +690,12 @@ void SceneRenderer::EnsureObjects() {
           }
         }
       }
+      sphereFaces_[kCylinder * kLevels + level].strips =
+          CylinderMesh(cylinder[level][0], cylinder[level][1]);
+      sphereFaces_[kCollar * kLevels + level].strips =
+          CollarMesh(cylinder[level][0], cylinder[level][1]);
       glNewList(lists_ + kCollar * kLevels + level, GL_COMPILE);
-      for (const MeshStrip& strip : CollarMesh(cylinder[level][0], cylinder[level][1])) {
+      for (const MeshStrip& strip : sphereFaces_[kCollar * kLevels + level].strips) {
         glBegin(strip.mode == MeshStrip::kQuadStrip ? GL_QUAD_STRIP : GL_TRIANGLE_FAN);
         for (std::size_t k = 0; k < strip.vertices.size(); ++k) {
           glNormal3fv(strip.normals[k].data());
@@ -583,7 +705,8 @@ void SceneRenderer::EnsureObjects() {
       }
       glEndList();
     }
-    // All plain spheres in one buffer, normal and vertex of each vertex side by side.
+    // All plain spheres, tubes and collars in one buffer, normal and vertex of each vertex side
+    // by side.
     std::vector<GLfloat> data;
     for (SphereFaces& faces : sphereFaces_) {
       faces.first.clear();
@@ -767,6 +890,7 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
   recording_ = !directDrawing_;
   colourKnown_ = false;
   culling_ = false;
+  bondEye_.reset();
   try {
     const int n = (in.text && in.atoms) ? std::min<int>(in.atomCount, static_cast<int>(in.atoms->size()) - 1) : 0;
     std::vector<std::array<double, 3>> pos(static_cast<std::size_t>(std::max(n, 0)) + 1);
@@ -992,7 +1116,9 @@ void SceneRenderer::Collar(double radius, double z0, double z1) {
   Emit(kPush);
   Emit(kTranslate, 0, 0, z0);
   Emit(kScale, radius, radius, z1 - z0);
-  Emit(kCallList, 0, 0, 0, 0, lists_ + kCollar * kLevels + Level(radius));
+  const unsigned index = kCollar * kLevels + Level(radius);
+  if (!closed || !TubeFront(index, radius, z1 - z0, z0))
+    Emit(kCallList, 0, 0, 0, 0, lists_ + index);
   Emit(kPop);
   if (closed) EndClosed();
 }
@@ -1089,10 +1215,20 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
       h1.alpha = h2.alpha = alpha;
     }
 
+    // Both ends inside the opaque spheres of their atoms: a ray can reach the tube's inside
+    // only through its front wall or a sphere's front.
+    const double r1 = std::max<double>(atomScale * a1.radius, bigR);
+    const double r2 = std::max<double>(atomScale * a2.radius, bigR);
+    const bool coveredEnds = stick && !blended && a1.radius > 0 && a2.radius > 0 &&
+                         bigR <= kCoveredTube * std::min(r1, r2);
+
     depth_ = EyeDepth(p1);
+    bondFarDepth_ = std::max(depth_, EyeDepth(p2));
     Emit(kTranslate, p1[0], p1[1], p1[2]);
     {
       const Alignment align = Align(dx, dy, dz);
+      bondEye_ = IntoAligned(AlignmentOf(dx, dy, dz),
+                             {eye_[0] - p1[0], eye_[1] - p1[1], eye_[2] - p1[2]});
       const int base = blended ? code - 10 : code;
       if (stick || blended) {
         // The AVI look keeps the halves of codes 12-14 opaque and draws code 11 once.
@@ -1105,10 +1241,10 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
         for (int pass = 0; pass < passes; ++pass) {
           if (halvesTranslucent) BeginTranslucent();
           ApplyHalf(c1);
-          Cylinder(bigR, l1);
+          Cylinder(bigR, l1, 0, coveredEnds);
           Emit(kTranslate, 0, 0, l1);
           ApplyHalf(c2);
-          Cylinder(bigR, l2);
+          Cylinder(bigR, l2, l1, coveredEnds);
           Emit(kTranslate, 0, 0, -l1);
           if (halvesTranslucent) EndTranslucent();
         }
@@ -1147,8 +1283,6 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
         }
       } else if (code == kit::kSphere) {
         Colour(10, 73, 64);
-        const double r1 = std::max<double>(atomScale * a1.radius, bigR);
-        const double r2 = std::max<double>(atomScale * a2.radius, bigR);
         const double g = d - r1 - r2;
         for (double f : {0.25, 0.5, 0.75}) {
           Emit(kPush);
@@ -1169,6 +1303,7 @@ void SceneRenderer::DrawBonds(const SceneInput& in, const std::vector<std::array
         }
         Emit(kPop);
       }
+      bondEye_.reset();
       Unalign(align);
     }
     Emit(kTranslate, -p1[0], -p1[1], -p1[2]);

@@ -1,5 +1,6 @@
-// SphereMesh against gluSphere itself: this program defines the GL calls that gluSphere makes,
-// so GLU's calls land here and are recorded instead of drawn. No context is needed.
+// SphereMesh and CylinderMesh against GLU itself: this program defines the GL calls that
+// gluSphere and gluCylinder make, so GLU's calls land here and are recorded instead of drawn. No
+// context is needed.
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -36,6 +37,23 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
 namespace zx {
 namespace {
 
+// The strips GLU gave since `recorded` was cleared against a mesh, value for value.
+void ExpectSameStrips(const std::vector<MeshStrip>& mesh) {
+  ASSERT_EQ(mesh.size(), recorded.size());
+  for (std::size_t s = 0; s < mesh.size(); ++s) {
+    SCOPED_TRACE(::testing::Message() << "strip " << s);
+    EXPECT_EQ(mesh[s].mode, recorded[s].mode);
+    ASSERT_EQ(mesh[s].vertices.size(), recorded[s].vertices.size());
+    ASSERT_EQ(mesh[s].normals.size(), recorded[s].normals.size());
+    for (std::size_t v = 0; v < mesh[s].vertices.size(); ++v) {
+      EXPECT_EQ(std::memcmp(mesh[s].vertices[v].data(), recorded[s].vertices[v].data(),
+                            sizeof(float) * 3), 0) << "vertex " << v;
+      EXPECT_EQ(std::memcmp(mesh[s].normals[v].data(), recorded[s].normals[v].data(),
+                            sizeof(float) * 3), 0) << "normal " << v;
+    }
+  }
+}
+
 // The renderer's plain spheres at every level of detail, and a few more.
 TEST(SphereMesh, GivesGluSpheresValuesAndOrderBitForBit) {
   const int sizes[][2] = {{80, 60}, {40, 30}, {20, 15}, {12, 9}, {60, 40},
@@ -48,20 +66,26 @@ TEST(SphereMesh, GivesGluSpheresValuesAndOrderBitForBit) {
     recorded.clear();
     currentNormal = {0, 0, 1};
     gluSphere(quadric, 1, size[0], size[1]);
-    const std::vector<MeshStrip> mesh = SphereMesh(size[0], size[1]);
-    ASSERT_EQ(mesh.size(), recorded.size());
-    for (std::size_t s = 0; s < mesh.size(); ++s) {
-      SCOPED_TRACE(::testing::Message() << "strip " << s);
-      EXPECT_EQ(mesh[s].mode, recorded[s].mode);
-      ASSERT_EQ(mesh[s].vertices.size(), recorded[s].vertices.size());
-      ASSERT_EQ(mesh[s].normals.size(), recorded[s].normals.size());
-      for (std::size_t v = 0; v < mesh[s].vertices.size(); ++v) {
-        EXPECT_EQ(std::memcmp(mesh[s].vertices[v].data(), recorded[s].vertices[v].data(),
-                              sizeof(float) * 3), 0) << "vertex " << v;
-        EXPECT_EQ(std::memcmp(mesh[s].normals[v].data(), recorded[s].normals[v].data(),
-                              sizeof(float) * 3), 0) << "normal " << v;
-      }
-    }
+    ExpectSameStrips(SphereMesh(size[0], size[1]));
+  }
+  gluDeleteQuadric(quadric);
+}
+
+// The bonds' tubes at every level of detail, and a few more; the collars share their rows.
+TEST(CylinderMesh, GivesGluCylindersValuesAndOrderBitForBit) {
+  const int sizes[][2] = {{40, 10}, {24, 4}, {16, 2}, {10, 1}, {7, 3}, {3, 1}};
+  GLUquadric* quadric = gluNewQuadric();
+  ASSERT_NE(quadric, nullptr);
+  gluQuadricNormals(quadric, GLU_SMOOTH);
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
+    recorded.clear();
+    currentNormal = {0, 0, 1};
+    gluCylinder(quadric, 1, 1, 1, size[0], size[1]);
+    ExpectSameStrips(CylinderMesh(size[0], size[1]));
+    std::vector<MeshStrip> collar = CollarMesh(size[0], size[1]);
+    collar.resize(static_cast<std::size_t>(size[1]));
+    ExpectSameStrips(collar);
   }
   gluDeleteQuadric(quadric);
 }

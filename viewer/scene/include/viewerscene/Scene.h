@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,9 +152,13 @@ struct MeshStrip {
   std::vector<std::array<float, 3>> normals, vertices;
 };
 
-// A closed tube of unit radius from z = 0 to z = 1: slices x stacks quad strips around the z axis
-// with the values and order of gluCylinder (vertex i at 2 pi i / slices from +y towards +x), and
-// a fan over each end on the tube's own rim vertices. Every face turns its front outwards.
+// An open tube of unit radius from z = 0 to z = 1 with the values and order of gluCylinder with
+// smooth normals and no texture: slices x stacks quad strips around the z axis from z = 0 up
+// (vertex i at 2 pi i / slices from +y towards +x), fronts outwards.
+std::vector<MeshStrip> CylinderMesh(int slices, int stacks);
+
+// CylinderMesh closed by a fan over each end on the tube's own rim vertices. Every face turns
+// its front outwards.
 std::vector<MeshStrip> CollarMesh(int slices, int stacks);
 
 // A unit sphere of slices x stacks (fewer stacks than slices) with the values and order of
@@ -249,7 +254,9 @@ class SceneRenderer {
   // A sphere at the current model-view position; `centre` (scene coordinates) when that
   // position is the frame's matrix moved by it alone.
   void Sphere(Shape shape, double radius, const std::array<double, 3>* centre = nullptr);
-  void Cylinder(double radius, double length);
+  // A bond's tube (radius x radius x length from z0 in the bond's aligned frame). `covered`:
+  // both ends of the bond lie inside opaque atom spheres, so no back face of it can show.
+  void Cylinder(double radius, double length, double z0 = 0, bool covered = false);
   // Pixels per scene unit at unit eye distance, for the levels of detail.
   double pixelsPerUnit_ = 0;
   // Eye distance of the shape being drawn, and the frame's model-view matrix.
@@ -272,11 +279,25 @@ class SceneRenderer {
   unsigned sphereBuffer_ = 0;  // the strips' normals and vertices, interleaved
   static FacePlane PlaneOf(const std::array<float, 3>& a, const std::array<float, 3>& b,
                            const std::array<float, 3>& c);
-  std::vector<SphereFaces> sphereFaces_;  // [shape * kLevels + level] for kSphere80, kSphere60
+  // [shape * kLevels + level] for kSphere80, kSphere60; kCylinder and kCollar without planes.
+  std::vector<SphereFaces> sphereFaces_;
   // The faces of sphere `index` that may face the eye at (ex, ey, ez) in the sphere's own
   // units, for a sphere `pixels` in radius on the screen.
   void DrawSphereFront(std::uint32_t index, double ex, double ey, double ez,
                        double pixels) const;
+  // The tubes and collars of bonds leave out, like the plain spheres, the faces that certainly
+  // turn away: the eye in the aligned frame of the bond being drawn (set while its tubes are
+  // issued), and the larger eye distance of its two ends.
+  std::optional<std::array<double, 3>> bondEye_;
+  double bondFarDepth_ = 1;
+  // Issues tube mesh `index` of the given size from z0, without the faces that certainly turn
+  // away, when the bond's eye is known and back faces are culled; false otherwise.
+  bool TubeFront(unsigned index, double radius, double length, double z0);
+  // The faces of tube mesh `index` (a tube or a collar of unit size) that may face the eye at
+  // (ex, ey, ez) in the mesh's own units, for a tube `k` times as long as its radius and
+  // `pixels` in radius on the screen.
+  void DrawTubeFront(std::uint32_t index, double ex, double ey, double ez, double k,
+                     double pixels) const;
   // A closed tube from z0 to z1.
   void Collar(double radius, double z0, double z1);
   // Around a closed mesh: its back faces culled (listed frames) or marked, unless translucent.
@@ -307,11 +328,11 @@ class SceneRenderer {
   struct Command {
     std::int32_t op = 0;
     std::uint32_t n = 0;
-    double a = 0, b = 0, c = 0, d = 0;
+    double a = 0, b = 0, c = 0, d = 0, e = 0;
   };
   // Issues the call now (direct drawing) or records it for the scene list.
   void Emit(std::int32_t op, double a = 0, double b = 0, double c = 0, double d = 0,
-            std::uint32_t n = 0);
+            std::uint32_t n = 0, double e = 0);
   void Execute(const Command& c) const;
   // Turns the local z axis onto (dx, dy, dz) as AlignZ does; Unalign undoes it.
   struct Alignment {

@@ -277,9 +277,10 @@ TEST(Species, CubicAndIcosahedralCodesNameWhatTheirTestsTellApart) {
 
 // Benzene: 2A1g + A2g + A2u + 2B1u + 2B2g + 2B2u + E1g + 3E1u + 4E2g + 2E2u. One in-plane B1u
 // vibration moves the hydrogens tangentially by 1/sqrt(6) each, in turn one way and the other;
-// displaced ten times, each hydrogen turns by 58.8 degrees, so the six lie in pairs 2.4 degrees
-// (0.2) apart, every operation carries them within the bound of the test and the mode passes
-// every test (read as A1g, one Raman-active mode too many). C60
+// displaced ten times, each hydrogen turns by 58.8 degrees, nearly onto its neighbour's place:
+// the six lie within 1.2 degrees of a regular hexagon, every operation carries each to within
+// 2.4 degrees (0.2) of another, inside the bound of the test, and the mode passes every test
+// (read as A1g, one Raman-active mode too many). C60
 // (2Ag + 3T1g + 4T2g + 6Gg + 8Hg + Au + 4T1u + 5T2u + 6Gu + 7Hu): see above.
 TEST(Species, KnownDisagreements) {
   GTEST_SKIP() << "a B1u of benzene read as A1g at the tenfold displacement; the degenerate rows of Ih";

@@ -241,6 +241,7 @@ TEST(Species, SymmetricMoleculesHaveTheirKnownActivities) {
       {"staggered ethane", StaggeredEthane, "D3d", {8, 9, 2, 2}},  // 3A1g+A1u+2A2u+3Eg+3Eu
       {"twisted tetrasilylmethane", TwistedTetrasilylmethane, "T", {33, 45, 1, 3}},  // 4A+4E+11T
       {"twisted octahedral complex", TwistedOctahedralComplex, "O", {33, 51, 1, 3}},  // 4A1+3A2+7E+11T1+11T2
+      {"hexanitrocobaltate", Hexanitrocobaltate, "Th", {24, 24, 1, 3}},  // 3Ag+Au+3Eg+Eu+5Tg+8Tu
   };
   for (const Case& c : cases) {
     CheckCase(c, false);
@@ -248,21 +249,21 @@ TEST(Species, SymmetricMoleculesHaveTheirKnownActivities) {
   }
 }
 
-// The groups whose species the operation tests cannot all separate. Th: the pyritohedral complex
-// has 3Ag + Au + 3Eg + Eu + 5Tg + 8Tu; the complex pairs of Eg and Eu fail the same tests and
-// the one fallback species under E names them all Eg. Ih: in C60 every degenerate vibration
-// fails every rotation test; the characters that tell T1 from T2 are golden-ratio texts, which
-// count as 0, and the four- and five-dimensional rows have no rule for their dimension, so only
-// the totally symmetric vibrations (2Ag) are named and no other species is claimed.
-TEST(Species, CubicAndIcosahedralCodesNameWhatTheirTestsTellApart) {
+// Th: the pyritohedral complex has 3Ag + Au + 3Eg + Eu + 5Tg + 8Tu; each complex pair of Eg
+// or Eu is matched as one real E, so its two vibrations take its name. Ih: in C60 every
+// degenerate vibration fails every rotation test; the characters that tell T1 from T2 are
+// golden-ratio texts, which count as 0, and the four- and five-dimensional rows have no rule
+// for their dimension, so only the totally symmetric vibrations (2Ag) are named and no other
+// species is claimed.
+TEST(Species, PyritohedralAndIcosahedralCodesNameWhatTheirTestsTellApart) {
   for (const bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned and moved" : "as built");
     const Molecule complex = Hexanitrocobaltate();
     const Analysed th(turned ? TurnedAndMoved(complex) : complex);
     EXPECT_EQ(th.group, "Th");
-    const std::map<std::string, int> thLabels = {{"Ag  ", 3}, {"Au  ", 1}, {"Eg  ", 8}, {"Tg  ", 15}, {"Tu  ", 24}};
+    const std::map<std::string, int> thLabels = {{"Ag  ", 3}, {"Au  ", 1}, {"Eg  ", 6},
+                                                 {"Eu  ", 2}, {"Tg  ", 15}, {"Tu  ", 24}};
     EXPECT_EQ(th.Labels(), thLabels);
-    EXPECT_EQ(th.Vibrations().irModes, 24);
 
     const Molecule c60 = Fullerene();
     const Analysed ih(turned ? TurnedAndMoved(c60) : c60);

@@ -170,8 +170,9 @@ struct Analysed {
   TVibrationState state = test::NewState();
   test::Recorder window;
   std::string group;
-  explicit Analysed(const Molecule& m) {
-    state.Molecule = test::FromAtoms(m.atoms, m.bonds);
+  explicit Analysed(const Molecule& m) : Analysed(test::FromAtoms(m.atoms, m.bonds)) {}
+  explicit Analysed(kit::MoleculeText text) {
+    state.Molecule = std::move(text);
     EXPECT_TRUE(ParseMoleculeText(state, window, "", "1.1.2026 0:00:00"));
     state.Paths.RootPath = std::string(ZX_TEST_TMP) + "/";
     state.Paths.ResultsFolder = "Results";
@@ -353,29 +354,36 @@ double Residual(const Eigen::MatrixXd& f, const TAtomOperation& op) {
 // search found: R F R^T = F over the 3N coordinates, up to the rounding of the written frame.
 // Ammonia and benzene keep the main-axis rule.
 TEST(ForceField, KeepsEveryFoundOperation) {
-  const struct {
-    const char* name;
-    Molecule (*make)();
-  } cases[] = {
-      {"methane", Methane},
-      {"sulfur hexafluoride", SulfurHexafluoride},
-      {"twisted tetrasilylmethane", TwistedTetrasilylmethane},
-      {"twisted octahedral complex", TwistedOctahedralComplex},
-      {"hexanitrocobaltate", Hexanitrocobaltate},
-      {"fullerene", Fullerene},
-      {"ammonia", Ammonia},
-      {"benzene", Benzene},
+  auto sample = [](const char* name) {
+    return kit::MoleculeText::FromText(kit::ReadWholeFile(test::SamplePath(name)));
+  };
+  auto built = [](Molecule (*make)()) {
+    const Molecule m = make();
+    return test::FromAtoms(m.atoms, m.bonds);
+  };
+  const std::pair<const char*, kit::MoleculeText> cases[] = {
+      {"methane", built(Methane)},
+      {"sulfur hexafluoride", built(SulfurHexafluoride)},
+      {"twisted tetrasilylmethane", built(TwistedTetrasilylmethane)},
+      {"twisted octahedral complex", built(TwistedOctahedralComplex)},
+      {"hexanitrocobaltate", built(Hexanitrocobaltate)},
+      {"fullerene", built(Fullerene)},
+      {"shipped adamantane", sample("adamantane")},
+      {"shipped cubane", sample("cubane")},
+      {"shipped ammonium ion", sample("ammonium_ion")},
+      {"ammonia", built(Ammonia)},
+      {"benzene", built(Benzene)},
   };
   // The largest change, relative to the largest entry.
   const double tolerance = 5e-4;
-  for (const auto& c : cases) {
-    const Analysed a(c.make());
+  for (const auto& [molecule, text] : cases) {
+    const Analysed a(text);
     const TForceField field = StateForceField(a.state, false);
     const Eigen::MatrixXd f = BuildForceMatrix(field);
     for (const auto& [name, turn] : FoundOperations(a.state.Symmetry)) {
       const std::optional<TAtomOperation> op = AtomOperation(field.Positions, field.Elements, turn, 0.1);
-      ASSERT_TRUE(op) << c.name << ": " << name << " moves an atom off the molecule";
-      EXPECT_LT(Residual(f, Fitted(field.Positions, *op)), tolerance) << c.name << " (" << a.group << "): " << name;
+      ASSERT_TRUE(op) << molecule << ": " << name << " moves an atom off the molecule";
+      EXPECT_LT(Residual(f, Fitted(field.Positions, *op)), tolerance) << molecule << " (" << a.group << "): " << name;
     }
   }
 }

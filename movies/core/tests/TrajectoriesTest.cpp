@@ -415,6 +415,9 @@ TEST(TimeStep, LongRunsKeepTheirResults) {
         Line(2, kAngleKind, 5, 6, 7, 0, "100", "130", steep), Line(3, kDihedralKind, 12, 13, 14, 15, "180", "-60", flat),
         Line(4, kLengthKind, 30, 31, 0, 0, "1.53", "1.2", steep),
         Line(5, kThreeAtomBlendKind, 24, 25, 26, 0, "40", "0", def)}},
+      {"dihedral, length, angle",  // as the first, which the blending does not move
+       {Line(1, kDihedralKind, 1, 2, 3, 4, "180", "60", def), Line(2, kLengthKind, 10, 11, 0, 0, "1.53", "1.9", def),
+        Line(3, kAngleKind, 20, 21, 22, 0, "112", "135", def)}},
   };
   const std::string expected = kit::ReadWholeFile(std::string(ZX_SOURCE_ROOT) + "/movies/core/tests/data/long_runs.txt");
   std::string got;

@@ -113,8 +113,9 @@ inline void ChainCartesianToInternal(kit::WorkChain& w, int m, int count) {
 enum class ChainQuantity { kLength, kAngle, kDihedral };
 // Moves the atoms flagged in the model's BranchFlags so that the length A-B (count 2), the angle
 // A-B-C (count 3) or the dihedral A-B-C-D (count 4) becomes `value`, then rewrites every atom
-// line (columns 1-30 from the coordinates, 31-70 kept, the rest dropped). An undefined dihedral
-// in a working row gives kAtomsInLineText and moves nothing.
+// line (columns 1-30 from the coordinates, 31-70 kept, the rest dropped; the moved atoms' lines
+// at once or, deferred, at the next WritePendingLines). An undefined dihedral in a working row
+// gives kAtomsInLineText and moves nothing.
 TrajectoryOutcome SetChainGeometry(MovieMolecule& molecule, const std::array<int, 4>& chain,
                                    ChainQuantity quantity, double value, LineWrite lines = LineWrite::kNow);
 

@@ -91,6 +91,22 @@ std::array<double, 3> IntoAligned(const AlignAngles& a, std::array<double, 3> v)
   return v;
 }
 
+// The normal and vertex arrays from a buffer of interleaved normals and vertices, and back.
+void EnableMeshArrays(GLuint buffer) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glNormalPointer(GL_FLOAT, 6 * sizeof(GLfloat), nullptr);
+  glVertexPointer(3, GL_FLOAT, 6 * sizeof(GLfloat),
+                  reinterpret_cast<const void*>(3 * sizeof(GLfloat)));
+}
+
+void DisableMeshArrays() {
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 // The point that a model-view matrix (column-major, affine) takes to the eye.
 std::array<double, 3> EyeOf(const std::array<double, 16>& m) {
   // Solve A e = -t for the upper 3 x 3 block A and the translation t.
@@ -527,18 +543,11 @@ void SceneRenderer::DrawSphereFront(std::uint32_t index, double ex, double ey, d
       f = last + 1;
     }
   }
-  glBindBuffer(GL_ARRAY_BUFFER, sphereBuffer_);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glNormalPointer(GL_FLOAT, 6 * sizeof(GLfloat), nullptr);
-  glVertexPointer(3, GL_FLOAT, 6 * sizeof(GLfloat),
-                  reinterpret_cast<const void*>(3 * sizeof(GLfloat)));
+  EnableMeshArrays(sphereBuffer_);
   if (fanRuns > 0)
     glMultiDrawElements(GL_TRIANGLE_FAN, fanCounts, GL_UNSIGNED_INT, fanStarts, fanRuns);
   if (quadRuns > 0) glMultiDrawArrays(GL_QUAD_STRIP, firsts, counts, quadRuns);
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  DisableMeshArrays();
   // The current normal as the whole sphere leaves it.
   glNormal3fv(sphere.strips.back().normals.back().data());
 }
@@ -623,18 +632,11 @@ void SceneRenderer::DrawTubeFront(std::uint32_t index, double ex, double ey, dou
       f = last + 1;
     }
   }
-  glBindBuffer(GL_ARRAY_BUFFER, sphereBuffer_);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glNormalPointer(GL_FLOAT, 6 * sizeof(GLfloat), nullptr);
-  glVertexPointer(3, GL_FLOAT, 6 * sizeof(GLfloat),
-                  reinterpret_cast<const void*>(3 * sizeof(GLfloat)));
+  EnableMeshArrays(sphereBuffer_);
   // The mesh's order: the rows, then the end disks.
   if (quadRuns > 0) glMultiDrawArrays(GL_QUAD_STRIP, firsts, counts, quadRuns);
   if (fanRuns > 0) glMultiDrawArrays(GL_TRIANGLE_FAN, fanFirsts, fanCounts, fanRuns);
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  DisableMeshArrays();
   // The current normal as the whole mesh leaves it.
   glNormal3fv(tube.strips.back().normals.back().data());
 }

@@ -54,10 +54,9 @@ void ExpectSameStrips(const std::vector<MeshStrip>& mesh) {
   }
 }
 
-// The renderer's plain spheres at every level of detail, and a few more.
-TEST(SphereMesh, GivesGluSpheresValuesAndOrderBitForBit) {
-  const int sizes[][2] = {{80, 60}, {40, 30}, {20, 15}, {12, 9}, {60, 40},
-                          {40, 27}, {20, 14}, {12, 8},  {7, 3},  {3, 2}};
+// For every size: what `glu` draws on a smooth quadric against what `mesh` gives.
+template <std::size_t N, class Glu, class Mesh>
+void ExpectLikeGlu(const int (&sizes)[N][2], Glu glu, Mesh mesh) {
   GLUquadric* quadric = gluNewQuadric();
   ASSERT_NE(quadric, nullptr);
   gluQuadricNormals(quadric, GLU_SMOOTH);
@@ -65,29 +64,32 @@ TEST(SphereMesh, GivesGluSpheresValuesAndOrderBitForBit) {
     SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
     recorded.clear();
     currentNormal = {0, 0, 1};
-    gluSphere(quadric, 1, size[0], size[1]);
-    ExpectSameStrips(SphereMesh(size[0], size[1]));
+    glu(quadric, size[0], size[1]);
+    ExpectSameStrips(mesh(size[0], size[1]));
   }
   gluDeleteQuadric(quadric);
+}
+
+// The renderer's plain spheres at every level of detail, and a few more.
+TEST(SphereMesh, GivesGluSpheresValuesAndOrderBitForBit) {
+  const int sizes[][2] = {{80, 60}, {40, 30}, {20, 15}, {12, 9}, {60, 40},
+                          {40, 27}, {20, 14}, {12, 8},  {7, 3},  {3, 2}};
+  ExpectLikeGlu(sizes, [](GLUquadric* q, int slices, int stacks) { gluSphere(q, 1, slices, stacks); },
+                SphereMesh);
 }
 
 // The bonds' tubes at every level of detail, and a few more; the collars share their rows.
 TEST(CylinderMesh, GivesGluCylindersValuesAndOrderBitForBit) {
   const int sizes[][2] = {{40, 10}, {24, 4}, {16, 2}, {10, 1}, {7, 3}, {3, 1}};
-  GLUquadric* quadric = gluNewQuadric();
-  ASSERT_NE(quadric, nullptr);
-  gluQuadricNormals(quadric, GLU_SMOOTH);
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
-    recorded.clear();
-    currentNormal = {0, 0, 1};
-    gluCylinder(quadric, 1, 1, 1, size[0], size[1]);
-    ExpectSameStrips(CylinderMesh(size[0], size[1]));
-    std::vector<MeshStrip> collar = CollarMesh(size[0], size[1]);
-    collar.resize(static_cast<std::size_t>(size[1]));
-    ExpectSameStrips(collar);
-  }
-  gluDeleteQuadric(quadric);
+  const auto glu = [](GLUquadric* q, int slices, int stacks) {
+    gluCylinder(q, 1, 1, 1, slices, stacks);
+  };
+  ExpectLikeGlu(sizes, glu, CylinderMesh);
+  ExpectLikeGlu(sizes, glu, [](int slices, int stacks) {
+    std::vector<MeshStrip> collar = CollarMesh(slices, stacks);
+    collar.resize(static_cast<std::size_t>(stacks));
+    return collar;
+  });
 }
 
 }  // namespace

@@ -208,9 +208,10 @@ class SceneRenderer {
   // every frame; both give the same pixels.
   void SetDirectDrawing(bool direct) { directDrawing_ = direct; }
   // Listed frames cull the back faces of the closed opaque meshes (atom spheres, the spheres of
-  // sphere bonds, opaque collars); on by default. The plain atom spheres leave out of their
-  // strips, before GL sees them, the faces that certainly turn away from the eye; the rest go
-  // with the values and order of the sphere's list. Where a front and a back face of one mesh
+  // sphere bonds, opaque collars, and the opaque tubes of bonds whose two ends lie inside their
+  // atoms' spheres); on by default. The plain atom spheres, those tubes and the collars leave out
+  // of their strips, before GL sees them, the faces that certainly turn away from the eye; the
+  // rest go with the values and order of the shape's list. Where a front and a back face of one mesh
   // meet at nearly equal depth on its outline, direct drawing may keep the back face's
   // fragment; culled, the front face or what lies behind shows there. No other pixel changes.
   void SetCullBackFaces(bool cull) { cullBackFaces_ = cull; }

@@ -226,17 +226,7 @@ void TNSim::ToolButton4Click() {
 void TNSim::ToolButton7Click() {
   const QImage square = RenderSimilarityPicture(5);
   if (square.isNull()) return;
-  FileDialogRequest r;
-  r.title = "Image Save";
-  r.fileName = kit::ProposedPictureName(LastSaved);
-  r.filter = "Save as *.bmp|*.bmp|Save as *.jpg|*.jpg|Save as *.gif|*.gif";
-  r.filterIndex = 1;
-  r.defaultExt = "*.bmp";
-  const std::optional<std::string> name = Messages().SaveFileName(r);
-  if (!name) return;
-  BusyCursor busy;
-  const kit::ExportTarget t = kit::ExportTargetOf(*name);
-  WritePicture(square, t.path, t.format);
+  SavePictureAs(square, LastSaved);
 }
 
 }  // namespace zx::didedevo

@@ -367,13 +367,7 @@ QImage TNMass::ExportMassPicture(PictureTarget target) {
   }
   lastPicture_ = square;
   if (target == PictureTarget::File) {
-    FileDialogRequest r;
-    r.title = "Image Save";
-    r.defaultExt = "bmp";
-    r.fileName = kit::ProposedPictureName(MoleculeFile);
-    r.filter = "Save as *.bmp|*.bmp|Save as *.jpg|*.jpg|Save as *.gif|*.gif";
-    r.filterIndex = 1;
-    if (const std::optional<std::string> name = Messages().SaveFileName(r)) {
+    if (const std::optional<std::string> name = AskPictureFileName(MoleculeFile, "bmp")) {
       if (const std::optional<kit::ExportTarget> t = MassPictureTarget(*name)) {
         const std::vector<std::uint8_t> rgb = PackedRgb(square);
         bool ok = false;

@@ -59,6 +59,7 @@
 #include "viewercommon/GLView.h"
 #include "viewercommon/ToolGlyph.h"
 #include "viewercommon/SliderIcons.h"
+#include "viewercommon/ToolWindow.h"
 #include "viewerui/TNStedit.h"
 
 namespace zx {
@@ -1250,11 +1251,7 @@ void TNOko::Timer1Timer() {
 }
 
 void TNOko::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  QDialog::keyPressEvent(e);
+  if (!CloseOnEscape(*this, *e)) QDialog::keyPressEvent(e);
 }
 
 void TNOko::mousePressEvent(QMouseEvent* e) {

@@ -36,7 +36,6 @@ namespace {
 constexpr std::uint32_t kSliderColour2D = 8969727;
 constexpr std::uint32_t kSliderColour3D = 61098;
 constexpr const char* kProgramKey = "\\Software\\Program Zuba\\Zelvix";
-constexpr const char* kExportFilter = "Save as *.bmp|*.bmp|Save as *.jpg|*.jpg|Save as *.gif|*.gif";
 
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
@@ -228,32 +227,8 @@ TNOko::PictureOutcome TNOko::RenderToBitmap(int target) {
 }
 
 bool TNOko::OutputPicture(const QImage& square, int target, const kit::PrintSquare& print) {
-  switch (target) {
-    case 1:
-      if (PagePrinter().PrintImage(square, QRect(print.left, print.top, print.Side(),
-                                                 print.bottom - print.top)))
-        return true;
-      ShowError("The picture was not printed !");
-      return false;
-    case 3:
-      return WritePicture(square, DataRoot + "Data/" + PresentationFolder + "/" + PictureFileName(1, false),
-                          kit::PictureFormat::Bmp);
-    case 5: {
-      FileDialogRequest r;
-      r.title = "Image Save";
-      r.fileName = kit::ProposedPictureName(CurrentFileName);
-      r.filter = kExportFilter;
-      r.filterIndex = 1;
-      r.defaultExt = "*.bmp";
-      const std::optional<std::string> name = Messages().SaveFileName(r);
-      if (!name) return true;
-      BusyCursor busy;
-      const kit::ExportTarget t = kit::ExportTargetOf(*name);
-      return WritePicture(square, t.path, t.format);
-    }
-    default:  // the clipboard: the copy puts it there with its text
-      return true;
-  }
+  return OutputSquarePicture(square, target, print,
+                             DataRoot + "Data/" + PresentationFolder + "/" + PictureFileName(1, false), CurrentFileName);
 }
 
 // ---- the 2D view and its picture

@@ -31,6 +31,7 @@ void AddToolButtons(QToolBar* bar, std::span<const ToolButtonDef> buttons, std::
     b->setIcon(ToolGlyph(QString::fromUtf8(d.glyph)));
     b->setToolTip(QString::fromUtf8(d.hint));
     b->setCheckable(d.check);
+    if (d.help) b->setProperty("helpContext", d.help);
     bar->addWidget(b);
     byNumber[static_cast<std::size_t>(d.number)] = b;
   }

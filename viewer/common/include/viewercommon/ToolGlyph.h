@@ -13,15 +13,17 @@ namespace zx {
 
 QIcon ToolGlyph(const QString& text, int pixelSize = 0);
 
-// A tool button of a bar: its number, picture text, hint and whether it is a check button.
+// A tool button of a bar: its number, picture text, hint, whether it is a check button and its
+// help context (0: the window's).
 struct ToolButtonDef {
   int number;
   const char* glyph;
   const char* hint;
   bool check;
+  int help = 0;
 };
 // Adds the buttons to the bar in their order, each named "ToolButton<number>" with the picture of
-// its text, and keeps each at byNumber[number].
+// its text and its help context, and keeps each at byNumber[number].
 void AddToolButtons(QToolBar* bar, std::span<const ToolButtonDef> buttons, std::span<QToolButton*> byNumber);
 
 }  // namespace zx

@@ -23,6 +23,7 @@
 #include "presentation/PictureModel.h"
 #include "viewercommon/PictureFile.h"
 #include "viewerkit/ClipboardMolecule.h"
+#include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/PictureRules.h"
 #include "viewerkit/PixelFormat.h"
 #include "viewerkit/ZMatrix.h"
@@ -147,12 +148,7 @@ void TNMultiOko::ToolButton2Click() {
   DragX = DragY = DragZ = 0;
   SetMultiViewCentre(Scene.view, *Set);
   Redraw();
-  FileDialogRequest r;
-  r.title = "File Save As";
-  r.defaultExt = "*.mol";
-  r.fileName = CurrentFileName;
-  r.filter = "Zelvix Data (*.mol)|*.mol";
-  const std::optional<std::string> name = Messages().SaveFileName(r);
+  const std::optional<std::string> name = Messages().SaveFileName(kit::MolSaveRequest(CurrentFileName));
   if (!name) return;
   BusyCursor busy;
   kit::MoleculeText& t = Set->text();

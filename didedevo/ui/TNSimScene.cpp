@@ -147,12 +147,7 @@ void TNSim::ToolButton1Click() {
     return;
   }
   Redraw();
-  FileDialogRequest r;
-  r.title = "File Save As";
-  r.fileName = LastSaved;
-  r.filter = "Zelvix Data (*.mol)|*.mol";
-  r.defaultExt = "*.mol";
-  const std::optional<std::string> name = Messages().SaveFileName(r);
+  const std::optional<std::string> name = Messages().SaveFileName(kit::MolSaveRequest(LastSaved));
   if (!name) return;
   BusyCursor busy;
   LastSaved = *name;

@@ -413,25 +413,16 @@ void TNMass::ClipboardChanged() {
   if (!IsotopesReady) return;
   {
     BusyCursor busy;
-    kit::MoleculeText molecule;
-    std::optional<kit::ClipboardView> view;
-    std::string viewError;
-    bool read = false;
-    try {
-      read = kit::ReadClipboardMolecule(text, molecule, view);
-    } catch (const ConversionError& e) {
-      read = true;
-      viewError = e.what();
-      view.reset();
-    }
-    if (read) {
+    const kit::ClipboardRead clip = kit::ReadClipboard(text);
+    const std::optional<kit::ClipboardView>& view = clip.view;
+    if (clip.read) {
       ResetMassView();
       MoleculeFile.clear();
       ConvertedInput = false;
       setWindowTitle(QString::fromUtf8(kMassCaption));
-      SynMemo2 = molecule;
+      SynMemo2 = clip.molecule;
       if (PrepareMassMolecule()) {
-        if (!viewError.empty()) Message(viewError);
+        if (!clip.viewError.empty()) Message(clip.viewError);
         if (view) {
           TakeClipboardView(*view, Scene.scene.view, Model);
           {

@@ -199,15 +199,7 @@ void TNMovAvi::MakeControls() {
     l->setObjectName(QStringLiteral("Label%1").arg(k));
     Label[static_cast<std::size_t>(k)] = l;
   }
-  {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(27);
-    f.setBold(true);
-    Label[5]->setFont(f);
-    QPalette pal = Label[5]->palette();
-    pal.setColor(QPalette::WindowText, Qt::red);
-    Label[5]->setPalette(pal);
-  }
+  StyleBitmapLabel(Label[5]);
   SpinEdit1 = new QSpinBox(Panel1);
   SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
   SpinEdit1->setToolTip(QString::fromUtf8("Číslo trajektorie"));
@@ -639,15 +631,9 @@ void TNMovAvi::Image4MouseUp() {
 // ------------------------------------------------------------------------------ molecule and file
 
 void TNMovAvi::ToolButton1Click() {
-  FileDialogRequest r;
-  r.title = "Source Data";
-  r.initialDir = openFolder_;
-  r.defaultExt = "*.mol";
-  r.filter = "Zelvix format (*.mol)|*.mol|Tripos format, not fragments (*.mol2)|*.mol2|PDB format "
-             "(*.pdb)|*.pdb|xyz format (*.xyz)|*.xyz";
   ResetAviView();
   ConvertedInput = false;
-  const std::optional<std::string> path = Messages().OpenFileName(r);
+  const std::optional<std::string> path = Messages().OpenFileName(AviOpenRequest(openFolder_));
   if (path) {
     OpenMolecule(*path);
     return;
@@ -720,12 +706,7 @@ void TNMovAvi::PrepareMolecule() {
 
 void TNMovAvi::ToolButton2Click() {
   Redraw();
-  FileDialogRequest r;
-  r.title = "File Save As";
-  r.defaultExt = "*.mol";
-  r.fileName = LastFile;
-  r.filter = "Zelvix Data (*.mol)|*.mol";
-  const std::optional<std::string> path = Messages().SaveFileName(r);
+  const std::optional<std::string> path = Messages().SaveFileName(kit::MolSaveRequest(LastFile));
   if (!path) return;
   SaveMovieFile(*path);
 }

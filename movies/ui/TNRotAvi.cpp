@@ -228,15 +228,7 @@ void TNRotAvi::MakeControls() {
     l->setObjectName(QStringLiteral("Label%1").arg(k));
     Label[static_cast<std::size_t>(k)] = l;
   }
-  {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(27);
-    f.setBold(true);
-    Label[4]->setFont(f);
-    QPalette pal = Label[4]->palette();
-    pal.setColor(QPalette::WindowText, Qt::red);
-    Label[4]->setPalette(pal);
-  }
+  StyleBitmapLabel(Label[4]);
   Panel4 = new QWidget(this);
   ProgressBar1 = new QProgressBar(Panel4);
   Panel4->setVisible(false);
@@ -429,15 +421,9 @@ void TNRotAvi::Redraw() {
 // ------------------------------------------------------------------------------ molecule
 
 void TNRotAvi::ToolButton1Click() {
-  FileDialogRequest r;
-  r.title = "Source Data";
-  r.initialDir = openFolder_;
-  r.defaultExt = "*.mol";
-  r.filter = "Zelvix format (*.mol)|*.mol|Tripos format, not fragments (*.mol2)|*.mol2|PDB format "
-             "(*.pdb)|*.pdb|xyz format (*.xyz)|*.xyz";
   ResetAviView();
   ConvertedInput = false;
-  const std::optional<std::string> path = Messages().OpenFileName(r);
+  const std::optional<std::string> path = Messages().OpenFileName(AviOpenRequest(openFolder_));
   if (!path) return;
   OpenMolecule(*path);
 }

@@ -440,30 +440,20 @@ void TNOko::ClipboardChanged() {
   }
   {
     BusyCursor busy;
-    kit::MoleculeText molecule;
-    std::optional<kit::ClipboardView> view;
-    std::string viewError;
-    bool read = false;
-    try {
-      read = kit::ReadClipboardMolecule(text, molecule, view);
-    } catch (const ConversionError& e) {
-      read = true;
-      viewError = e.what();
-    }
+    const kit::ClipboardRead clip = kit::ReadClipboard(text);
     // A changed molecule is not replaced without the question.
-    if (read && !MayReplaceMolecule()) read = false;
-    if (read) {
+    if (clip.read && MayReplaceMolecule()) {
       ResetViewer();
       MoleculeChanged = false;
       CurrentFileName.clear();
       ConvertedInput = false;
       ShowCaption();
-      SynMemo2 = molecule;
+      SynMemo2 = clip.molecule;
       if (BuildMoleculeModel()) {
-        if (!viewError.empty()) {
-          ShowError(viewError);
+        if (!clip.viewError.empty()) {
+          ShowError(clip.viewError);
         } else {
-          if (view) ApplyClipboardView(*view);
+          if (clip.view) ApplyClipboardView(*clip.view);
           kit::CartesianToInternal(Model);
           ShowSizeSliders();
           Label13->setVisible(false);

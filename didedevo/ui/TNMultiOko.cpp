@@ -359,12 +359,7 @@ void TNMultiOko::MakeControls() {
   for (int k = 1; k <= kSlotCount; ++k) Pad[static_cast<std::size_t>(k)] = new TPad(this, k);
   Panel6 = new TShiftField(this);
 
-  GLViewHandlers h;
-  h.initialized = [this] { GLInitialized(); };
-  h.paint = [this] { PaintGL(); };
-  h.mouseDown = [this](Qt::MouseButton b, int x, int y) { FormMouseDown(b, x, y); };
-  h.mouseMove = [this](int x, int y) { FormMouseMove(x, y); };
-  h.mouseUp = [this] { FormMouseUp(); };
+  GLViewHandlers h = FormViewHandlers(this, &TNMultiOko::GLInitialized, &TNMultiOko::PaintGL);
   glView_ = new TGLView(this, std::move(h));
   glView_->setObjectName(QStringLiteral("GLView"));
   glView_->setMouseTracking(true);

@@ -260,12 +260,7 @@ void TNMass::MakeControls() {
   Gauge1 = new QProgressBar(Panel2);
   Gauge1->setToolTip(QString::fromUtf8("Zobrazuje průběh výpočtu"));
 
-  GLViewHandlers h;
-  h.initialized = [this] { GLInitialized(); };
-  h.paint = [this] { PaintGL(); };
-  h.mouseDown = [this](Qt::MouseButton b, int x, int y) { FormMouseDown(b, x, y); };
-  h.mouseMove = [this](int x, int y) { FormMouseMove(x, y); };
-  h.mouseUp = [this] { FormMouseUp(); };
+  GLViewHandlers h = FormViewHandlers(this, &TNMass::GLInitialized, &TNMass::PaintGL);
   // A platform without OpenGL widgets (the tests' offscreen and minimal ones, which may still
   // make contexts on a display) gets a plain view that draws nothing.
   const QString platform = QGuiApplication::platformName();

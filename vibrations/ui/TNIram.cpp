@@ -164,12 +164,7 @@ void TNIram::MakeControls() {
   ProgressBar1 = new QProgressBar(Panel4);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
 
-  GLViewHandlers h;
-  h.initialized = [this] { GLInitialized(); };
-  h.paint = [this] { PaintGL(); };
-  h.mouseDown = [this](Qt::MouseButton b, int x, int y) { FormMouseDown(b, x, y); };
-  h.mouseMove = [this](int x, int y) { FormMouseMove(x, y); };
-  h.mouseUp = [this] { FormMouseUp(); };
+  GLViewHandlers h = FormViewHandlers(this, &TNIram::GLInitialized, &TNIram::PaintGL);
   glView_ = new TGLView(this, std::move(h));
   glView_->setObjectName(QStringLiteral("GLView"));
   glView_->setMouseTracking(true);

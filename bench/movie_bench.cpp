@@ -1,8 +1,9 @@
 // The time step of the movie window on a 100-atom molecule (1-aminodotriacontane, embedded by
 // RDKit through compare_movie.py): three geometry trajectories (the dihedral N1-C2-C3-C4 from 180
 // to 60, the length C10-C11 from 1.53 to 1.9, the angle C20-C21-C22 from 112 to 135, each with the
-// default profile) and a four-atom blending at C16, over 500 steps, best of 7. In the same run RDKit's
-// rdMolTransforms sets the same three values at every step (compare_movie.py). Then the frames
+// default profile) and a four-atom blending at C16, over 500 steps, best of 7; and the three geometry
+// trajectories alone. In the same run RDKit's rdMolTransforms sets the same three values at every
+// step (compare_movie.py); the ratio is given for both. Then the frames
 // per second of playback, each frame one time step and RenderMovieScene at 800 x 600 under Mesa.
 // Run under xvfb-run.
 #include <QGuiApplication>
@@ -75,12 +76,18 @@ int main(int argc, char** argv) {
     }
   }
   MovieMolecule m = start;
-  const double ours = bench::Best(7, [&] {
-                        m = start;
-                        for (int s = 1; s <= kSteps; ++s)
-                          if (!ApplyTimeStep(m, lines, s, kSteps, box).ok) std::abort();
-                      }) /
-                      kSteps;
+  auto timeSteps = [&](const std::vector<std::string>& applied) {
+    return bench::Best(7, [&] {
+             m = start;
+             for (int s = 1; s <= kSteps; ++s)
+               if (!ApplyTimeStep(m, applied, s, kSteps, box).ok) std::abort();
+           }) /
+           kSteps;
+  };
+  // Like with like: the three geometry trajectories that the peer sets too.
+  const double geometry = timeSteps({lines.begin(), lines.begin() + 3});
+  const double ours = timeSteps(lines);
+  std::printf("ApplyTimeStep, 100 atoms, the 3 geometry trajectories: %.1f us a step\n", geometry * 1e6);
   std::printf("ApplyTimeStep, 100 atoms, 3 geometry + 1 blending trajectories: %.1f us a step\n", ours * 1e6);
   std::printf("  at the last step: dihedral %.3f, length %.4f, angle %.3f\n", kit::AtomDihedral(m.text(), 1, 2, 3, 4),
               kit::AtomDistance(m.text(), 10, 11), kit::AtomAngle(m.text(), 20, 21, 22));
@@ -91,8 +98,9 @@ int main(int argc, char** argv) {
     f >> rdkit >> d >> l >> a;
     std::printf("RDKit rdMolTransforms, same 3 values a step: %.1f us a step (last: %.3f, %.4f, %.3f)\n", rdkit * 1e6,
                 d, l, a);
-    std::printf("ours / RDKit = %.2f (goal at most 2); a step takes %.3f%% of Timer2's 50 ms\n", ours / rdkit,
-                ours / 0.05 * 100);
+    std::printf("ours / RDKit = %.2f for the same 3 trajectories, %.2f with the blending (goal at most 2); "
+                "a step takes %.3f%% of Timer2's 50 ms\n",
+                geometry / rdkit, ours / rdkit, ours / 0.05 * 100);
   } else {
     std::printf("RDKit peer did not run\n");
   }

@@ -62,6 +62,24 @@ void MovieMolecule::ClearLobes() {
   degenerateReported.assign(size, false);
 }
 
+void MovieMolecule::MarkLinePending(int atom) {
+  const auto i = static_cast<std::size_t>(atom);
+  if (pendingLines_.size() <= i) pendingLines_.resize(std::max(i, static_cast<std::size_t>(AtomCount())) + 1);
+  pendingLines_[i] = 1;
+  anyPending_ = true;
+}
+
+void MovieMolecule::WritePendingLines() {
+  if (!anyPending_) return;
+  for (std::size_t i = 1; i < pendingLines_.size(); ++i)
+    if (pendingLines_[i]) {
+      const kit::TVector4& c = model.Coords[i + 3];
+      text_.SetAtomCoords(static_cast<int>(i), c.x, c.y, c.z, false);
+      pendingLines_[i] = 0;
+    }
+  anyPending_ = false;
+}
+
 Point3 MovieMolecule::ScenePointOf(int atom) const {
   const kit::AtomXyz c = text_.AtomCoords(atom);
   return {(c.x - frame.centreX) * frame.scale, (c.y - frame.centreY) * frame.scale,
@@ -81,7 +99,7 @@ const char* KindCaption(int kind) {
 }
 
 TrajectoryOutcome SetChainGeometry(MovieMolecule& molecule, const std::array<int, 4>& chain,
-                                   ChainQuantity quantity, double value) {
+                                   ChainQuantity quantity, double value, LineWrite lineWrite) {
   TrajectoryOutcome out;
   kit::TMoleculeModel& model = molecule.model;
   const int n = model.AtomCount;
@@ -140,16 +158,17 @@ TrajectoryOutcome SetChainGeometry(MovieMolecule& molecule, const std::array<int
   std::vector<std::string>& lines = molecule.text().lines();
   for (int i = 1; i <= n; ++i) {
     if (moved[static_cast<std::size_t>(i)]) {
-      const kit::TVector4& c = model.Coords[static_cast<std::size_t>(i) + 3];
-      molecule.text().SetAtomCoords(i, c.x, c.y, c.z, false);
+      molecule.MarkLinePending(i);
     } else if (static_cast<std::size_t>(i) + 3 < lines.size() && lines[static_cast<std::size_t>(i) + 3].size() > 70) {
       lines[static_cast<std::size_t>(i) + 3].resize(70);
     }
   }
+  if (lineWrite == LineWrite::kNow) molecule.WritePendingLines();
   return out;
 }
 
 void SetThreeAtomLobe(MovieMolecule& molecule, int b, int a, int c) {
+  molecule.WritePendingLines();
   AtomLobes& l = molecule.lobes[static_cast<std::size_t>(b)];
   const Point3 pb = molecule.ScenePointOf(b), pa = molecule.ScenePointOf(a), pc = molecule.ScenePointOf(c);
   l.position = pb;
@@ -158,6 +177,7 @@ void SetThreeAtomLobe(MovieMolecule& molecule, int b, int a, int c) {
 }
 
 void SetFourAtomLobe(MovieMolecule& molecule, int b, int a, int c, int d) {
+  molecule.WritePendingLines();
   AtomLobes& l = molecule.lobes[static_cast<std::size_t>(b)];
   const Point3 pb = molecule.ScenePointOf(b), pa = molecule.ScenePointOf(a);
   const Point3 pc = molecule.ScenePointOf(c), pd = molecule.ScenePointOf(d);
@@ -180,7 +200,7 @@ void SetFourAtomLobe(MovieMolecule& molecule, int b, int a, int c, int d) {
 }
 
 TrajectoryOutcome ApplyTrajectoryValue(MovieMolecule& molecule, int kind, int a, int b, int c, int d,
-                                       double value) {
+                                       double value, LineWrite lines) {
   TrajectoryOutcome out;
   kit::TMoleculeModel& model = molecule.model;
   if (kind < kLengthKind || kind > kThreeAtomBlendKind) return out;
@@ -212,14 +232,14 @@ TrajectoryOutcome ApplyTrajectoryValue(MovieMolecule& molecule, int kind, int a,
   switch (kind) {
     case kLengthKind:
       branch({a, b, 0, 0}, [&] { kit::MarkBranchExcept1(model, a, b); });
-      return SetChainGeometry(molecule, chain, ChainQuantity::kLength, value);
+      return SetChainGeometry(molecule, chain, ChainQuantity::kLength, value, lines);
     case kAngleKind:
       branch({a, b, c, 0}, [&] { kit::MarkBranchExcept2(model, a, b, c); });
-      return SetChainGeometry(molecule, chain, ChainQuantity::kAngle, value);
+      return SetChainGeometry(molecule, chain, ChainQuantity::kAngle, value, lines);
     case kDihedralKind:
     case kImproperKind:
       branch({a, b, c, d}, [&] { kit::MarkBranchExcept3(model, a, b, c, d); });
-      return SetChainGeometry(molecule, chain, ChainQuantity::kDihedral, value);
+      return SetChainGeometry(molecule, chain, ChainQuantity::kDihedral, value, lines);
     case kFourAtomBlendKind: {
       AtomLobes& l = molecule.lobes[static_cast<std::size_t>(b)];
       l.kind = 2;

@@ -493,6 +493,11 @@ StepOutcome ApplyTimeStep(MovieMolecule& molecule, const std::vector<std::string
   static constexpr std::array<std::pair<int, int>, 7> fields{{{11, 15}, {16, 20}, {21, 25}, {26, 30}, {31, 40}, {41, 50}, {6, 10}}};
   StepOutcome out;
   const double t = maximum > 0 ? static_cast<double>(position) / maximum : 0;
+  // The atom lines follow the coordinates once, when the step ends.
+  struct WriteLines {
+    MovieMolecule& m;
+    ~WriteLines() { m.WritePendingLines(); }
+  } writeLines{molecule};
   for (std::size_t j = 0; j < lines.size(); ++j) {
     const std::string& line = lines[j];
     if (std::any_of(fields.begin(), fields.end(), [&](const auto& f) { return BlankField(line, f.first, f.second); }))
@@ -511,7 +516,8 @@ StepOutcome ApplyTimeStep(MovieMolecule& molecule, const std::vector<std::string
         f = 1;
       }
       out.chain = chain;
-      applied = ApplyTrajectoryValue(molecule, kind, chain[0], chain[1], chain[2], chain[3], begin + (end - begin) * f);
+      applied = ApplyTrajectoryValue(molecule, kind, chain[0], chain[1], chain[2], chain[3], begin + (end - begin) * f,
+                                     LineWrite::kDeferred);
     } catch (const ConversionError& err) {
       applied.error = err.what();
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,76 @@ TEST(TimeStep, EveryStepSetsItsValue) {
   }
   // Bonds outside the trajectories keep their lengths.
   EXPECT_NEAR(kit::AtomDistance(m.text(), 4, 12), 1.09, 2e-4);
+}
+
+// The exact state a run leaves: every atom's coordinates and line, and every lobe, with the
+// doubles in hexadecimal.
+std::string RunState(const MovieMolecule& m) {
+  std::string s;
+  char buf[160];
+  auto hex = [&](double v) {
+    std::snprintf(buf, sizeof buf, " %a", v);
+    s += buf;
+  };
+  for (int i = 1; i <= m.AtomCount(); ++i) {
+    const kit::TVector4& c = m.model.Coords[static_cast<std::size_t>(i) + 3];
+    s += std::to_string(i);
+    for (double v : {c.x, c.y, c.z}) hex(v);
+    s += " |" + std::string(m.text().AtomLineOf(i)) + "|\n";
+  }
+  for (int i = 1; i <= m.AtomCount(); ++i) {
+    const AtomLobes& l = m.lobes[static_cast<std::size_t>(i)];
+    if (l.kind == 0) continue;
+    s += "lobes " + std::to_string(i) + " " + std::to_string(l.kind);
+    for (double v : {l.intensity, l.position.x, l.position.y, l.position.z, l.farPoint.x, l.farPoint.y,
+                     l.farPoint.z, l.axis.x, l.axis.y, l.axis.z, l.angle})
+      hex(v);
+    s += "\n";
+  }
+  return s;
+}
+
+// Long runs on a 100-atom amine end exactly where the step always brought them: the
+// coordinates bit for bit, the atom lines and the lobes.
+TEST(TimeStep, LongRunsKeepTheirResults) {
+  const MovieMolecule start = test::Prepared(kit::MoleculeText(kit::SplitLines(
+      kit::ReadWholeFile(std::string(ZX_SOURCE_ROOT) + "/movies/core/tests/data/aminodotriacontane.mol"))));
+  ASSERT_TRUE(start.ok);
+  ASSERT_EQ(start.AtomCount(), 100);
+  auto hydrogenOf = [&](int atom) {
+    for (int j : start.model.Neighbours(atom))
+      if (start.model.AtomicNumber[static_cast<std::size_t>(j)] == 1) return j;
+    return 0;
+  };
+  const ProfileBox box;
+  const ControlPoints def = DefaultControlPoints(box), flat{67, 0, 202, 0}, steep{10, 30, 200, 90};
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"dihedral, length, angle, four-atom blending",
+       {Line(1, kDihedralKind, 1, 2, 3, 4, "180", "60", def), Line(2, kLengthKind, 10, 11, 0, 0, "1.53", "1.9", def),
+        Line(3, kAngleKind, 20, 21, 22, 0, "112", "135", def),
+        Line(4, kFourAtomBlendKind, 15, 16, 17, hydrogenOf(16), "-100", "100", def)}},
+      {"improper, falling dihedral, wide angle, shortened bond, three-atom blending",
+       {Line(1, kImproperKind, 1, 2, 3, hydrogenOf(2), "120", "100", flat),
+        Line(2, kAngleKind, 5, 6, 7, 0, "100", "130", steep), Line(3, kDihedralKind, 12, 13, 14, 15, "180", "-60", flat),
+        Line(4, kLengthKind, 30, 31, 0, 0, "1.53", "1.2", steep),
+        Line(5, kThreeAtomBlendKind, 24, 25, 26, 0, "40", "0", def)}},
+      {"dihedral, length, angle",  // as the first, which the blending does not move
+       {Line(1, kDihedralKind, 1, 2, 3, 4, "180", "60", def), Line(2, kLengthKind, 10, 11, 0, 0, "1.53", "1.9", def),
+        Line(3, kAngleKind, 20, 21, 22, 0, "112", "135", def)}},
+  };
+  const std::string expected = kit::ReadWholeFile(std::string(ZX_SOURCE_ROOT) + "/movies/core/tests/data/long_runs.txt");
+  std::string got;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovieMolecule m = start;
+    for (int s = 1; s <= 500; ++s) ASSERT_TRUE(ApplyTimeStep(m, c.lines, s, 500, box).ok) << s;
+    got += std::string("case ") + c.name + "\n" + RunState(m);
+  }
+  EXPECT_EQ(got, expected);
 }
 
 TEST(TimeStep, FirstFailingLineStopsTheStep) {

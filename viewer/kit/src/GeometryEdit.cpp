@@ -57,17 +57,22 @@ std::string Upper2(std::string_view s) {
 void WorkCartesianToInternal(WorkChain& w, int count, int pickCount) {
   if (count >= 4) SetChainRow(w, 4, 3, 2, 1);
   if (count >= 5) SetChainRow(w, 5, 4, 3, 2);
-  if (pickCount > 2) {
-    if (count >= 6) SetChainRow(w, 6, 5, 4, 3);
+  if (pickCount <= 2) return;
+  if (count >= 6) SetChainRow(w, 6, 5, 4, 3);
+  // Three picks: rows 7 on hang on rows 6, 5, 4; four: row 7 does, the rows after it on 7, 6, 5.
+  if (pickCount == 3) {
     for (int k = 7; k <= count; ++k) SetChainRow(w, k, 6, 5, 4);
+    return;
   }
-  if (pickCount > 3) {
-    if (count >= 7) SetChainRow(w, 7, 6, 5, 4);
-    for (int k = 8; k <= count; ++k) SetChainRow(w, k, 7, 6, 5);
-  }
+  if (count >= 7) SetChainRow(w, 7, 6, 5, 4);
+  for (int k = 8; k <= count; ++k) SetChainRow(w, k, 7, 6, 5);
 }
 
 bool WorkInternalToCartesian(WorkChain& w, int count, std::string& message) {
+  // Consecutive rows on the same references share the frame of their points (references lie
+  // before the first of them, so a run rebuilds none of them).
+  InternalFrame frame;
+  int frameD = 0, frameB = 0, frameC = 0;
   for (int k = 4; k <= count; ++k) {
     const auto s = static_cast<std::size_t>(k);
     const int d = w.D[s], b = w.B[s], c = w.C[s];
@@ -75,13 +80,24 @@ bool WorkInternalToCartesian(WorkChain& w, int count, std::string& message) {
       message = kZRefErrorB;
       return false;
     }
-    const bool straight = StraightInternalAngle(w.R[s].bondAngle);
-    if (!straight && c >= k) {
+    const TInternalRow& row = w.R[s];
+    const double cosAlpha = std::cos(row.bondAngle * kDegToRad);
+    if (std::fabs(cosAlpha) >= 0.99999) {
+      w.W[s] = PlaceFromInternal(w.W[static_cast<std::size_t>(d)], w.W[static_cast<std::size_t>(b)], {}, row);
+      continue;
+    }
+    if (c >= k) {
       message = kZRefErrorC;
       return false;
     }
-    w.W[s] = PlaceFromInternal(w.W[static_cast<std::size_t>(d)], w.W[static_cast<std::size_t>(b)],
-                               straight ? Point3{} : w.W[static_cast<std::size_t>(c)], w.R[s]);
+    if (frameD == 0 || d != frameD || b != frameB || c != frameC) {
+      frame = MakeInternalFrame(w.W[static_cast<std::size_t>(d)], w.W[static_cast<std::size_t>(b)],
+                                w.W[static_cast<std::size_t>(c)]);
+      frameD = d;
+      frameB = b;
+      frameC = c;
+    }
+    w.W[s] = PlaceInFrame(frame, row, cosAlpha);
   }
   return true;
 }

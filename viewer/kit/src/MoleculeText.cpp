@@ -1,5 +1,6 @@
 #include "viewerkit/MoleculeText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -194,7 +195,7 @@ void MoleculeText::SetAtomCoords(int i, double x, double y, double z, bool keepT
     char fields[30];
     if (FormatCoordInto(fields, x) && FormatCoordInto(fields + 10, y) && FormatCoordInto(fields + 20, z)) {
       std::string& line = lines_[index];
-      line.replace(0, 30, fields, 30);
+      std::copy(fields, fields + 30, line.begin());
       if (!keepToEnd && line.size() > 70) line.resize(70);
       return;
     }

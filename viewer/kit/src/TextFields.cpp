@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "datafiles/TextHelpers.h"
 #include "platform/Convert.h"
@@ -77,19 +78,19 @@ char* FastCoord(char* end, double value) {
 }  // namespace
 
 bool FormatCoordInto(char* out, double value) {
+  // The last ten characters of buf are the field: blanks, then the digits written over them.
   char buf[24];
   char* end = buf + sizeof buf;
+  std::memset(end - 10, ' ', 10);
   const char* p = FastCoord(end, value);
   if (!p) {
     const std::string s = FormatCoord(value);
     if (s.size() != 10) return false;
-    std::copy(s.begin(), s.end(), out);
+    std::memcpy(out, s.data(), 10);
     return true;
   }
-  const auto len = end - p;
-  if (len > 10) return false;
-  std::fill(out, out + (10 - len), ' ');
-  std::copy(p, static_cast<const char*>(end), out + (10 - len));
+  if (end - p > 10) return false;
+  std::memcpy(out, end - 10, 10);
   return true;
 }
 

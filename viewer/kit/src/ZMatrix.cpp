@@ -163,40 +163,61 @@ bool StraightInternalAngle(double degrees) {
   return std::fabs(std::cos(degrees * kDegToRad)) >= 0.99999;
 }
 
-Point3 PlaceFromInternal(Point3 pA, Point3 pB, Point3 pC, const TInternalRow& row) {
-  const double b = row.bondLength, alpha = row.bondAngle * kDegToRad, delta = row.dihedral * kDegToRad;
-  const Point3 v{pB.x - pA.x, pB.y - pA.y, pB.z - pA.z};
-  const double s_ = 1 / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  if (StraightInternalAngle(row.bondAngle)) {
-    const double f = b * s_ * std::cos(alpha);
-    return {pA.x + v.x * f, pA.y + v.y * f, pA.z + v.z * f};
-  }
+namespace {
+// A straight angle: on the line pA-pB.
+Point3 PlaceOnLine(const InternalFrame& f, double bondLength, double cosAlpha) {
+  const double k = bondLength * f.s * cosAlpha;
+  return {f.a.x + f.v.x * k, f.a.y + f.v.y * k, f.a.z + f.v.z * k};
+}
+
+InternalFrame MakeLineFrame(Point3 pA, Point3 pB) {
+  InternalFrame f;
+  f.a = pA;
+  f.v = {pB.x - pA.x, pB.y - pA.y, pB.z - pA.z};
+  f.s = 1 / std::sqrt(f.v.x * f.v.x + f.v.y * f.v.y + f.v.z * f.v.z);
+  return f;
+}
+}  // namespace
+
+InternalFrame MakeInternalFrame(Point3 pA, Point3 pB, Point3 pC) {
+  InternalFrame f = MakeLineFrame(pA, pB);
+  const Point3 v = f.v;
   const Point3 w{pC.x - pA.x, pC.y - pA.y, pC.z - pA.z};
   const double l = std::sqrt(v.x * v.x + v.y * v.y);
-  double c1 = 1, s1 = 0;
   if (l >= 1e-4) {
-    c1 = v.x / l;
-    s1 = v.y / l;
+    f.c1 = v.x / l;
+    f.s1 = v.y / l;
   }
-  const double w1 = w.x * c1 + w.y * s1;
-  const double w2 = w.y * c1 - w.x * s1;
-  const double ct = v.z * s_;
-  const double st = std::sqrt(std::fabs(1 - ct * ct));
-  const double w3 = w.z * st - w1 * ct;
+  const double w1 = w.x * f.c1 + w.y * f.s1;
+  const double w2 = w.y * f.c1 - w.x * f.s1;
+  f.ct = v.z * f.s;
+  f.st = std::sqrt(std::fabs(1 - f.ct * f.ct));
+  const double w3 = w.z * f.st - w1 * f.ct;
   const double p = std::sqrt(w2 * w2 + w3 * w3);
-  double c2 = 1, s2 = 0;
   if (p >= 1e-4) {
-    c2 = w2 / p;
-    s2 = w3 / p;
+    f.c2 = w2 / p;
+    f.s2 = w3 / p;
   }
-  const double t = b * std::cos(alpha);
+  return f;
+}
+
+Point3 PlaceInFrame(const InternalFrame& f, const TInternalRow& row, double cosAlpha) {
+  const double b = row.bondLength, alpha = row.bondAngle * kDegToRad, delta = row.dihedral * kDegToRad;
+  if (std::fabs(cosAlpha) >= 0.99999) return PlaceOnLine(f, b, cosAlpha);
+  const double t = b * cosAlpha;
   const double u = b * std::sin(alpha) * std::cos(delta);
   const double q = b * std::sin(alpha) * std::sin(delta);
-  const double R = u * c2 - q * s2;
-  const double S = q * c2 + u * s2;
-  const double X = t * st - S * ct;
-  const double Z = S * st + t * ct;
-  return {pA.x + X * c1 - R * s1, pA.y + R * c1 + X * s1, pA.z + Z};
+  const double R = u * f.c2 - q * f.s2;
+  const double S = q * f.c2 + u * f.s2;
+  const double X = t * f.st - S * f.ct;
+  const double Z = S * f.st + t * f.ct;
+  return {f.a.x + X * f.c1 - R * f.s1, f.a.y + R * f.c1 + X * f.s1, f.a.z + Z};
+}
+
+Point3 PlaceFromInternal(Point3 pA, Point3 pB, Point3 pC, const TInternalRow& row) {
+  const double cosAlpha = std::cos(row.bondAngle * kDegToRad);
+  if (std::fabs(cosAlpha) >= 0.99999) return PlaceOnLine(MakeLineFrame(pA, pB), row.bondLength, cosAlpha);
+  return PlaceInFrame(MakeInternalFrame(pA, pB, pC), row, cosAlpha);
 }
 
 bool InternalToCartesian(TMoleculeModel& model, MoleculeText& text, bool showMessages) {

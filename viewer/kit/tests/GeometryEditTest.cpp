@@ -5,6 +5,7 @@
 #include <Eigen/Eigenvalues>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -195,6 +196,108 @@ TEST(GeometryEdit, WorkChainReproducesItsPoints) {
   std::string message;
   EXPECT_FALSE(WorkInternalToCartesian(bad, 5, message));
   EXPECT_EQ(message, kZRefErrorB);
+}
+
+// The chain's rows and points equal, bit for bit, those of one row at a time: each row's
+// internal coordinates from its references, each point placed on its own.
+TEST(GeometryEdit, WorkChainEqualsRowByRowPlacement) {
+  struct Case {
+    const char* name;
+    int pickCount;
+    std::vector<std::array<int, 3>> refs;  // rows 4 on: hand-set references, else the chain's
+  };
+  const Case cases[] = {
+      {"two picks", 2, {}},
+      {"three picks", 3, {}},
+      {"four picks", 4, {}},
+      {"references changing between rows", 4, {{3, 2, 1}, {4, 3, 2}, {5, 4, 3}, {6, 5, 4}, {7, 6, 5}, {7, 6, 4},
+                                                {6, 5, 4}, {6, 5, 4}, {7, 5, 4}, {7, 6, 4}, {9, 8, 7}}},
+  };
+  const int count = 14;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> u(-3, 3);
+    WorkChain w(static_cast<std::size_t>(count) + 2);
+    for (int r = 1; r <= 3; ++r) {
+      const TVector4 ref = ReferencePoint(r);
+      w.W[static_cast<std::size_t>(r)] = {ref.x, ref.y, ref.z};
+    }
+    for (std::size_t k = 4; k <= count; ++k) w.W[k] = {u(random), u(random), u(random)};
+    // A row on the line through its first two references (a straight angle) and one on its
+    // first reference.
+    auto along = [&](std::size_t k, std::size_t from, std::size_t to, double f) {
+      const Point3 a = w.W[from], b = w.W[to];
+      w.W[k] = {a.x + (a.x - b.x) * f, a.y + (a.y - b.y) * f, a.z + (a.z - b.z) * f};
+    };
+    const int last = c.pickCount == 2 ? 5 : count;
+    std::vector<std::array<int, 3>> refs(static_cast<std::size_t>(count) + 1);
+    for (int k = 4; k <= last; ++k) {
+      const auto s = static_cast<std::size_t>(k);
+      const int back = k <= 7 ? k - 1 : c.pickCount == 3 ? 6 : 7;
+      refs[s] = c.refs.empty() ? std::array<int, 3>{back, back - 1, back - 2} : c.refs[s - 4];
+    }
+    for (const auto& [k, f] : {std::pair<std::size_t, double>{10, 0.8}, {14, 0.0}})
+      if (static_cast<int>(k) <= last)
+        along(k, static_cast<std::size_t>(refs[k][0]), static_cast<std::size_t>(refs[k][1]), f);
+    WorkChain expected = w;
+    for (int k = 4; k <= last; ++k) {
+      const auto s = static_cast<std::size_t>(k);
+      const auto [d, b, r] = refs[s];
+      const Point3 pk = w.W[s], pd = w.W[static_cast<std::size_t>(d)], pb = w.W[static_cast<std::size_t>(b)];
+      const Point3 pr = w.W[static_cast<std::size_t>(r)];
+      expected.D[s] = d;
+      expected.B[s] = b;
+      expected.C[s] = r;
+      const double dx = pk.x - pd.x, dy = pk.y - pd.y, dz = pk.z - pd.z;
+      expected.R[s] = {std::sqrt(dx * dx + dy * dy + dz * dz), BondAngle(pd, pb, pk), DihedralAngle(pr, pb, pd, pk)};
+    }
+    if (c.refs.empty()) {
+      WorkCartesianToInternal(w, last, c.pickCount);
+    } else {
+      w.D = expected.D;
+      w.B = expected.B;
+      w.C = expected.C;
+      w.R = expected.R;
+    }
+    for (int k = 4; k <= last; ++k) {
+      const auto s = static_cast<std::size_t>(k);
+      EXPECT_EQ(w.D[s], expected.D[s]) << k;
+      EXPECT_EQ(w.B[s], expected.B[s]) << k;
+      EXPECT_EQ(w.C[s], expected.C[s]) << k;
+      EXPECT_EQ(w.R[s].bondLength, expected.R[s].bondLength) << k;
+      EXPECT_EQ(w.R[s].bondAngle, expected.R[s].bondAngle) << k;
+      EXPECT_EQ(w.R[s].dihedral, expected.R[s].dihedral) << k;
+    }
+    // New values in every row, then the points rebuilt one at a time.
+    for (int k = 4; k <= last; ++k) {
+      TInternalRow& row = expected.R[static_cast<std::size_t>(k)];
+      row.bondLength *= 1.1;
+      if (k != 10 && k != 14) row.bondAngle += 7;
+      row.dihedral -= 13;
+      w.R[static_cast<std::size_t>(k)] = row;
+    }
+    for (int k = 4; k <= last; ++k) {
+      const auto s = static_cast<std::size_t>(k);
+      const TInternalRow& row = expected.R[s];
+      const Point3 pc =
+          StraightInternalAngle(row.bondAngle) ? Point3{} : expected.W[static_cast<std::size_t>(expected.C[s])];
+      expected.W[s] = PlaceFromInternal(expected.W[static_cast<std::size_t>(expected.D[s])],
+                                        expected.W[static_cast<std::size_t>(expected.B[s])], pc, row);
+    }
+    if (last >= 14) {
+      ASSERT_TRUE(StraightInternalAngle(expected.R[10].bondAngle));
+      ASSERT_TRUE(StraightInternalAngle(expected.R[14].bondAngle));
+    }
+    std::string message;
+    ASSERT_TRUE(WorkInternalToCartesian(w, last, message)) << message;
+    for (int k = 4; k <= last; ++k) {
+      const auto s = static_cast<std::size_t>(k);
+      EXPECT_EQ(w.W[s].x, expected.W[s].x) << k;
+      EXPECT_EQ(w.W[s].y, expected.W[s].y) << k;
+      EXPECT_EQ(w.W[s].z, expected.W[s].z) << k;
+    }
+  }
 }
 
 TEST(GeometryEdit, GroupTurnsFromTheSnapshot) {

@@ -43,6 +43,11 @@ struct SceneFrame {
   double scale = 1;
 };
 
+// When the setters rewrite the atom lines of the atoms they moved: at once, or at the
+// molecule's next WritePendingLines (a time step writes each line once, after its last
+// trajectory).
+enum class LineWrite { kNow, kDeferred };
+
 class MovieMolecule {
  public:
   MovieMolecule() = default;
@@ -72,8 +77,15 @@ class MovieMolecule {
   // A text point in scene units.
   kit::Point3 ScenePointOf(int atom) const;
 
+  // The atom's line waits for WritePendingLines to take its coordinates.
+  void MarkLinePending(int atom);
+  // Columns 1-30 of every pending atom line from its coordinates; the line ends at column 70.
+  void WritePendingLines();
+
  private:
   kit::MoleculeText text_;
+  std::vector<char> pendingLines_;  // 1..n
+  bool anyPending_ = false;
 };
 
 inline constexpr const char* kLengthCaption = "Length bond";
@@ -101,15 +113,16 @@ inline void ChainCartesianToInternal(kit::WorkChain& w, int m, int count) {
 enum class ChainQuantity { kLength, kAngle, kDihedral };
 // Moves the atoms flagged in the model's BranchFlags so that the length A-B (count 2), the angle
 // A-B-C (count 3) or the dihedral A-B-C-D (count 4) becomes `value`, then rewrites every atom
-// line (columns 1-30 from the coordinates, 31-70 kept, the rest dropped). An undefined dihedral
-// in a working row gives kAtomsInLineText and moves nothing.
+// line (columns 1-30 from the coordinates, 31-70 kept, the rest dropped; the moved atoms' lines
+// at once or, deferred, at the next WritePendingLines). An undefined dihedral in a working row
+// gives kAtomsInLineText and moves nothing.
 TrajectoryOutcome SetChainGeometry(MovieMolecule& molecule, const std::array<int, 4>& chain,
-                                   ChainQuantity quantity, double value);
+                                   ChainQuantity quantity, double value, LineWrite lines = LineWrite::kNow);
 
 // Lobe geometry of B: three-atom lobes stand perpendicular to the plane A-B-C; four-atom lobes
 // run along the normal of the plane of B's neighbours A, C, D, towards A's side, with the
 // elevation angle of A-B over that plane. Four-atom neighbours that span no plane (or B on A)
-// mark the lobes degenerate.
+// mark the lobes degenerate. Both write the pending atom lines first: they read the text.
 void SetThreeAtomLobe(MovieMolecule& molecule, int b, int a, int c);
 void SetFourAtomLobe(MovieMolecule& molecule, int b, int a, int c, int d);
 
@@ -117,6 +130,6 @@ void SetFourAtomLobe(MovieMolecule& molecule, int b, int a, int c, int d);
 // their intensity; other kinds do nothing. Atoms outside 1..n, a length of 0 or less and a
 // result that is not finite are refused, moving nothing.
 TrajectoryOutcome ApplyTrajectoryValue(MovieMolecule& molecule, int kind, int a, int b, int c, int d,
-                                       double value);
+                                       double value, LineWrite lines = LineWrite::kNow);
 
 }  // namespace zx::movies

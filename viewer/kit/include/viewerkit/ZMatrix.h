@@ -43,6 +43,15 @@ void CartesianToInternal(TMoleculeModel& model);
 inline constexpr double kDegToRad = 3.141592653589793 / 180.0;
 bool StraightInternalAngle(double degrees);
 Point3 PlaceFromInternal(Point3 pA, Point3 pB, Point3 pC, const TInternalRow& row);
+// The same placement in two parts, for rows that share pA, pB and pC: the frame of the three
+// points once, then each row from it with cosAlpha = cos(bondAngle in radians), as
+// PlaceFromInternal computes it.
+struct InternalFrame {
+  Point3 a, v;
+  double s = 0, c1 = 1, s1 = 0, ct = 0, st = 0, c2 = 1, s2 = 0;
+};
+InternalFrame MakeInternalFrame(Point3 pA, Point3 pB, Point3 pC);
+Point3 PlaceInFrame(const InternalFrame& f, const TInternalRow& row, double cosAlpha);
 
 // InternalToCartesian: rebuilds Coords of the atom rows and rewrites the coordinates of every
 // atom line (columns 1-30, the line kept from column 31); sets ConversionFailed. Returns false

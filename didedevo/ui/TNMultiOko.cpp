@@ -306,13 +306,10 @@ void TNMultiOko::MakeControls() {
   Panel1 = new QWidget(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setAutoFillBackground(true);
-  const SizeSliders sizes = AddSizeSliders(Panel1, this, [this] { UpdateMultiViewScale(); });
+  const SizeSliders sizes = AddSizeSliders(Panel1, this, [this] { UpdateMultiViewScale(); }, true);
   ScrollBar2 = sizes.scale;
   ScrollBar1 = sizes.atom;
   ScrollBar3 = sizes.bond;
-  ScrollBar2->setObjectName(QStringLiteral("ScrollBar2"));
-  ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
-  ScrollBar3->setObjectName(QStringLiteral("ScrollBar3"));
   for (QScrollBar* s : {ScrollBar1, ScrollBar2, ScrollBar3}) s->setProperty("helpContext", 6100);
   Image1 = new QLabel(Panel1);
   Image2 = new QLabel(Panel1);

@@ -16,7 +16,6 @@
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
-#include "platform/ImageFiles.h"
 #include "platform/Messages.h"
 #include "platform/qt/GLSurface.h"
 #include "platform/qt/PagePrinter.h"

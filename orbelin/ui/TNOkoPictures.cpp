@@ -20,7 +20,6 @@
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
-#include "platform/ImageFiles.h"
 #include "platform/Messages.h"
 #include "platform/qt/PagePrinter.h"
 #include "platform/qt/QtPlatform.h"

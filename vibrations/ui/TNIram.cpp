@@ -134,13 +134,10 @@ void TNIram::MakeControls() {
   Panel1 = new QWidget(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setAutoFillBackground(true);
-  const SizeSliders sizes = AddSizeSliders(Panel1, this, [this] { RescaleFromScrollBars(); });
+  const SizeSliders sizes = AddSizeSliders(Panel1, this, [this] { RescaleFromScrollBars(); }, true);
   ScrollBar2 = sizes.scale;
   ScrollBar1 = sizes.atom;
   ScrollBar3 = sizes.bond;
-  ScrollBar2->setObjectName(QStringLiteral("ScrollBar2"));
-  ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
-  ScrollBar3->setObjectName(QStringLiteral("ScrollBar3"));
   ScrollBar2->setProperty("helpContext", kIramSizeBarHelpContext);
   Image1 = new QLabel(Panel1);
   Image2 = new QLabel(Panel1);

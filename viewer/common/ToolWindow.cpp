@@ -35,11 +35,16 @@ QScrollBar* PanelSlider(QWidget* panel, int min, int max, const char* hint, QObj
   return s;
 }
 
-SizeSliders AddSizeSliders(QWidget* panel, QObject* filter, const std::function<void()>& changed) {
+SizeSliders AddSizeSliders(QWidget* panel, QObject* filter, const std::function<void()>& changed, bool named) {
   SizeSliders s;
   s.scale = PanelSlider(panel, 10, 400, "Velikost molekuly", filter);
   s.atom = PanelSlider(panel, 2, 100, "Průměr atomů", filter);
   s.bond = PanelSlider(panel, 2, 100, "Průměr vazeb", filter);
+  if (named) {
+    s.scale->setObjectName(QStringLiteral("ScrollBar2"));
+    s.atom->setObjectName(QStringLiteral("ScrollBar1"));
+    s.bond->setObjectName(QStringLiteral("ScrollBar3"));
+  }
   if (changed)
     for (QScrollBar* bar : {s.scale, s.atom, s.bond})
       QObject::connect(bar, &QScrollBar::valueChanged, filter ? filter : bar, [changed] { changed(); });

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -56,6 +57,23 @@ TEST(ToolWindowKey, EscapeClosesTheWindowAndF1OpensItsHelp) {
     EXPECT_EQ(!window.isVisible(), c.closed);
     EXPECT_EQ(help.context, c.help);
     EXPECT_EQ(help.file, c.help ? "/help/Zelvix.chm" : "");
+  }
+}
+
+TEST(SizeSliders, NamedOnlyWhenAskedAndEachMoveCalled) {
+  for (const bool named : {false, true}) {
+    QWidget panel;
+    int moves = 0;
+    const SizeSliders s = AddSizeSliders(&panel, &panel, [&] { ++moves; }, named);
+    const QList<QScrollBar*> made = panel.findChildren<QScrollBar*>();
+    ASSERT_EQ(made, (QList<QScrollBar*>{s.scale, s.atom, s.bond}));
+    EXPECT_EQ(s.scale->objectName(), named ? "ScrollBar2" : "");
+    EXPECT_EQ(s.atom->objectName(), named ? "ScrollBar1" : "");
+    EXPECT_EQ(s.bond->objectName(), named ? "ScrollBar3" : "");
+    EXPECT_EQ(s.scale->maximum(), 400);
+    EXPECT_EQ(moves, 0);  // the ranges are set before the handler is connected
+    for (QScrollBar* bar : made) bar->setValue(50);
+    EXPECT_EQ(moves, 3);
   }
 }
 

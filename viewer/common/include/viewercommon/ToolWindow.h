@@ -36,14 +36,16 @@ void ReleaseViewGL(QOpenGLWidget* view, bool ready, Parts&... parts) {
 // `filter` when there is one.
 QScrollBar* PanelSlider(QWidget* panel, int min, int max, const char* hint, QObject* filter = nullptr);
 
-// The molecule size (10 to 400), atom (2 to 100) and bond (2 to 100) sliders, made in that order;
-// a move of any of them calls `changed` (in the filter's thread) when it is given.
+// The molecule size (10 to 400), atom (2 to 100) and bond (2 to 100) sliders, made in that order
+// and, when `named`, named "ScrollBar2", "ScrollBar1" and "ScrollBar3"; a move of any of them
+// calls `changed` when it is given.
 struct SizeSliders {
   QScrollBar* scale = nullptr;
   QScrollBar* atom = nullptr;
   QScrollBar* bond = nullptr;
 };
-SizeSliders AddSizeSliders(QWidget* panel, QObject* filter, const std::function<void()>& changed = {});
+SizeSliders AddSizeSliders(QWidget* panel, QObject* filter, const std::function<void()>& changed = {},
+                           bool named = false);
 
 // The rotate and move buttons: a click on either puts the other in the opposite state.
 void PairMouseModeButtons(QToolButton* rotate, QToolButton* move);

@@ -2,12 +2,15 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "datafiles/TextHelpers.h"
+#include "moviesscene/AviScene.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/qt/QtPlatform.h"
@@ -50,6 +53,17 @@ FileDialogRequest AviOpenRequest(const std::string& folder) {
   r.filter = "Zelvix format (*.mol)|*.mol|Tripos format, not fragments (*.mol2)|*.mol2|PDB format "
              "(*.pdb)|*.pdb|xyz format (*.xyz)|*.xyz";
   return r;
+}
+
+bool InitAviView(QOpenGLWidget& view, SceneRenderer& renderer, const TViewState& state, const std::string& prefix) {
+  const QOpenGLContext* ctx = view.context();
+  if (!ctx || !ctx->isValid()) {
+    ShowError(prefix + "Cant create a GL rendering context");
+    return false;
+  }
+  const qreal r = view.devicePixelRatio();
+  InitAviGLContext(renderer, state, static_cast<int>(view.width() * r), static_cast<int>(view.height() * r));
+  return true;
 }
 
 void StyleBitmapLabel(QLabel* label) {

@@ -402,13 +402,7 @@ void TNMovAvi::ToolButton19Click() {
 }
 
 void TNMovAvi::GLInitialized() {
-  QOpenGLContext* ctx = glView_->context();
-  if (!ctx || !ctx->isValid()) {
-    Message(kPrefix + "Cant create a GL rendering context");
-    return;
-  }
-  const qreal r = glView_->devicePixelRatio();
-  InitAviGLContext(renderer_, Scene.view, static_cast<int>(glView_->width() * r), static_cast<int>(glView_->height() * r));
+  if (!InitAviView(*glView_, renderer_, Scene.view, kPrefix)) return;
   glEnable(GL_BLEND);  // the movie build keeps blending
   glReady_ = true;
 }

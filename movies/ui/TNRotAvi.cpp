@@ -381,15 +381,7 @@ void TNRotAvi::ComputeViewCentre() {
 void TNRotAvi::ToolButton19Click() { ComputeViewCentre(); }
 
 void TNRotAvi::GLInitialized() {
-  QOpenGLContext* ctx = glView_->context();
-  if (!ctx || !ctx->isValid()) {
-    Message(kPrefix + "Cant create a GL rendering context");
-    return;
-  }
-  const qreal r = glView_->devicePixelRatio();
-  InitAviGLContext(renderer_, Scene.view, static_cast<int>(glView_->width() * r),
-                   static_cast<int>(glView_->height() * r));
-  glReady_ = true;
+  if (InitAviView(*glView_, renderer_, Scene.view, kPrefix)) glReady_ = true;
 }
 
 void TNRotAvi::SyncSwitches() {

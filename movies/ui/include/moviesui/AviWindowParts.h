@@ -13,8 +13,10 @@
 #include "viewercommon/ToolGlyph.h"
 #include "viewerkit/ElementTable.h"
 #include "viewerkit/MoleculeText.h"
+#include "viewerscene/Scene.h"
 
 class QLabel;
+class QOpenGLWidget;
 class QLineEdit;
 class QToolBar;
 class QToolButton;
@@ -44,6 +46,10 @@ QToolBar* MakeAviToolBar(QWidget* parent, std::span<const AviButtonDef> defs, st
 
 // The open button's dialog, starting in the folder.
 FileDialogRequest AviOpenRequest(const std::string& folder);
+// The view's GL state for the scene at its device pixels (InitAviGLContext); without a valid
+// context false, after prefix + "Cant create a GL rendering context".
+bool InitAviView(QOpenGLWidget& view, SceneRenderer& renderer, const TViewState& state, const std::string& prefix);
+
 // The label of the frame mode ("Creation of Bitmaps"): Arial, 27 pixels, bold, red.
 void StyleBitmapLabel(QLabel* label);
 

@@ -10,6 +10,22 @@ namespace {
 
 std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
+constexpr double kHalfTurnTolerance = 0.01;  // distance of an atom's image from its partner
+
+// The half-turns about the frame's axes that are operations of the molecule. The degenerate
+// levels of a cubic molecule whose frame has its two-fold axes on x, y and z then have vectors
+// along those axes, as the single-vector tests of the species need.
+std::vector<TAtomOperation> FrameHalfTurns(const TForceField& field) {
+  std::vector<TAtomOperation> turns;
+  for (int axis = 0; axis < 3; ++axis) {
+    Eigen::Matrix3d turn = -Eigen::Matrix3d::Identity();
+    turn(axis, axis) = 1;
+    if (auto op = AtomOperation(field.Positions, field.Elements, turn, kHalfTurnTolerance))
+      turns.push_back(std::move(*op));
+  }
+  return turns;
+}
+
 }  // namespace
 
 void TakeRestPositions(TVibrationState& state) {
@@ -58,7 +74,7 @@ TForceField StateForceField(const TVibrationState& state, bool tableRead) {
       for (int j = 1; j <= n; ++j)
         f.PairTable.push_back(state.PairForceTable[At(i) * stride + At(j)]);
   }
-  f.FlatOnMainAxisOnly = FlatPairsOnMainAxisOnly(
+  f.FlatPairs = FlatPairRule(
       {state.CountTexts[1], state.CountTexts[2], state.CountTexts[3], state.CountTexts[4],
        state.CountTexts[5]});
   return f;
@@ -70,6 +86,7 @@ TNormalModes BuildForceMatrixAndSolve(TVibrationState& state, bool tableRead) {
   const TForceField field = StateForceField(state, tableRead);
   const TEigenSolution solution = JacobiEigenSym(BuildForceMatrix(field));
   TNormalModes result = SeparateTranslationsRotations(solution, field.Positions, state.IsLinear());
+  if (field.FlatPairs == TFlatPairs::Off) AlignDegenerateModes(result, FrameHalfTurns(field));
 
   if (n > 1 && n <= kMaxAtoms) {
     TClassifierInput input;

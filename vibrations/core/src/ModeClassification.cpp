@@ -62,6 +62,25 @@ int TableCount(const TCharacterTable& table) {
   return std::min({table.Size(), TCharacterTable::kColumns - 5, TCharacterTable::kRows - 2});
 }
 
+// Rows r and r + 1 are the two members of a complex pair: the same name, and complex
+// characters ("exp" forms) in row r.
+bool ComplexPairAt(const TCharacterTable& table, int r, int n) {
+  if (r >= n || table.Cell(0, r) != table.Cell(0, r + 1)) return false;
+  for (int c = 1; c <= n; ++c)
+    if (Has(table.Cell(c, r), "exp")) return true;
+  return false;
+}
+
+// The character of a complex pair taken as one real row: the sum of the two members. The
+// cube root of unity and its conjugate both have the real part -1/2.
+int PairCharacter(std::string_view first, std::string_view second) {
+  auto twice = [](std::string_view t) {
+    if (!Has(t, "exp")) return 2 * EvaluateCharacter(t);
+    return Has(t, "-") ? 1 : -1;
+  };
+  return (twice(first) + twice(second)) / 2;
+}
+
 }  // namespace
 
 int RepresentationRow(const TCharacterTable& table, std::string_view name) {
@@ -382,26 +401,41 @@ void ClassifyModes(const TClassifierInput& input, TNormalModes& modes) {
     modes.RamanActivity[static_cast<std::size_t>(mode)] = Cut(table.Cell(n + 4, row), 30);
   };
 
+  // The characters of each row as the matching reads them; a complex pair is one real row.
+  std::vector<std::vector<int>> characters(static_cast<std::size_t>(n + 1));
+  std::vector<bool> secondOfPair(static_cast<std::size_t>(n + 2), false);
+  for (int r = 1; r <= n; ++r) {
+    std::vector<int>& chi = characters[static_cast<std::size_t>(r)];
+    chi.assign(static_cast<std::size_t>(n + 1), 0);
+    const bool pair = !secondOfPair[static_cast<std::size_t>(r)] && ComplexPairAt(table, r, n);
+    if (pair) secondOfPair[static_cast<std::size_t>(r + 1)] = true;
+    for (int c = 1; c <= n; ++c)
+      chi[static_cast<std::size_t>(c)] =
+          pair ? PairCharacter(table.Cell(c, r), table.Cell(c, r + 1)) : EvaluateCharacter(table.Cell(c, r));
+  }
+
   TModeTester tester(input, maps);
   std::vector<int> values(21, 0);
   for (int m = 0; m < count; ++m) {
     tester.Evaluate(modes, m, values);
     for (int r = 1; r <= n; ++r) {
+      if (secondOfPair[static_cast<std::size_t>(r)]) continue;
+      const std::vector<int>& chi = characters[static_cast<std::size_t>(r)];
       std::vector<int> w = values;
-      const int g = EvaluateCharacter(table.Cell(1, r));
+      const int g = chi[1];
       for (int dim : {2, 3}) {
         if (g != dim) continue;
         const char* mark = dim == 2 ? "#" : "&";
         for (int c = 1; c <= n; ++c) {
           if (Has(table.Cell(c, n + 1), mark)) w[static_cast<std::size_t>(c)] = 0;
-          if (std::abs(EvaluateCharacter(table.Cell(c, r))) > 1)
+          if (std::abs(chi[static_cast<std::size_t>(c)]) > 1)
             w[static_cast<std::size_t>(c)] = dim * values[static_cast<std::size_t>(c)];
         }
       }
       bool match = true;
       for (int c = 2; c <= n && match; ++c)
         if (!Has(table.Cell(c, n + 1), "%"))
-          match = std::abs(w[static_cast<std::size_t>(c)] - EvaluateCharacter(table.Cell(c, r))) <= 1e-5;
+          match = std::abs(w[static_cast<std::size_t>(c)] - chi[static_cast<std::size_t>(c)]) <= 1e-5;
       if (!match) continue;
       modes.ModeLabel[static_cast<std::size_t>(m)] = LabelText(table.Cell(0, r));
       takeEntries(m, r);

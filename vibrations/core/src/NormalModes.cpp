@@ -17,6 +17,13 @@ int FindRoot(std::vector<int>& parent, int i) {
   return i;
 }
 
+// The count edits show a plain count; anything else counts as none.
+int ShownCount(const std::string& t) {
+  if (t.empty() || t.size() > 6 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return std::stoi(t);
+}
+
 struct TEigenEntry {
   double value;
   int blockFirst;  // the first coordinate of the entry's block
@@ -129,23 +136,26 @@ double PairForceConstant(const TForceField& field, int i, int j) {
   }
 }
 
-bool FlatPairsOnMainAxisOnly(const std::array<std::string, 5>& axisCountTexts) {
-  if (axisCountTexts[0] == "oo") return false;
-  for (std::size_t k = 1; k < axisCountTexts.size(); ++k) {
-    const std::string& t = axisCountTexts[k];
-    // The count edits show a plain count; anything else counts as none.
-    if (!t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-        std::stoi(t) > 0)
-      return true;
-  }
-  return false;
+TFlatPairs FlatPairRule(const std::array<std::string, 5>& axisCountTexts) {
+  if (axisCountTexts[0] == "oo") return TFlatPairs::AllAxes;
+  if (ShownCount(axisCountTexts[1]) > 1) return TFlatPairs::Off;
+  for (std::size_t k = 1; k < axisCountTexts.size(); ++k)
+    if (ShownCount(axisCountTexts[k]) > 0) return TFlatPairs::MainAxisOnly;
+  return TFlatPairs::AllAxes;
 }
 
 Eigen::MatrixXd BuildForceMatrix(const TForceField& field) {
   const int n = field.AtomCount();
   Eigen::MatrixXd f = Eigen::MatrixXd::Zero(3 * n, 3 * n);
   auto flat = [&](int a, double da) {
-    return std::fabs(da) < 0.001 && (!field.FlatOnMainAxisOnly || a == 1);
+    switch (field.FlatPairs) {
+      case TFlatPairs::AllAxes:
+        return std::fabs(da) < 0.001;
+      case TFlatPairs::MainAxisOnly:
+        return a == 1 && std::fabs(da) < 0.001;
+      default:
+        return false;
+    }
   };
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) {
@@ -288,6 +298,73 @@ TNormalModes SeparateTranslationsRotations(const TEigenSolution& solution,
 
   result.DegeneracyCount = DegeneracyGroups(result.Eigenvalues, vibrations);
   return result;
+}
+
+Eigen::VectorXd TAtomOperation::Apply(const Eigen::VectorXd& v) const {
+  Eigen::VectorXd w = Eigen::VectorXd::Zero(v.size());
+  for (std::size_t i = 0; i < Image.size(); ++i)
+    w.segment<3>(3 * Image[i]) = Turn * v.segment<3>(3 * static_cast<Eigen::Index>(i));
+  return w;
+}
+
+Eigen::MatrixXd TAtomOperation::Matrix() const {
+  const Eigen::Index n = 3 * static_cast<Eigen::Index>(Image.size());
+  Eigen::MatrixXd m = Eigen::MatrixXd::Zero(n, n);
+  for (std::size_t i = 0; i < Image.size(); ++i)
+    m.block<3, 3>(3 * Image[i], 3 * static_cast<Eigen::Index>(i)) = Turn;
+  return m;
+}
+
+std::optional<TAtomOperation> AtomOperation(const std::vector<kit::Point3>& positions,
+                                            const std::vector<int>& elements,
+                                            const Eigen::Matrix3d& turn, double tolerance) {
+  TAtomOperation op{turn, std::vector<int>(positions.size(), -1)};
+  std::vector<bool> taken(positions.size(), false);
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const Eigen::Vector3d q = turn * Eigen::Vector3d(positions[i].x, positions[i].y, positions[i].z);
+    for (std::size_t j = 0; j < positions.size() && op.Image[i] < 0; ++j)
+      if (!taken[j] && elements[j] == elements[i] &&
+          (q - Eigen::Vector3d(positions[j].x, positions[j].y, positions[j].z)).norm() < tolerance) {
+        op.Image[i] = static_cast<int>(j);
+        taken[j] = true;
+      }
+    if (op.Image[i] < 0) return std::nullopt;
+  }
+  return op;
+}
+
+void AlignDegenerateModes(TNormalModes& modes, const std::vector<TAtomOperation>& involutions) {
+  if (involutions.empty()) return;
+  const int count = modes.VibrationCount();
+  for (int start = 0; start < count;) {
+    // A level: the rows whose eigenvalues are equal to rounding (not the wider window of the
+    // degeneracy count, which may hold neighbouring levels of other species).
+    const double value = modes.Eigenvalues[static_cast<std::size_t>(start)];
+    int g = 1;
+    while (start + g < count &&
+           std::fabs(modes.Eigenvalues[static_cast<std::size_t>(start + g)] - value) <=
+               kLevelTolerance * std::max(1.0, std::fabs(value)))
+      ++g;
+    if (g < 2) {
+      ++start;
+      continue;
+    }
+    const Eigen::MatrixXd v = modes.Rows.middleRows(start, g).transpose();
+    // Weights that give every pattern of signs its own value, so that one symmetric
+    // eigenproblem separates the common eigenspaces of the commuting operations.
+    Eigen::MatrixXd mixed = Eigen::MatrixXd::Zero(g, g);
+    double weight = 1;
+    for (const TAtomOperation& op : involutions) {
+      Eigen::MatrixXd image(v.rows(), g);
+      for (int k = 0; k < g; ++k) image.col(k) = op.Apply(v.col(k));
+      mixed += weight * (v.transpose() * image);
+      weight *= 0.3;
+    }
+    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver((mixed + mixed.transpose()) / 2);
+    const Eigen::MatrixXd turned = v * solver.eigenvectors();
+    for (int k = 0; k < g; ++k) modes.Rows.row(start + g - 1 - k) = turned.col(k).transpose();
+    start += g;
+  }
 }
 
 TNormalModes BuildForceMatrixAndSolve(const TForceField& field, bool isLinear) {

@@ -45,10 +45,10 @@ struct Molecule {
   std::vector<Atom> atoms;
   std::vector<Bond> bonds;
   bool linear = false;
-  bool flatOnMainAxisOnly = false;  // a C3..C6 axis and no infinite C2 count
+  TFlatPairs flatPairs = TFlatPairs::AllAxes;
   TForceField Field() const {
     TForceField f = MakeField(atoms, bonds);
-    f.FlatOnMainAxisOnly = flatOnMainAxisOnly;
+    f.FlatPairs = flatPairs;
     return f;
   }
 };
@@ -60,12 +60,12 @@ inline Molecule Water() {
 
 inline Molecule CarbonDioxide() {
   return {"carbon dioxide", {{6, 0, 0, 0}, {8, 0, 1.16, 0}, {8, 0, -1.16, 0}},
-          {{0, 1, 2}, {0, 2, 2}}, true};
+          {{0, 1, 2}, {0, 2, 2}}, true, TFlatPairs::AllAxes};
 }
 
 inline Molecule HydrogenCyanide() {
   return {"hydrogen cyanide", {{1, 0, 1.63, 0}, {6, 0, 0.57, 0}, {7, 0, -0.58, 0}},
-          {{0, 1, 1}, {1, 2, 3}}, true};
+          {{0, 1, 1}, {1, 2, 3}}, true, TFlatPairs::AllAxes};
 }
 
 inline Molecule Ammonia() {
@@ -75,7 +75,7 @@ inline Molecule Ammonia() {
     const double t = 2 * M_PI * k / 3;
     atoms.push_back({1, r * std::sin(t), h, r * std::cos(t)});
   }
-  return {"ammonia", atoms, {{0, 1, 1}, {0, 2, 1}, {0, 3, 1}}, false, true};
+  return {"ammonia", atoms, {{0, 1, 1}, {0, 2, 1}, {0, 3, 1}}, false, TFlatPairs::MainAxisOnly};
 }
 
 inline Molecule Methane() {
@@ -91,12 +91,12 @@ inline Molecule SulfurHexafluoride() {
           {{16, 0, 0, 0}, {9, a, 0, 0}, {9, -a, 0, 0}, {9, 0, a, 0}, {9, 0, -a, 0}, {9, 0, 0, a},
            {9, 0, 0, -a}},
           {{0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}, {0, 5, 1}, {0, 6, 1}},
-          false, true};
+          false, TFlatPairs::Off};
 }
 
 // Benzene in the xz plane, six-fold axis along y.
 inline Molecule Benzene() {
-  Molecule m{"benzene", {}, {}, false, true};
+  Molecule m{"benzene", {}, {}, false, TFlatPairs::MainAxisOnly};
   for (int k = 0; k < 6; ++k) {
     const double t = M_PI * k / 3;
     m.atoms.push_back({6, 1.39 * std::cos(t), 0, 1.39 * std::sin(t)});

@@ -42,21 +42,25 @@ TEST(PairForceConstant, TableValueTakenToTwoDecimalsReplacesBondCode) {
   EXPECT_DOUBLE_EQ(PairForceConstant(f, 1, 0), 7.45);
 }
 
-TEST(FlatPairRule, MainAxisOnlyWithAFiniteAxisAboveTwo) {
+TEST(FlatPairRule, ByTheShownAxisCounts) {
   struct Case {
     std::array<std::string, 5> counts;
-    bool mainAxisOnly;
+    TFlatPairs rule;
   };
   const Case cases[] = {
-      {{"1", "0", "0", "0", "0"}, false},   // C2v
-      {{"3", "1", "0", "0", "0"}, true},    // D3h
-      {{"0", "0", "0", "0", "1"}, true},    // C6
-      {{"oo", "0", "0", "0", "0"}, false},  // Dooh
-      {{"oo", "1", "0", "0", "0"}, false},
-      {{"0", "0", "0", "0", "0"}, false},
-      {{"9", "4", "3", "0", "0"}, true},    // Oh
+      {{"1", "0", "0", "0", "0"}, TFlatPairs::AllAxes},        // C2v
+      {{"3", "1", "0", "0", "0"}, TFlatPairs::MainAxisOnly},   // D3h
+      {{"0", "0", "0", "0", "1"}, TFlatPairs::MainAxisOnly},   // C6
+      {{"oo", "0", "0", "0", "0"}, TFlatPairs::AllAxes},       // Dooh
+      {{"oo", "1", "0", "0", "0"}, TFlatPairs::AllAxes},
+      {{"0", "0", "0", "0", "0"}, TFlatPairs::AllAxes},
+      {{"0", "x", "", "0", "0"}, TFlatPairs::AllAxes},        // no plain count
+      {{"3", "4", "0", "0", "0"}, TFlatPairs::Off},            // T, Td
+      {{"9", "4", "3", "0", "0"}, TFlatPairs::Off},            // O, Oh
+      {{"15", "10", "0", "6", "0"}, TFlatPairs::Off},          // Ih
   };
-  for (const Case& c : cases) EXPECT_EQ(FlatPairsOnMainAxisOnly(c.counts), c.mainAxisOnly) << c.counts[0] << c.counts[1];
+  for (const Case& c : cases)
+    EXPECT_EQ(FlatPairRule(c.counts), c.rule) << c.counts[0] << " " << c.counts[1] << " " << c.counts[3];
 }
 
 TEST(ForceMatrix, SymmetricWithTheTranslationsAsNullVectors) {
@@ -81,16 +85,21 @@ TEST(ForceMatrix, FlatPairTermsFollowTheRule) {
   EXPECT_DOUBLE_EQ(m(0, 3), -k / d);  // x flat
   EXPECT_DOUBLE_EQ(m(2, 5), -k / d);  // z flat
   EXPECT_DOUBLE_EQ(m(0, 0), k / d);
-  f.FlatOnMainAxisOnly = true;  // only y may be replaced, and y is not flat here
+  f.FlatPairs = TFlatPairs::MainAxisOnly;  // only y may be replaced, and y is not flat here
   m = BuildForceMatrix(f);
   EXPECT_DOUBLE_EQ(m(0, 3), 0.0);
   EXPECT_DOUBLE_EQ(m(1, 4), -k * d);
   // A pair along x: y is flat and replaced also under the main-axis rule.
   f = modes_test::MakeField({{8, 0, 0, 0}, {8, d, 0, 0}}, {{0, 1, 2}});
-  f.FlatOnMainAxisOnly = true;
+  f.FlatPairs = TFlatPairs::MainAxisOnly;
   m = BuildForceMatrix(f);
   EXPECT_DOUBLE_EQ(m(1, 4), -k / d);
   EXPECT_DOUBLE_EQ(m(2, 5), 0.0);
+  f.FlatPairs = TFlatPairs::Off;  // the plain product terms
+  m = BuildForceMatrix(f);
+  EXPECT_DOUBLE_EQ(m(0, 3), -k * d);
+  EXPECT_DOUBLE_EQ(m(1, 4), 0.0);
+  EXPECT_DOUBLE_EQ(m(2, 2), 0.0);
 }
 
 TEST(ForceMatrix, AtomsAtOnePointAddNothing) {

@@ -5,9 +5,13 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
+#include <Eigen/Geometry>
+
 #include "VibrationTestUtil.h"
+#include "analysiscore/SymmetryElements.h"
 #include "testsupport/Polyhedra.h"
 #include "vibrations/CharacterTables.h"
 #include "vibrations/ModeAnalysis.h"
@@ -166,8 +170,9 @@ struct Analysed {
   TVibrationState state = test::NewState();
   test::Recorder window;
   std::string group;
-  explicit Analysed(const Molecule& m) {
-    state.Molecule = test::FromAtoms(m.atoms, m.bonds);
+  explicit Analysed(const Molecule& m) : Analysed(test::FromAtoms(m.atoms, m.bonds)) {}
+  explicit Analysed(kit::MoleculeText text) {
+    state.Molecule = std::move(text);
     EXPECT_TRUE(ParseMoleculeText(state, window, "", "1.1.2026 0:00:00"));
     state.Paths.RootPath = std::string(ZX_TEST_TMP) + "/";
     state.Paths.ResultsFolder = "Results";
@@ -235,6 +240,9 @@ TEST(Species, SymmetricMoleculesHaveTheirKnownActivities) {
       {"sulfur hexafluoride", SulfurHexafluoride, "Oh", {6, 6, 1, 3}},  // A1g+Eg+2T1u+T2g+T2u
       {"ethylene", Ethylene, "D2h", {5, 6, 3, 3}},       // 3Ag+Au+2B1g+B1u+B2g+2B2u+2B3u
       {"staggered ethane", StaggeredEthane, "D3d", {8, 9, 2, 2}},  // 3A1g+A1u+2A2u+3Eg+3Eu
+      {"twisted tetrasilylmethane", TwistedTetrasilylmethane, "T", {33, 45, 1, 3}},  // 4A+4E+11T
+      {"twisted octahedral complex", TwistedOctahedralComplex, "O", {33, 51, 1, 3}},  // 4A1+3A2+7E+11T1+11T2
+      {"hexanitrocobaltate", Hexanitrocobaltate, "Th", {24, 24, 1, 3}},  // 3Ag+Au+3Eg+Eu+5Tg+8Tu
   };
   for (const Case& c : cases) {
     CheckCase(c, false);
@@ -242,21 +250,21 @@ TEST(Species, SymmetricMoleculesHaveTheirKnownActivities) {
   }
 }
 
-// The groups whose species the operation tests cannot all separate. Th: the pyritohedral complex
-// has 3Ag + Au + 3Eg + Eu + 5Tg + 8Tu; the complex pairs of Eg and Eu fail the same tests and
-// the one fallback species under E names them all Eg. Ih: in C60 every degenerate vibration
-// fails every rotation test; the characters that tell T1 from T2 are golden-ratio texts, which
-// count as 0, and the four- and five-dimensional rows have no rule for their dimension, so only
-// the totally symmetric vibrations (2Ag) are named and no other species is claimed.
-TEST(Species, CubicAndIcosahedralCodesNameWhatTheirTestsTellApart) {
+// Th: the pyritohedral complex has 3Ag + Au + 3Eg + Eu + 5Tg + 8Tu; each complex pair of Eg
+// or Eu is matched as one real E, so its two vibrations take its name. Ih: in C60 every
+// degenerate vibration fails every rotation test; the characters that tell T1 from T2 are
+// golden-ratio texts, which count as 0, and the four- and five-dimensional rows have no rule
+// for their dimension, so only the totally symmetric vibrations (2Ag) are named and no other
+// species is claimed.
+TEST(Species, PyritohedralAndIcosahedralCodesNameWhatTheirTestsTellApart) {
   for (const bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned and moved" : "as built");
     const Molecule complex = Hexanitrocobaltate();
     const Analysed th(turned ? TurnedAndMoved(complex) : complex);
     EXPECT_EQ(th.group, "Th");
-    const std::map<std::string, int> thLabels = {{"Ag  ", 3}, {"Au  ", 1}, {"Eg  ", 8}, {"Tg  ", 15}, {"Tu  ", 24}};
+    const std::map<std::string, int> thLabels = {{"Ag  ", 3}, {"Au  ", 1}, {"Eg  ", 6},
+                                                 {"Eu  ", 2}, {"Tg  ", 15}, {"Tu  ", 24}};
     EXPECT_EQ(th.Labels(), thLabels);
-    EXPECT_EQ(th.Vibrations().irModes, 24);
 
     const Molecule c60 = Fullerene();
     const Analysed ih(turned ? TurnedAndMoved(c60) : c60);
@@ -269,22 +277,136 @@ TEST(Species, CubicAndIcosahedralCodesNameWhatTheirTestsTellApart) {
   }
 }
 
-// Benzene: 2A1g + A2g + A2u + 2B1u + 2B2g + 2B2u + E1g + 3E1u + 4E2g + 2E2u. Its in-plane A2g
-// vibration moves the hydrogens tangentially by 1/sqrt(6) each; displaced ten times, the
-// hydrogen ring turns by nearly 60 degrees onto itself and the mode passes every test (read as
-// A1g, one Raman-active mode too many). The T molecule (4A + 4E + 11T): the
-// flat-pair terms of pairs at one height along the main axis (a three-fold axis) leave its force
-// matrix only that axis's symmetry, and some E vibrations mix with T and read as T. The O
-// complex (4A1 + 3A2 + 7E + 11T1 + 11T2): the same terms along its four-fold axis mix A2 with E
-// and T1 with T2, and the T1 vibrations off that axis fall back to T2. C60
+// Benzene: 2A1g + A2g + A2u + 2B1u + 2B2g + 2B2u + E1g + 3E1u + 4E2g + 2E2u. One in-plane B1u
+// vibration moves the hydrogens tangentially by 1/sqrt(6) each, in turn one way and the other;
+// displaced ten times, each hydrogen turns by 58.8 degrees, nearly onto its neighbour's place:
+// the six lie within 1.2 degrees of a regular hexagon, every operation carries each to within
+// 2.4 degrees (0.2) of another, inside the bound of the test, and the mode passes every test
+// (read as A1g, one Raman-active mode too many). C60
 // (2Ag + 3T1g + 4T2g + 6Gg + 8Hg + Au + 4T1u + 5T2u + 6Gu + 7Hu): see above.
 TEST(Species, KnownDisagreements) {
-  GTEST_SKIP() << "benzene's A2g read as A1g at the tenfold displacement; the flat-pair terms "
-                  "of the T molecule; the degenerate rows of Ih";
+  GTEST_SKIP() << "a B1u of benzene read as A1g at the tenfold displacement; the degenerate rows of Ih";
   CheckCase({"benzene", Benzene, "D6h", {7, 12, 2, 3}}, false);
-  CheckCase({"twisted tetrasilylmethane", TwistedTetrasilylmethane, "T", {33, 45, 1, 3}}, false);
   CheckCase({"fullerene", Fullerene, "Ih", {12, 42, 1, 2}}, false);
-  CheckCase({"twisted octahedral complex", TwistedOctahedralComplex, "O", {33, 51, 1, 3}}, false);
+}
+
+// The operations of the found elements as 3 x 3 matrices of the frame (column vectors): the
+// proper and improper rotations of the C2..C6 and S2..S6 lists, the vertical and horizontal
+// planes and the centre.
+std::vector<std::pair<std::string, Eigen::Matrix3d>> FoundOperations(const analysis::TSymmetryElements& e) {
+  std::vector<std::pair<std::string, Eigen::Matrix3d>> ops;
+  auto axes = [&](const char* name, int count, const analysis::TOrientationList& list, int order, bool improper) {
+    for (int k = 1; k <= std::min(count, list.capacity()); ++k) {
+      const kit::TVector4 d = analysis::ElementAxis(list[k]);
+      const Eigen::Vector3d u = Eigen::Vector3d(d.x, d.y, d.z).normalized();
+      Eigen::Matrix3d r = Eigen::AngleAxisd(2 * M_PI / order, u).toRotationMatrix();
+      if (improper) r = (Eigen::Matrix3d::Identity() - 2 * u * u.transpose()) * r;
+      ops.emplace_back(std::string(name) + " " + std::to_string(k), r);
+    }
+  };
+  axes("C2", e.C2Count, e.C2List, 2, false);
+  axes("C3", e.C3Count, e.C3List, 3, false);
+  axes("C4", e.C4Count, e.C4List, 4, false);
+  axes("C5", e.C5Count, e.C5List, 5, false);
+  axes("C6", e.C6Count, e.C6List, 6, false);
+  axes("S4", e.S4Count, e.S4List, 4, true);
+  axes("S6", e.S6Count, e.S6List, 6, true);
+  auto planes = [&](const char* name, int count, const analysis::TOrientationList& list) {
+    for (int k = 1; k <= std::min(count, list.capacity()); ++k) {
+      // The plane's own frame has its normal on y.
+      const analysis::TOrientation& o = list[k];
+      const kit::TMatrix4 f = kit::MulMatrixMatrix(
+          kit::MulMatrixMatrix(analysis::Rz(o.AngleZ), analysis::Ry(-o.AngleY)), analysis::Rx(o.AngleX));
+      const kit::TVector4 n = kit::MulVectorMatrix({0, 1, 0, 0}, f);
+      const Eigen::Vector3d u = Eigen::Vector3d(n.x, n.y, n.z).normalized();
+      ops.emplace_back(std::string(name) + " " + std::to_string(k), Eigen::Matrix3d::Identity() - 2 * u * u.transpose());
+    }
+  };
+  planes("sv", e.VerticalPlaneCount, e.VerticalPlaneList);
+  planes("sh", e.HorizontalPlaneCount, e.HorizontalPlaneList);
+  if (e.CentreCount > 0) ops.emplace_back("i", -Eigen::Matrix3d::Identity());
+  return ops;
+}
+
+// The orthogonal matrix of the same handedness that carries the atoms best onto their images:
+// the operation of the molecule itself, where the listed orientation is known only roughly.
+TAtomOperation Fitted(const std::vector<kit::Point3>& positions, TAtomOperation op) {
+  Eigen::Matrix3d h = Eigen::Matrix3d::Zero();
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const kit::Point3& p = positions[i];
+    const kit::Point3& q = positions[static_cast<std::size_t>(op.Image[i])];
+    h += Eigen::Vector3d(q.x, q.y, q.z) * Eigen::Vector3d(p.x, p.y, p.z).transpose();
+  }
+  const Eigen::JacobiSVD<Eigen::Matrix3d> svd(h, Eigen::ComputeFullU | Eigen::ComputeFullV);
+  Eigen::Matrix3d d = Eigen::Matrix3d::Identity();
+  const double wanted = op.Turn.determinant() < 0 ? -1 : 1;
+  if ((svd.matrixU() * svd.matrixV().transpose()).determinant() * wanted < 0) d(2, 2) = -1;
+  op.Turn = svd.matrixU() * d * svd.matrixV().transpose();
+  return op;
+}
+
+double Residual(const Eigen::MatrixXd& f, const TAtomOperation& op) {
+  const Eigen::MatrixXd r = op.Matrix();
+  return (r * f * r.transpose() - f).cwiseAbs().maxCoeff() / f.cwiseAbs().maxCoeff();
+}
+
+// The force field of a cubic or icosahedral molecule in its frame keeps every operation the
+// search found: R F R^T = F over the 3N coordinates, up to the rounding of the written frame.
+// Ammonia and benzene keep the main-axis rule.
+TEST(ForceField, KeepsEveryFoundOperation) {
+  auto sample = [](const char* name) {
+    return kit::MoleculeText::FromText(kit::ReadWholeFile(test::SamplePath(name)));
+  };
+  auto built = [](Molecule (*make)()) {
+    const Molecule m = make();
+    return test::FromAtoms(m.atoms, m.bonds);
+  };
+  const std::pair<const char*, kit::MoleculeText> cases[] = {
+      {"methane", built(Methane)},
+      {"sulfur hexafluoride", built(SulfurHexafluoride)},
+      {"twisted tetrasilylmethane", built(TwistedTetrasilylmethane)},
+      {"twisted octahedral complex", built(TwistedOctahedralComplex)},
+      {"hexanitrocobaltate", built(Hexanitrocobaltate)},
+      {"fullerene", built(Fullerene)},
+      {"shipped adamantane", sample("adamantane")},
+      {"shipped cubane", sample("cubane")},
+      {"shipped ammonium ion", sample("ammonium_ion")},
+      {"ammonia", built(Ammonia)},
+      {"benzene", built(Benzene)},
+  };
+  // The largest change, relative to the largest entry.
+  const double tolerance = 5e-4;
+  for (const auto& [molecule, text] : cases) {
+    const Analysed a(text);
+    const TForceField field = StateForceField(a.state, false);
+    const Eigen::MatrixXd f = BuildForceMatrix(field);
+    for (const auto& [name, turn] : FoundOperations(a.state.Symmetry)) {
+      const std::optional<TAtomOperation> op = AtomOperation(field.Positions, field.Elements, turn, 0.1);
+      ASSERT_TRUE(op) << molecule << ": " << name << " moves an atom off the molecule";
+      EXPECT_LT(Residual(f, Fitted(field.Positions, *op)), tolerance) << molecule << " (" << a.group << "): " << name;
+    }
+  }
+}
+
+// In a cubic molecule whose frame has two-fold axes on x, y and z, every vibration is even or
+// odd under each of those half-turns, also within a degenerate level: the single-vector tests
+// of the species (a quarter turn about one axis) need the vectors of a level along the axes.
+TEST(DegenerateModes, FollowTheFrameHalfTurns) {
+  for (Molecule (*make)() : {SulfurHexafluoride, TwistedOctahedralComplex}) {
+    Analysed a(make());
+    const TForceField field = StateForceField(a.state, false);
+    const TNormalModes modes = BuildForceMatrixAndSolve(a.state, false);
+    for (int axis = 0; axis < 3; ++axis) {
+      Eigen::Matrix3d turn = -Eigen::Matrix3d::Identity();
+      turn(axis, axis) = 1;
+      const std::optional<TAtomOperation> op = AtomOperation(field.Positions, field.Elements, turn, 0.01);
+      ASSERT_TRUE(op) << a.group << " axis " << axis;
+      for (int m = 0; m < modes.VibrationCount(); ++m) {
+        const Eigen::VectorXd v = modes.Rows.row(m).transpose();
+        EXPECT_NEAR(std::fabs(v.dot(op->Apply(v))), 1.0, 1e-6) << a.group << " mode " << m + 1 << " axis " << axis;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ class TModeTester {
 };
 
 // Labels every mode (ModeLabel, IrActivity, RamanActivity) and sets Classified; without a table
-// the modes keep blank marks.
+// the modes keep blank marks. The two rows of a complex pair (one name, "exp" characters) are
+// matched as one real two-dimensional row, the sums of their characters.
 void ClassifyModes(const TClassifierInput& input, TNormalModes& modes);
 
 }  // namespace zx::vibrations

@@ -7,6 +7,7 @@
 // Coordinates are counted from 0: coordinate 3 i + a is component a (0 = x, 1 = y, 2 = z) of
 // atom i. The program's y is the molecule's main axis.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ std::vector<std::vector<int>> DecoupledBlocks(const Eigen::MatrixXd& a);
 // falling order; values equal to rounding keep the order of their blocks' first coordinates.
 TEigenSolution JacobiEigenSym(const Eigen::MatrixXd& a);
 
+// Which product terms D_a D_b / d of a flat pair (|D_a| < 0.001) become 1 / d.
+enum class TFlatPairs {
+  AllAxes,       // every coordinate
+  MainAxisOnly,  // only the main axis y: a symmetric top with a C3..C6 axis
+  Off,           // none: a spherical top, whose frame axes its operations do not keep
+};
+
 // What the force field reads of the molecule; all per-atom vectors have one entry per atom.
 struct TForceField {
   std::vector<kit::Point3> Positions;
@@ -40,8 +48,7 @@ struct TForceField {
   // N x N by table column: PairTable[i * N + j] is the table's constant of the pair i-j.
   // Empty when no table is used.
   std::vector<double> PairTable;
-  // Flat pairs replace the product term of the main axis alone (see FlatPairsOnMainAxisOnly).
-  bool FlatOnMainAxisOnly = false;
+  TFlatPairs FlatPairs = TFlatPairs::AllAxes;  // see FlatPairRule
 
   int AtomCount() const { return static_cast<int>(Positions.size()); }
   int Bond(int i, int j) const {
@@ -55,12 +62,15 @@ struct TForceField {
 // no bond: 0.06 for equal elements, 1 / d otherwise.
 double PairForceConstant(const TForceField& field, int i, int j);
 
-// The flat-pair rule from the symmetry counts as shown (texts of C2, C3, C4, C5, C6): only the
-// main axis when C2 is not "oo" and one of C3..C6 is above 0.
-bool FlatPairsOnMainAxisOnly(const std::array<std::string, 5>& axisCountTexts);
+// The flat-pair rule from the symmetry counts as shown (texts of C2, C3, C4, C5, C6): every
+// coordinate when C2 shows "oo" or no C3..C6 count is above 0; none for more than one C3 axis
+// (the cubic and icosahedral groups: the plain product terms keep all their operations, which
+// a rule on frame coordinates does not); else the main axis alone.
+TFlatPairs FlatPairRule(const std::array<std::string, 5>& axisCountTexts);
 
 // The 3N x 3N force-constant matrix: -K D_a D_b / d between atoms, the negated sum on the
-// diagonal blocks; a term a = b whose |D_a| < 0.001 becomes -K / d (+K / d on the diagonal).
+// diagonal blocks; a term a = b whose |D_a| < 0.001 becomes -K / d (+K / d on the diagonal)
+// where the field's flat-pair rule allows.
 // Two atoms at one point add nothing.
 Eigen::MatrixXd BuildForceMatrix(const TForceField& field);
 
@@ -97,6 +107,29 @@ std::vector<int> DegeneracyGroups(const std::vector<double>& values, int count);
 TNormalModes SeparateTranslationsRotations(const TEigenSolution& solution,
                                            const std::vector<kit::Point3>& positions,
                                            bool isLinear);
+
+// An operation of the molecule over its 3N coordinates: atom i goes to atom Image[i] and its
+// displacement u to Turn u.
+struct TAtomOperation {
+  Eigen::Matrix3d Turn;
+  std::vector<int> Image;
+  Eigen::VectorXd Apply(const Eigen::VectorXd& v) const;
+  Eigen::MatrixXd Matrix() const;  // 3N x 3N
+};
+
+// The operation `turn` (column vectors) as it moves the atoms, when it carries every atom onto
+// an atom of its element within `tolerance`; nothing otherwise.
+std::optional<TAtomOperation> AtomOperation(const std::vector<kit::Point3>& positions,
+                                            const std::vector<int>& elements,
+                                            const Eigen::Matrix3d& turn, double tolerance);
+
+// Eigenvalues closer than this, relative to their size (at least 1), form one level.
+inline constexpr double kLevelTolerance = 1e-6;
+
+// Turns the basis of every degenerate level of vibrations so that each of its vectors is even
+// or odd under each of `involutions` (commuting operations of order two of the molecule); the
+// vectors of a level then follow the axes of those operations instead of the solver's choice.
+void AlignDegenerateModes(TNormalModes& modes, const std::vector<TAtomOperation>& involutions);
 
 // The force matrix, its solution and the separation.
 TNormalModes BuildForceMatrixAndSolve(const TForceField& field, bool isLinear);

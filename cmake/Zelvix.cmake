@@ -34,6 +34,34 @@ function(zx_core_library name)
   zx_warnings(${name})
 endfunction()
 
+# A static Qt library of windows: its SOURCES through moc, its headers under INCLUDE (include
+# by default), built on the DEPS.
+function(zx_ui_library name)
+  cmake_parse_arguments(ARG "" "INCLUDE" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_INCLUDE)
+    set(ARG_INCLUDE include)
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(${name} PUBLIC ${ARG_INCLUDE})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  zx_warnings(${name})
+endfunction()
+
+# A tool library the program loads: built from its entry SOURCES and the PRIVATE LIBS, its
+# headers under INCLUDE for the program, only its entry points exported, installed beside the
+# program.
+function(zx_tool_library name)
+  cmake_parse_arguments(ARG "" "INCLUDE" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${ARG_INCLUDE})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} PUBLIC zx_platform)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  zx_warnings(${name})
+  install(TARGETS ${name} LIBRARY DESTINATION ExeC)
+endfunction()
+
 # A GoogleTest executable registered with CTest.
 #   KIND CORE   plain C++ (default), leak detection on
 #   KIND WIDGET Qt widgets on the offscreen platform

@@ -33,6 +33,7 @@
 #include "viewercommon/GLView.h"
 #include "viewercommon/SliderIcons.h"
 #include "viewercommon/ToolGlyph.h"
+#include "viewercommon/ToolWindow.h"
 #include "viewerkit/Geometry.h"
 #include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/TextFields.h"
@@ -45,14 +46,7 @@ namespace {
 constexpr std::uint32_t kPanelColour = 61098;  // red 170, green 238, blue 0
 const std::string kPrefix = "DidedEvo Viewer, ";
 
-struct ButtonDef {
-  int number;
-  const char* glyph;
-  const char* hint;
-  bool check;
-  int help;
-};
-const ButtonDef kButtons[] = {
+const ToolButtonDef kButtons[] = {
     {21, "1", "Pořadové číslo 1", true, 6000},
     {11, "L1", "Načtení dat molekuly 1", false, 6000},
     {24, "2", "Pořadové číslo 2", true, 6000},
@@ -260,14 +254,7 @@ TNMultiOko::TNMultiOko(const TNOkoArgs& args, QWidget* parent) : QDialog(parent)
   resize(static_cast<int>(800 * scale), static_cast<int>(560 * scale));
 }
 
-TNMultiOko::~TNMultiOko() {
-  if (glReady_ && glView_->context()) {
-    glView_->makeCurrent();
-    renderer_.ReleaseGL();
-    planes_.ReleaseGL();
-    glView_->doneCurrent();
-  }
-}
+TNMultiOko::~TNMultiOko() { ReleaseViewGL(glView_, glReady_, renderer_, planes_); }
 
 QToolButton* TNMultiOko::ToolButton(int number) const { return buttons_[static_cast<std::size_t>(number)]; }
 bool TNMultiOko::Down(int number) const { return ToolButton(number)->isChecked(); }
@@ -292,16 +279,7 @@ void TNMultiOko::MakeControls() {
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ToolBar1"));
   bar->setIconSize(QSize(24, 24));
-  for (const ButtonDef& d : kButtons) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QStringLiteral("ToolButton%1").arg(d.number));
-    b->setIcon(ToolGlyph(QString::fromUtf8(d.glyph)));
-    b->setToolTip(QString::fromUtf8(d.hint));
-    b->setCheckable(d.check);
-    if (d.help) b->setProperty("helpContext", d.help);
-    bar->addWidget(b);
-    buttons_[static_cast<std::size_t>(d.number)] = b;
-  }
+  AddToolButtons(bar, kButtons, buttons_);
   auto on = [this](int n, auto f) { connect(ToolButton(n), &QToolButton::clicked, this, f); };
   for (int k = 1; k <= kSlotCount; ++k) {
     on(kSlotButtons[k], [this, k] { SlotButtonClick(k); });
@@ -318,8 +296,7 @@ void TNMultiOko::MakeControls() {
   on(43, [this] { ToolButton43Click(); });
   on(3, [this] { ToolButton3Click(); });
   on(7, [this] { ToolButton7Click(); });
-  on(28, [this] { ToolButton(32)->setChecked(!Down(28)); });
-  on(32, [this] { ToolButton(28)->setChecked(!Down(32)); });
+  PairMouseModeButtons(ToolButton(28), ToolButton(32));
   for (int n : {39, 40, 41, 42, 12}) on(n, [this] { Redraw(); });
   for (int n : {6, 43}) {
     connect(ToolButton(n), &QToolButton::pressed, this, [this] { ExportPress = true; });
@@ -329,19 +306,11 @@ void TNMultiOko::MakeControls() {
   Panel1 = new QWidget(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setAutoFillBackground(true);
-  auto slider = [this](int min, int max, const char* hint, const char* name) {
-    auto* s = new QScrollBar(Qt::Horizontal, Panel1);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setRange(min, max);
-    s->setToolTip(QString::fromUtf8(hint));
-    s->setProperty("helpContext", 6100);
-    s->installEventFilter(this);
-    connect(s, &QScrollBar::valueChanged, this, [this] { UpdateMultiViewScale(); });
-    return s;
-  };
-  ScrollBar2 = slider(10, 400, "Velikost molekuly", "ScrollBar2");
-  ScrollBar1 = slider(2, 100, "Průměr atomů", "ScrollBar1");
-  ScrollBar3 = slider(2, 100, "Průměr vazeb", "ScrollBar3");
+  const SizeSliders sizes = AddSizeSliders(Panel1, this, [this] { UpdateMultiViewScale(); }, true);
+  ScrollBar2 = sizes.scale;
+  ScrollBar1 = sizes.atom;
+  ScrollBar3 = sizes.bond;
+  for (QScrollBar* s : {ScrollBar1, ScrollBar2, ScrollBar3}) s->setProperty("helpContext", 6100);
   Image1 = new QLabel(Panel1);
   Image2 = new QLabel(Panel1);
   Image3 = new QLabel(Panel1);
@@ -387,12 +356,7 @@ void TNMultiOko::MakeControls() {
   for (int k = 1; k <= kSlotCount; ++k) Pad[static_cast<std::size_t>(k)] = new TPad(this, k);
   Panel6 = new TShiftField(this);
 
-  GLViewHandlers h;
-  h.initialized = [this] { GLInitialized(); };
-  h.paint = [this] { PaintGL(); };
-  h.mouseDown = [this](Qt::MouseButton b, int x, int y) { FormMouseDown(b, x, y); };
-  h.mouseMove = [this](int x, int y) { FormMouseMove(x, y); };
-  h.mouseUp = [this] { FormMouseUp(); };
+  GLViewHandlers h = FormViewHandlers(this, &TNMultiOko::GLInitialized, &TNMultiOko::PaintGL);
   glView_ = new TGLView(this, std::move(h));
   glView_->setObjectName(QStringLiteral("GLView"));
   glView_->setMouseTracking(true);
@@ -1028,12 +992,9 @@ void TNMultiOko::ScrollBar4Change() {
 // ------------------------------------------------------------------------------ keys, closing
 
 bool TNMultiOko::eventFilter(QObject* watched, QEvent* event) {
+  if (CloseOnEscape(*this, *event)) return true;
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape) {
-      close();
-      return true;
-    }
     if (watched == Edit1) {
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         Edit1Enter();
@@ -1049,15 +1010,7 @@ bool TNMultiOko::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TNMultiOko::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  if (event->key() == Qt::Key_F1) {
-    HelpViewer().HtmlHelp(helpFile_, kHhHelpContext, helpContext_);
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!ToolWindowKey(*this, *event, helpFile_, helpContext_)) QDialog::keyPressEvent(event);
 }
 
 void TNMultiOko::closeEvent(QCloseEvent* event) {

@@ -16,13 +16,13 @@
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
-#include "platform/ImageFiles.h"
 #include "platform/Messages.h"
 #include "platform/qt/GLSurface.h"
 #include "platform/qt/PagePrinter.h"
 #include "presentation/PictureModel.h"
 #include "viewercommon/PictureFile.h"
 #include "viewerkit/ClipboardMolecule.h"
+#include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/PictureRules.h"
 #include "viewerkit/PixelFormat.h"
 #include "viewerkit/ZMatrix.h"
@@ -31,21 +31,7 @@ namespace zx::didedevo {
 
 namespace {
 
-constexpr const char* kExportFilter = "Save as *.bmp|*.bmp|Save as *.jpg|*.jpg|Save as *.gif|*.gif";
-
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
-// The picture in the format; "Cannot create file ..." and false when it cannot be written.
-bool SavePicture(const QImage& picture, const std::string& path, kit::PictureFormat format) {
-  const std::vector<std::uint8_t> rgb = PackedRgb(picture);
-  const int w = picture.width(), h = picture.height();
-  bool ok = false;
-  if (format == kit::PictureFormat::Bmp) ok = WriteBmpFile(path, w, h, rgb);
-  if (format == kit::PictureFormat::Jpeg) ok = WriteJpegFile(path, w, h, rgb);
-  if (format == kit::PictureFormat::Gif) ok = WriteGifFile(path, w, h, rgb);
-  if (!ok) ShowError("Cannot create file " + path);
-  return ok;
-}
 
 QSize ScreenSize(const QWidget* w) {
   const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -104,31 +90,10 @@ bool TNMultiOko::RenderMultiViewPicture(int mode) {
   Redraw();
   if (square.isNull()) return false;
   LastPicture = square;
-  switch (mode) {
-    case 1:
-      if (PagePrinter().PrintImage(square, QRect(print.left, print.top, print.Side(), print.Side())))
-        return true;
-      ShowError("The picture was not printed !");
-      return false;
-    case 3:
-      return SavePicture(square, dataRoot_ + "Data/" + presentationFolder_ + "/" + PictureFileName(1, false),
-                         kit::PictureFormat::Bmp);
-    case 5: {
-      FileDialogRequest r;
-      r.title = "Image Save";
-      r.fileName = kit::ProposedPictureName(CurrentFileName);
-      r.filter = kExportFilter;
-      r.filterIndex = 1;
-      r.defaultExt = "*.bmp";
-      const std::optional<std::string> name = Messages().SaveFileName(r);
-      if (!name) return true;
-      BusyCursor wait;
-      const kit::ExportTarget t = kit::ExportTargetOf(*name);
-      return SavePicture(square, t.path, t.format);
-    }
-    default:  // the clipboard: the copy puts it there with its text
-      return true;
-  }
+  // The set's files go only into folders that are there.
+  return OutputSquarePicture(square, mode, print,
+                             dataRoot_ + "Data/" + presentationFolder_ + "/" + PictureFileName(1, false),
+                             CurrentFileName, false);
 }
 
 void TNMultiOko::ToolButton43Click() { RenderMultiViewPicture(5); }
@@ -182,12 +147,7 @@ void TNMultiOko::ToolButton2Click() {
   DragX = DragY = DragZ = 0;
   SetMultiViewCentre(Scene.view, *Set);
   Redraw();
-  FileDialogRequest r;
-  r.title = "File Save As";
-  r.defaultExt = "*.mol";
-  r.fileName = CurrentFileName;
-  r.filter = "Zelvix Data (*.mol)|*.mol";
-  const std::optional<std::string> name = Messages().SaveFileName(r);
+  const std::optional<std::string> name = Messages().SaveFileName(kit::MolSaveRequest(CurrentFileName));
   if (!name) return;
   BusyCursor busy;
   kit::MoleculeText& t = Set->text();

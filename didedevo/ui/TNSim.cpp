@@ -31,6 +31,7 @@
 #include "viewercommon/GLView.h"
 #include "viewercommon/SliderIcons.h"
 #include "viewercommon/ToolGlyph.h"
+#include "viewercommon/ToolWindow.h"
 #include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/TextFields.h"
 
@@ -80,13 +81,7 @@ TNSim::TNSim(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
   resize(static_cast<int>(900 * scale_), static_cast<int>(560 * scale_));
 }
 
-TNSim::~TNSim() {
-  if (glReady_ && glView_->context()) {
-    glView_->makeCurrent();
-    renderer_.ReleaseGL();
-    glView_->doneCurrent();
-  }
-}
+TNSim::~TNSim() { ReleaseViewGL(glView_, glReady_, renderer_); }
 
 QToolButton* TNSim::ToolButton(int number) const { return buttons_[static_cast<std::size_t>(number)]; }
 
@@ -107,20 +102,13 @@ void TNSim::MakeControls() {
   on(12, [this] { ToolButton12Click(); });
   on(11, [this] { Redraw(); });
   on(30, [this] { Redraw(); });
-  on(28, [this] { ToolButton(32)->setChecked(!ToolButton(28)->isChecked()); });
-  on(32, [this] { ToolButton(28)->setChecked(!ToolButton(32)->isChecked()); });
+  PairMouseModeButtons(ToolButton(28), ToolButton(32));
 
   Panel2 = new QWidget(this);
   Panel2->setAutoFillBackground(true);
-  auto bar = [this](int min, int max, const char* hint) {
-    auto* s = new QScrollBar(Qt::Horizontal, Panel2);
-    s->setRange(min, max);
-    if (*hint) s->setToolTip(QString::fromUtf8(hint));
-    return s;
-  };
-  ScrollBar1 = bar(2, 100, "");
-  ScrollBar2 = bar(10, 400, "Velikost molekuly");
-  ScrollBar3 = bar(2, 100, "");
+  ScrollBar1 = PanelSlider(Panel2, 2, 100, "");
+  ScrollBar2 = PanelSlider(Panel2, 10, 400, "Velikost molekuly");
+  ScrollBar3 = PanelSlider(Panel2, 2, 100, "");
   for (QScrollBar* s : {ScrollBar1, ScrollBar2, ScrollBar3})
     connect(s, &QScrollBar::valueChanged, this, [this] { UpdateViewScales(); });
   Image1 = new QLabel(Panel2);
@@ -175,12 +163,7 @@ void TNSim::MakeControls() {
     Label7->setFont(f);
   }
 
-  GLViewHandlers h;
-  h.initialized = [this] { GLInitialized(); };
-  h.paint = [this] { PaintGL(); };
-  h.mouseDown = [this](Qt::MouseButton b, int x, int y) { FormMouseDown(b, x, y); };
-  h.mouseMove = [this](int x, int y) { FormMouseMove(x, y); };
-  h.mouseUp = [this] { FormMouseUp(); };
+  GLViewHandlers h = FormViewHandlers(this, &TNSim::GLInitialized, &TNSim::PaintGL);
   h.doubleClick = [this] { FormDblClick(); };
   glView_ = new TGLView(this, std::move(h));
   glView_->setObjectName(QStringLiteral("GLView"));
@@ -594,10 +577,7 @@ bool TNSim::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TNSim::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1) {
-    HelpViewer().HtmlHelp(helpFile_, kHhHelpContext, kSimHelpContext);
-    return;
-  }
+  if (HelpOnF1(*event, helpFile_, kSimHelpContext)) return;
   // Enter belongs to the edits and the grid, not to a default button.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
   QDialog::keyPressEvent(event);

@@ -147,12 +147,7 @@ void TNSim::ToolButton1Click() {
     return;
   }
   Redraw();
-  FileDialogRequest r;
-  r.title = "File Save As";
-  r.fileName = LastSaved;
-  r.filter = "Zelvix Data (*.mol)|*.mol";
-  r.defaultExt = "*.mol";
-  const std::optional<std::string> name = Messages().SaveFileName(r);
+  const std::optional<std::string> name = Messages().SaveFileName(kit::MolSaveRequest(LastSaved));
   if (!name) return;
   BusyCursor busy;
   LastSaved = *name;
@@ -226,17 +221,7 @@ void TNSim::ToolButton4Click() {
 void TNSim::ToolButton7Click() {
   const QImage square = RenderSimilarityPicture(5);
   if (square.isNull()) return;
-  FileDialogRequest r;
-  r.title = "Image Save";
-  r.fileName = kit::ProposedPictureName(LastSaved);
-  r.filter = "Save as *.bmp|*.bmp|Save as *.jpg|*.jpg|Save as *.gif|*.gif";
-  r.filterIndex = 1;
-  r.defaultExt = "*.bmp";
-  const std::optional<std::string> name = Messages().SaveFileName(r);
-  if (!name) return;
-  BusyCursor busy;
-  const kit::ExportTarget t = kit::ExportTargetOf(*name);
-  WritePicture(square, t.path, t.format);
+  SavePictureAs(square, LastSaved);
 }
 
 }  // namespace zx::didedevo

@@ -35,6 +35,7 @@
 #include "viewercommon/GLView.h"
 #include "viewercommon/SliderIcons.h"
 #include "viewercommon/ToolGlyph.h"
+#include "viewercommon/ToolWindow.h"
 #include "viewerkit/Picking.h"
 
 namespace zx::massfrag {
@@ -44,13 +45,7 @@ namespace {
 const std::string kPrefix = std::string(kMassCaption) + ", ";
 const std::string kFileCaption = kPrefix + "File: ";
 
-struct ButtonDef {
-  int number;
-  const char* glyph;
-  const char* hint;
-  bool check;
-};
-const ButtonDef kButtons[] = {
+const ToolButtonDef kButtons[] = {
     {1, "Open", "Načtení struktury molekuly", false},
     {6, "Save", "Uložení do souboru ve formátu *.mol", false},
     {14, "Clip", "Export do schránky", false},
@@ -136,11 +131,7 @@ TNMass::TNMass(const TNMassArgs& args, QWidget* parent) : QDialog(parent) {
 
 TNMass::~TNMass() {
   if (watchedClipboard_ == &Clipboard()) watchedClipboard_->SetChangeHandler({});
-  if (glReady_ && glView_ && glView_->context()) {
-    glView_->makeCurrent();
-    renderer_.ReleaseGL();
-    glView_->doneCurrent();
-  }
+  ReleaseViewGL(glView_, glReady_, renderer_);
 }
 
 QToolButton* TNMass::ToolButton(int number) const {
@@ -157,16 +148,8 @@ void TNMass::Message(const std::string& text) {
 void TNMass::MakeControls() {
   ToolBar1 = new QToolBar(this);
   ToolBar1->setIconSize(QSize(24, 24));
-  for (const ButtonDef& d : kButtons) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(QStringLiteral("ToolButton%1").arg(d.number));
-    b->setIcon(ToolGlyph(QString::fromUtf8(d.glyph)));
-    b->setToolTip(QString::fromUtf8(d.hint));
-    b->setCheckable(d.check);
-    QAction* action = ToolBar1->addWidget(b);
-    if (d.number == 6) action->setVisible(false);
-    buttons_[static_cast<std::size_t>(d.number)] = b;
-  }
+  AddToolButtons(ToolBar1, kButtons, buttons_);
+  HideToolButton(ToolBar1, ToolButton(6));
   auto on = [this](int n, auto f) { connect(ToolButton(n), &QToolButton::clicked, this, f); };
   on(1, [this] { ToolButton1Click(); });
   on(12, [this] { ToolButton12Click(); });
@@ -184,25 +167,16 @@ void TNMass::MakeControls() {
   on(35, [this] { LabelButtonClick(35); });
   on(33, [this] { ToolButton33Click(); });
   for (int n : {30, 17, 39}) on(n, [this] { Redraw(); });
-  on(28, [this] { ToolButton(32)->setChecked(!ToolButton(28)->isChecked()); });
-  on(32, [this] { ToolButton(28)->setChecked(!ToolButton(32)->isChecked()); });
+  PairMouseModeButtons(ToolButton(28), ToolButton(32));
 
   Panel2 = new QWidget(this);
   Panel2->setAutoFillBackground(true);
-  auto bar = [this](int min, int max, const char* hint) {
-    auto* s = new QScrollBar(Qt::Horizontal, Panel2);
-    s->setRange(min, max);
-    s->setToolTip(QString::fromUtf8(hint));
-    s->installEventFilter(this);
-    return s;
-  };
-  ScrollBar2 = bar(10, 400, "Velikost molekuly");
-  ScrollBar1 = bar(2, 100, "Průměr atomů");
-  ScrollBar3 = bar(2, 100, "Průměr vazeb");
-  ScrollBar7 = bar(0, 100, "Míra zprůhlednění");
+  const SizeSliders sizes = AddSizeSliders(Panel2, this, [this] { UpdateMassViewScale(); });
+  ScrollBar2 = sizes.scale;
+  ScrollBar1 = sizes.atom;
+  ScrollBar3 = sizes.bond;
+  ScrollBar7 = PanelSlider(Panel2, 0, 100, "Míra zprůhlednění", this);
   ScrollBar2->setObjectName(QStringLiteral("ScrollBar2"));
-  for (QScrollBar* s : {ScrollBar1, ScrollBar2, ScrollBar3})
-    connect(s, &QScrollBar::valueChanged, this, [this] { UpdateMassViewScale(); });
   connect(ScrollBar7, &QScrollBar::valueChanged, this, [this](int v) {
     Edit[7]->setText(QString::number(v));
     Scene.transparency = v;
@@ -286,12 +260,7 @@ void TNMass::MakeControls() {
   Gauge1 = new QProgressBar(Panel2);
   Gauge1->setToolTip(QString::fromUtf8("Zobrazuje průběh výpočtu"));
 
-  GLViewHandlers h;
-  h.initialized = [this] { GLInitialized(); };
-  h.paint = [this] { PaintGL(); };
-  h.mouseDown = [this](Qt::MouseButton b, int x, int y) { FormMouseDown(b, x, y); };
-  h.mouseMove = [this](int x, int y) { FormMouseMove(x, y); };
-  h.mouseUp = [this] { FormMouseUp(); };
+  GLViewHandlers h = FormViewHandlers(this, &TNMass::GLInitialized, &TNMass::PaintGL);
   // A platform without OpenGL widgets (the tests' offscreen and minimal ones, which may still
   // make contexts on a display) gets a plain view that draws nothing.
   const QString platform = QGuiApplication::platformName();
@@ -460,24 +429,13 @@ void TNMass::closeEvent(QCloseEvent* event) {
 }
 
 void TNMass::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  if (event->key() == Qt::Key_F1) {
-    HelpViewer().HtmlHelp(helpFile_, kHhHelpContext, kMassHelpContext);
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!ToolWindowKey(*this, *event, helpFile_, kMassHelpContext)) QDialog::keyPressEvent(event);
 }
 
 bool TNMass::eventFilter(QObject* watched, QEvent* event) {
+  if (CloseOnEscape(*this, *event)) return true;
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Escape) {
-      close();
-      return true;
-    }
     // Enter is taken on release: the dialog's default button never sees it.
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QLineEdit*>(watched))
       return true;

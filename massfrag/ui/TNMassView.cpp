@@ -367,13 +367,7 @@ QImage TNMass::ExportMassPicture(PictureTarget target) {
   }
   lastPicture_ = square;
   if (target == PictureTarget::File) {
-    FileDialogRequest r;
-    r.title = "Image Save";
-    r.defaultExt = "bmp";
-    r.fileName = kit::ProposedPictureName(MoleculeFile);
-    r.filter = "Save as *.bmp|*.bmp|Save as *.jpg|*.jpg|Save as *.gif|*.gif";
-    r.filterIndex = 1;
-    if (const std::optional<std::string> name = Messages().SaveFileName(r)) {
+    if (const std::optional<std::string> name = AskPictureFileName(MoleculeFile, "bmp")) {
       if (const std::optional<kit::ExportTarget> t = MassPictureTarget(*name)) {
         const std::vector<std::uint8_t> rgb = PackedRgb(square);
         bool ok = false;
@@ -419,25 +413,16 @@ void TNMass::ClipboardChanged() {
   if (!IsotopesReady) return;
   {
     BusyCursor busy;
-    kit::MoleculeText molecule;
-    std::optional<kit::ClipboardView> view;
-    std::string viewError;
-    bool read = false;
-    try {
-      read = kit::ReadClipboardMolecule(text, molecule, view);
-    } catch (const ConversionError& e) {
-      read = true;
-      viewError = e.what();
-      view.reset();
-    }
-    if (read) {
+    const kit::ClipboardRead clip = kit::ReadClipboard(text);
+    const std::optional<kit::ClipboardView>& view = clip.view;
+    if (clip.read) {
       ResetMassView();
       MoleculeFile.clear();
       ConvertedInput = false;
       setWindowTitle(QString::fromUtf8(kMassCaption));
-      SynMemo2 = molecule;
+      SynMemo2 = clip.molecule;
       if (PrepareMassMolecule()) {
-        if (!viewError.empty()) Message(viewError);
+        if (!clip.viewError.empty()) Message(clip.viewError);
         if (view) {
           TakeClipboardView(*view, Scene.scene.view, Model);
           {

@@ -1,12 +1,16 @@
 #include "moviesui/AviWindowParts.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "datafiles/TextHelpers.h"
+#include "moviesscene/AviScene.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/qt/QtPlatform.h"
@@ -31,37 +35,45 @@ AviCreatorSetup::AviCreatorSetup(const TNOkoArgs& args)
 }
 
 QIcon AviGlyph(const QString& text, bool frameMode) {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(frameMode ? QColor(255, 220, 200) : QColor(225, 232, 240));
-  p.setPen(QColor(90, 100, 120));
-  p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-  QFont f = p.font();
-  f.setPixelSize(text.size() > 2 ? 8 : 11);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::black);
-  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
-  return QIcon(pm);
+  return ToolGlyph(text, text.size() > 2 ? 8 : 11, frameMode ? QColor(255, 220, 200) : QColor(225, 232, 240));
 }
 
-QToolBar* MakeAviToolBar(QWidget* parent, const AviButtonDef* defs, std::size_t count, QToolButton** buttons,
-                         std::size_t capacity) {
+QToolBar* MakeAviToolBar(QWidget* parent, std::span<const AviButtonDef> defs, std::span<QToolButton*> buttons) {
   auto* bar = new QToolBar(parent);
   bar->setIconSize(QSize(24, 24));
-  for (std::size_t k = 0; k < count; ++k) {
-    const AviButtonDef& d = defs[k];
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QStringLiteral("ToolButton%1").arg(d.number));
-    b->setIcon(AviGlyph(QString::fromUtf8(d.glyph), false));
-    b->setToolTip(QString::fromUtf8(d.hint));
-    b->setCheckable(d.check);
-    bar->addWidget(b);
-    if (static_cast<std::size_t>(d.number) < capacity) buttons[d.number] = b;
-  }
+  AddToolButtons(bar, defs, buttons, [](const QString& text) { return AviGlyph(text, false); });
   return bar;
+}
+
+FileDialogRequest AviOpenRequest(const std::string& folder) {
+  FileDialogRequest r;
+  r.title = "Source Data";
+  r.initialDir = folder;
+  r.defaultExt = "*.mol";
+  r.filter = "Zelvix format (*.mol)|*.mol|Tripos format, not fragments (*.mol2)|*.mol2|PDB format "
+             "(*.pdb)|*.pdb|xyz format (*.xyz)|*.xyz";
+  return r;
+}
+
+bool InitAviView(QOpenGLWidget& view, SceneRenderer& renderer, const TViewState& state, const std::string& prefix) {
+  const QOpenGLContext* ctx = view.context();
+  if (!ctx || !ctx->isValid()) {
+    ShowError(prefix + "Cant create a GL rendering context");
+    return false;
+  }
+  const qreal r = view.devicePixelRatio();
+  InitAviGLContext(renderer, state, static_cast<int>(view.width() * r), static_cast<int>(view.height() * r));
+  return true;
+}
+
+void StyleBitmapLabel(QLabel* label) {
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(27);
+  f.setBold(true);
+  label->setFont(f);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, Qt::red);
+  label->setPalette(pal);
 }
 
 bool BlankEdit(const QLineEdit* e) { return StripBlanks(e->text().toStdString()).empty(); }

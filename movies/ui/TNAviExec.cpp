@@ -17,6 +17,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Help.h"
 #include "platform/qt/QtPlatform.h"
+#include "viewercommon/ToolWindow.h"
 
 namespace zx::movies {
 
@@ -300,23 +301,11 @@ void TNAviExec::Back() {
 }
 
 void TNAviExec::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  if (event->key() == Qt::Key_F1) {
-    HelpViewer().HtmlHelp(helpFile_, kHhHelpContext, kHelpContext);
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!ToolWindowKey(*this, *event, helpFile_, kHelpContext)) QDialog::keyPressEvent(event);
 }
 
 bool TNAviExec::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    close();
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
+  return CloseOnEscape(*this, *event) || QDialog::eventFilter(watched, event);
 }
 
 int OpenAviWindow(const AviWindowArgs& args) {

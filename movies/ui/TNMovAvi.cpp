@@ -32,12 +32,12 @@
 #include "platform/Clipboard.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
-#include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/qt/GLSurface.h"
 #include "platform/qt/QtPlatform.h"
 #include "viewercommon/GLView.h"
 #include "viewercommon/SliderIcons.h"
+#include "viewercommon/ToolWindow.h"
 #include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/Readers.h"
 #include "viewerkit/TextFields.h"
@@ -103,11 +103,7 @@ TNMovAvi::TNMovAvi(const TNOkoArgs& args, QWidget* parent) : QDialog(parent), Av
 
 TNMovAvi::~TNMovAvi() {
   frame_.reset();
-  if (glReady_ && glView_->context()) {
-    glView_->makeCurrent();
-    renderer_.ReleaseGL();
-    glView_->doneCurrent();
-  }
+  ReleaseViewGL(glView_, glReady_, renderer_);
 }
 
 QToolButton* TNMovAvi::ToolButton(int number) const { return buttons_[static_cast<std::size_t>(number)]; }
@@ -129,26 +125,17 @@ void TNMovAvi::MakeControls() {
   on(30, [this] { Redraw(); });
   on(39, [this] { Redraw(); });
   on(57, [this] { Redraw(); });
-  on(28, [this] { ToolButton(32)->setChecked(!ToolButton(28)->isChecked()); });
-  on(32, [this] { ToolButton(28)->setChecked(!ToolButton(32)->isChecked()); });
+  PairMouseModeButtons(ToolButton(28), ToolButton(32));
 
   Panel1 = new QWidget(this);
   Panel1->setAutoFillBackground(true);
   Panel1->installEventFilter(this);
   Panel1->setMouseTracking(true);
-  auto bar = [this](int min, int max, const char* hint) {
-    auto* s = new QScrollBar(Qt::Horizontal, Panel1);
-    s->setRange(min, max);
-    s->setToolTip(QString::fromUtf8(hint));
-    s->installEventFilter(this);
-    return s;
-  };
-  ScrollBar2 = bar(10, 400, "Velikost molekuly");
-  ScrollBar1 = bar(2, 100, "Průměr atomů");
-  ScrollBar3 = bar(2, 100, "Průměr vazeb");
-  ScrollBar5 = bar(0, 500, "POsuvník časové osy");
-  for (QScrollBar* s : {ScrollBar1, ScrollBar2, ScrollBar3})
-    connect(s, &QScrollBar::valueChanged, this, [this] { UpdateAviViewScale(); });
+  const SizeSliders sizes = AddSizeSliders(Panel1, this, [this] { UpdateAviViewScale(); });
+  ScrollBar2 = sizes.scale;
+  ScrollBar1 = sizes.atom;
+  ScrollBar3 = sizes.bond;
+  ScrollBar5 = PanelSlider(Panel1, 0, 500, "POsuvník časové osy", this);
   connect(ScrollBar5, &QScrollBar::valueChanged, this, [this] { ScrollBar5Change(); });
   Image1 = new QLabel(Panel1);
   Image2 = new QLabel(Panel1);
@@ -212,15 +199,7 @@ void TNMovAvi::MakeControls() {
     l->setObjectName(QStringLiteral("Label%1").arg(k));
     Label[static_cast<std::size_t>(k)] = l;
   }
-  {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(27);
-    f.setBold(true);
-    Label[5]->setFont(f);
-    QPalette pal = Label[5]->palette();
-    pal.setColor(QPalette::WindowText, Qt::red);
-    Label[5]->setPalette(pal);
-  }
+  StyleBitmapLabel(Label[5]);
   SpinEdit1 = new QSpinBox(Panel1);
   SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
   SpinEdit1->setToolTip(QString::fromUtf8("Číslo trajektorie"));
@@ -237,12 +216,7 @@ void TNMovAvi::MakeControls() {
   Timer2->setInterval(50);
   connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
 
-  GLViewHandlers h;
-  h.initialized = [this] { GLInitialized(); };
-  h.paint = [this] { PaintGL(); };
-  h.mouseDown = [this](Qt::MouseButton b, int x, int y) { FormMouseDown(b, x, y); };
-  h.mouseMove = [this](int x, int y) { FormMouseMove(x, y); };
-  h.mouseUp = [this] { FormMouseUp(); };
+  GLViewHandlers h = FormViewHandlers(this, &TNMovAvi::GLInitialized, &TNMovAvi::PaintGL);
   glView_ = new TGLView(this, std::move(h));
   glView_->setObjectName(QStringLiteral("GLView"));
   glView_->setMouseTracking(true);
@@ -428,13 +402,7 @@ void TNMovAvi::ToolButton19Click() {
 }
 
 void TNMovAvi::GLInitialized() {
-  QOpenGLContext* ctx = glView_->context();
-  if (!ctx || !ctx->isValid()) {
-    Message(kPrefix + "Cant create a GL rendering context");
-    return;
-  }
-  const qreal r = glView_->devicePixelRatio();
-  InitAviGLContext(renderer_, Scene.view, static_cast<int>(glView_->width() * r), static_cast<int>(glView_->height() * r));
+  if (!InitAviView(*glView_, renderer_, Scene.view, kPrefix)) return;
   glEnable(GL_BLEND);  // the movie build keeps blending
   glReady_ = true;
 }
@@ -652,15 +620,9 @@ void TNMovAvi::Image4MouseUp() {
 // ------------------------------------------------------------------------------ molecule and file
 
 void TNMovAvi::ToolButton1Click() {
-  FileDialogRequest r;
-  r.title = "Source Data";
-  r.initialDir = openFolder_;
-  r.defaultExt = "*.mol";
-  r.filter = "Zelvix format (*.mol)|*.mol|Tripos format, not fragments (*.mol2)|*.mol2|PDB format "
-             "(*.pdb)|*.pdb|xyz format (*.xyz)|*.xyz";
   ResetAviView();
   ConvertedInput = false;
-  const std::optional<std::string> path = Messages().OpenFileName(r);
+  const std::optional<std::string> path = Messages().OpenFileName(AviOpenRequest(openFolder_));
   if (path) {
     OpenMolecule(*path);
     return;
@@ -733,12 +695,7 @@ void TNMovAvi::PrepareMolecule() {
 
 void TNMovAvi::ToolButton2Click() {
   Redraw();
-  FileDialogRequest r;
-  r.title = "File Save As";
-  r.defaultExt = "*.mol";
-  r.fileName = LastFile;
-  r.filter = "Zelvix Data (*.mol)|*.mol";
-  const std::optional<std::string> path = Messages().SaveFileName(r);
+  const std::optional<std::string> path = Messages().SaveFileName(kit::MolSaveRequest(LastFile));
   if (!path) return;
   SaveMovieFile(*path);
 }
@@ -1009,12 +966,9 @@ void TNMovAvi::ToolButton41Click() { openAviWindow(AviArgs(false)); }
 
 bool TNMovAvi::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (CloseOnEscape(*this, *event)) return true;
   if (type == QEvent::KeyPress) {
     const auto* k = static_cast<QKeyEvent*>(event);
-    if (k->key() == Qt::Key_Escape) {
-      close();
-      return true;
-    }
     for (int e : {1, 2, 8})
       if (watched == Edit[static_cast<std::size_t>(e)]) ValueEdited(e);
     if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (watched == Edit[2] || watched == Edit[8])) {
@@ -1057,15 +1011,7 @@ bool TNMovAvi::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TNMovAvi::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  if (event->key() == Qt::Key_F1) {
-    HelpViewer().HtmlHelp(helpFile_, kHhHelpContext, kMovAviHelpContext);
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!ToolWindowKey(*this, *event, helpFile_, kMovAviHelpContext)) QDialog::keyPressEvent(event);
 }
 
 void TNMovAvi::closeEvent(QCloseEvent* event) {

@@ -31,13 +31,13 @@
 #include "platform/Clipboard.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
-#include "platform/Help.h"
 #include "platform/ImageFiles.h"
 #include "platform/Messages.h"
 #include "platform/qt/GLSurface.h"
 #include "platform/qt/QtPlatform.h"
 #include "viewercommon/GLView.h"
 #include "viewercommon/SliderIcons.h"
+#include "viewercommon/ToolWindow.h"
 #include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/Readers.h"
 #include "viewerkit/TextFields.h"
@@ -132,13 +132,7 @@ TNRotAvi::TNRotAvi(const TNOkoArgs& args, QWidget* parent) : QDialog(parent), Av
   resize(static_cast<int>(800 * scale_), static_cast<int>(560 * scale_));
 }
 
-TNRotAvi::~TNRotAvi() {
-  if (glReady_ && glView_->context()) {
-    glView_->makeCurrent();
-    renderer_.ReleaseGL();
-    glView_->doneCurrent();
-  }
-}
+TNRotAvi::~TNRotAvi() { ReleaseViewGL(glView_, glReady_, renderer_); }
 
 QToolButton* TNRotAvi::ToolButton(int number) const { return buttons_[static_cast<std::size_t>(number)]; }
 
@@ -165,24 +159,15 @@ void TNRotAvi::MakeControls() {
   on(30, [this] { Redraw(); });
   on(17, [this] { Redraw(); });
   on(39, [this] { Redraw(); });
-  on(28, [this] { ToolButton(32)->setChecked(!ToolButton(28)->isChecked()); });
-  on(32, [this] { ToolButton(28)->setChecked(!ToolButton(32)->isChecked()); });
+  PairMouseModeButtons(ToolButton(28), ToolButton(32));
 
   Panel1 = new QWidget(this);
   Panel1->setAutoFillBackground(true);
-  auto bar = [this](int min, int max, const char* hint) {
-    auto* s = new QScrollBar(Qt::Horizontal, Panel1);
-    s->setRange(min, max);
-    s->setToolTip(QString::fromUtf8(hint));
-    s->installEventFilter(this);
-    return s;
-  };
-  ScrollBar2 = bar(10, 400, "Velikost molekuly");
-  ScrollBar1 = bar(2, 100, "Průměr atomů");
-  ScrollBar3 = bar(2, 100, "Průměr vazeb");
-  ScrollBar7 = bar(0, 100, "Míra zprůhlednění");
-  for (QScrollBar* s : {ScrollBar1, ScrollBar2, ScrollBar3})
-    connect(s, &QScrollBar::valueChanged, this, [this] { UpdateAviViewScale(); });
+  const SizeSliders sizes = AddSizeSliders(Panel1, this, [this] { UpdateAviViewScale(); });
+  ScrollBar2 = sizes.scale;
+  ScrollBar1 = sizes.atom;
+  ScrollBar3 = sizes.bond;
+  ScrollBar7 = PanelSlider(Panel1, 0, 100, "Míra zprůhlednění", this);
   connect(ScrollBar7, &QScrollBar::valueChanged, this, [this](int v) {
     Edit[7]->setText(QString::number(v));
     Scene.blendPosition = v;
@@ -243,25 +228,12 @@ void TNRotAvi::MakeControls() {
     l->setObjectName(QStringLiteral("Label%1").arg(k));
     Label[static_cast<std::size_t>(k)] = l;
   }
-  {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(27);
-    f.setBold(true);
-    Label[4]->setFont(f);
-    QPalette pal = Label[4]->palette();
-    pal.setColor(QPalette::WindowText, Qt::red);
-    Label[4]->setPalette(pal);
-  }
+  StyleBitmapLabel(Label[4]);
   Panel4 = new QWidget(this);
   ProgressBar1 = new QProgressBar(Panel4);
   Panel4->setVisible(false);
 
-  GLViewHandlers h;
-  h.initialized = [this] { GLInitialized(); };
-  h.paint = [this] { PaintGL(); };
-  h.mouseDown = [this](Qt::MouseButton b, int x, int y) { FormMouseDown(b, x, y); };
-  h.mouseMove = [this](int x, int y) { FormMouseMove(x, y); };
-  h.mouseUp = [this] { FormMouseUp(); };
+  GLViewHandlers h = FormViewHandlers(this, &TNRotAvi::GLInitialized, &TNRotAvi::PaintGL);
   glView_ = new TGLView(this, std::move(h));
   glView_->setObjectName(QStringLiteral("GLView"));
   glView_->setMouseTracking(true);
@@ -409,15 +381,7 @@ void TNRotAvi::ComputeViewCentre() {
 void TNRotAvi::ToolButton19Click() { ComputeViewCentre(); }
 
 void TNRotAvi::GLInitialized() {
-  QOpenGLContext* ctx = glView_->context();
-  if (!ctx || !ctx->isValid()) {
-    Message(kPrefix + "Cant create a GL rendering context");
-    return;
-  }
-  const qreal r = glView_->devicePixelRatio();
-  InitAviGLContext(renderer_, Scene.view, static_cast<int>(glView_->width() * r),
-                   static_cast<int>(glView_->height() * r));
-  glReady_ = true;
+  if (InitAviView(*glView_, renderer_, Scene.view, kPrefix)) glReady_ = true;
 }
 
 void TNRotAvi::SyncSwitches() {
@@ -444,15 +408,9 @@ void TNRotAvi::Redraw() {
 // ------------------------------------------------------------------------------ molecule
 
 void TNRotAvi::ToolButton1Click() {
-  FileDialogRequest r;
-  r.title = "Source Data";
-  r.initialDir = openFolder_;
-  r.defaultExt = "*.mol";
-  r.filter = "Zelvix format (*.mol)|*.mol|Tripos format, not fragments (*.mol2)|*.mol2|PDB format "
-             "(*.pdb)|*.pdb|xyz format (*.xyz)|*.xyz";
   ResetAviView();
   ConvertedInput = false;
-  const std::optional<std::string> path = Messages().OpenFileName(r);
+  const std::optional<std::string> path = Messages().OpenFileName(AviOpenRequest(openFolder_));
   if (!path) return;
   OpenMolecule(*path);
 }
@@ -627,10 +585,7 @@ void TNRotAvi::EditEnter(int number) {
 }
 
 bool TNRotAvi::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    close();
-    return true;
-  }
+  if (CloseOnEscape(*this, *event)) return true;
   if (event->type() == QEvent::KeyRelease) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
@@ -650,15 +605,7 @@ bool TNRotAvi::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TNRotAvi::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  if (event->key() == Qt::Key_F1) {
-    HelpViewer().HtmlHelp(helpFile_, kHhHelpContext, helpContext_);
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!ToolWindowKey(*this, *event, helpFile_, helpContext_)) QDialog::keyPressEvent(event);
 }
 
 void TNRotAvi::closeEvent(QCloseEvent* event) {

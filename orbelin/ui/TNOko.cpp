@@ -59,6 +59,7 @@
 #include "viewercommon/GLView.h"
 #include "viewercommon/ToolGlyph.h"
 #include "viewercommon/SliderIcons.h"
+#include "viewercommon/ToolWindow.h"
 #include "viewerui/TNStedit.h"
 
 namespace zx {
@@ -77,16 +78,6 @@ const std::set<int>& HandledButtons() {
 }
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
-
-// The save dialog of a molecule file.
-FileDialogRequest MolSaveRequest(const std::string& fileName) {
-  FileDialogRequest r;
-  r.title = kit::kSaveMolTitle;
-  r.fileName = fileName;
-  r.filter = kit::kSaveMolFilter;
-  r.defaultExt = kit::kSaveMolDefaultExt;
-  return r;
-}
 
 }  // namespace
 
@@ -908,7 +899,7 @@ bool TNOko::SaveBufferUnchanged() {
   std::string name = CurrentFileName;
   // A molecule without a file (a clipboard import) asks for one.
   if (name.empty()) {
-    const std::optional<std::string> chosen = Messages().SaveFileName(MolSaveRequest({}));
+    const std::optional<std::string> chosen = Messages().SaveFileName(kit::MolSaveRequest({}));
     if (!chosen) return false;
     name = chosen->substr(0, 255);
   }
@@ -976,7 +967,7 @@ void TNOko::SaveMolFile() {
   SyncSceneFromModel();
   RenderScene(true);
   if (const std::optional<std::string> name =
-          Messages().SaveFileName(MolSaveRequest(CurrentFileName)))
+          Messages().SaveFileName(kit::MolSaveRequest(CurrentFileName)))
     SaveMoleculeAs(*name);
 }
 
@@ -1250,11 +1241,7 @@ void TNOko::Timer1Timer() {
 }
 
 void TNOko::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  QDialog::keyPressEvent(e);
+  if (!CloseOnEscape(*this, *e)) QDialog::keyPressEvent(e);
 }
 
 void TNOko::mousePressEvent(QMouseEvent* e) {
@@ -1286,7 +1273,7 @@ bool TNOko::FormCloseQuery() {
   return OfferToSave(kit::kSaveChangesQuestion, [this] {
     LeftDrag = RightDrag = false;
     const std::optional<std::string> name =
-        Messages().SaveFileName(MolSaveRequest(CurrentFileName));
+        Messages().SaveFileName(kit::MolSaveRequest(CurrentFileName));
     return name && SaveMoleculeAs(*name);
   });
 }

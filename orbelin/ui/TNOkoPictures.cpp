@@ -20,7 +20,6 @@
 #include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
-#include "platform/ImageFiles.h"
 #include "platform/Messages.h"
 #include "platform/qt/PagePrinter.h"
 #include "platform/qt/QtPlatform.h"
@@ -36,7 +35,6 @@ namespace {
 constexpr std::uint32_t kSliderColour2D = 8969727;
 constexpr std::uint32_t kSliderColour3D = 61098;
 constexpr const char* kProgramKey = "\\Software\\Program Zuba\\Zelvix";
-constexpr const char* kExportFilter = "Save as *.bmp|*.bmp|Save as *.jpg|*.jpg|Save as *.gif|*.gif";
 
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
@@ -228,32 +226,8 @@ TNOko::PictureOutcome TNOko::RenderToBitmap(int target) {
 }
 
 bool TNOko::OutputPicture(const QImage& square, int target, const kit::PrintSquare& print) {
-  switch (target) {
-    case 1:
-      if (PagePrinter().PrintImage(square, QRect(print.left, print.top, print.Side(),
-                                                 print.bottom - print.top)))
-        return true;
-      ShowError("The picture was not printed !");
-      return false;
-    case 3:
-      return WritePicture(square, DataRoot + "Data/" + PresentationFolder + "/" + PictureFileName(1, false),
-                          kit::PictureFormat::Bmp);
-    case 5: {
-      FileDialogRequest r;
-      r.title = "Image Save";
-      r.fileName = kit::ProposedPictureName(CurrentFileName);
-      r.filter = kExportFilter;
-      r.filterIndex = 1;
-      r.defaultExt = "*.bmp";
-      const std::optional<std::string> name = Messages().SaveFileName(r);
-      if (!name) return true;
-      BusyCursor busy;
-      const kit::ExportTarget t = kit::ExportTargetOf(*name);
-      return WritePicture(square, t.path, t.format);
-    }
-    default:  // the clipboard: the copy puts it there with its text
-      return true;
-  }
+  return OutputSquarePicture(square, target, print,
+                             DataRoot + "Data/" + PresentationFolder + "/" + PictureFileName(1, false), CurrentFileName);
 }
 
 // ---- the 2D view and its picture
@@ -465,30 +439,20 @@ void TNOko::ClipboardChanged() {
   }
   {
     BusyCursor busy;
-    kit::MoleculeText molecule;
-    std::optional<kit::ClipboardView> view;
-    std::string viewError;
-    bool read = false;
-    try {
-      read = kit::ReadClipboardMolecule(text, molecule, view);
-    } catch (const ConversionError& e) {
-      read = true;
-      viewError = e.what();
-    }
+    const kit::ClipboardRead clip = kit::ReadClipboard(text);
     // A changed molecule is not replaced without the question.
-    if (read && !MayReplaceMolecule()) read = false;
-    if (read) {
+    if (clip.read && MayReplaceMolecule()) {
       ResetViewer();
       MoleculeChanged = false;
       CurrentFileName.clear();
       ConvertedInput = false;
       ShowCaption();
-      SynMemo2 = molecule;
+      SynMemo2 = clip.molecule;
       if (BuildMoleculeModel()) {
-        if (!viewError.empty()) {
-          ShowError(viewError);
+        if (!clip.viewError.empty()) {
+          ShowError(clip.viewError);
         } else {
-          if (view) ApplyClipboardView(*view);
+          if (clip.view) ApplyClipboardView(*clip.view);
           kit::CartesianToInternal(Model);
           ShowSizeSliders();
           Label13->setVisible(false);

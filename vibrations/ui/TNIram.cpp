@@ -30,6 +30,7 @@
 #include "viewercommon/GLView.h"
 #include "viewercommon/SliderIcons.h"
 #include "viewercommon/ToolGlyph.h"
+#include "viewercommon/ToolWindow.h"
 #include "viewerkit/PixelFormat.h"
 
 namespace zx::vibrations {
@@ -39,14 +40,8 @@ namespace {
 constexpr std::uint32_t kPanelColour = 61098;  // red 170, green 238, blue 0
 constexpr int kPanelWidth = 289;
 
-struct ButtonDef {
-  int number;
-  const char* glyph;
-  const char* hint;  // UTF-8, nullptr for none
-  bool check;
-};
 // The tool bar, left to right.
-const ButtonDef kButtons[] = {
+const ToolButtonDef kButtons[] = {
     {1, "Open", "Načtení dat", false},
     {28, "Rot", "Rotace molekuly myší", true},
     {32, "Mv", "Posun molekuly myší", true},
@@ -75,10 +70,6 @@ const LabelDef kModeLabels[] = {
 // Every mode label that ResetViewer and the stop hide.
 constexpr int kModeLabelNumbers[] = {1, 3, 4, 6, 7, 9, 10, 11, 12, 14, 15, 16, 17, 39, 40};
 
-bool KeyIsEscape(QEvent* e) {
-  return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
-}
-
 }  // namespace
 
 TNIram::TNIram(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
@@ -104,14 +95,7 @@ TNIram::TNIram(const TNOkoArgs& args, QWidget* parent) : QDialog(parent) {
   resize(static_cast<int>(800 * scale_), static_cast<int>(560 * scale_));
 }
 
-TNIram::~TNIram() {
-  if (glReady_ && glView_->context()) {
-    glView_->makeCurrent();
-    renderer_.ReleaseGL();
-    drawing_.ReleaseGL();
-    glView_->doneCurrent();
-  }
-}
+TNIram::~TNIram() { ReleaseViewGL(glView_, glReady_, renderer_, drawing_); }
 
 QToolButton* TNIram::ToolButton(int number) const {
   return number >= 0 && number < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(number)]
@@ -131,16 +115,8 @@ void TNIram::MakeControls() {
   ToolBar1 = new QToolBar(this);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setIconSize(QSize(24, 24));
-  for (const ButtonDef& d : kButtons) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(QStringLiteral("ToolButton%1").arg(d.number));
-    b->setIcon(ToolGlyph(QString::fromUtf8(d.glyph)));
-    if (d.hint) b->setToolTip(QString::fromUtf8(d.hint));
-    b->setCheckable(d.check);
-    QAction* a = ToolBar1->addWidget(b);
-    if (d.number == 4) a->setVisible(false);
-    buttons_[static_cast<std::size_t>(d.number)] = b;
-  }
+  AddToolButtons(ToolBar1, kButtons, buttons_);
+  HideToolButton(ToolBar1, ToolButton(4));
   auto on = [this](int n, auto f) { connect(ToolButton(n), &QToolButton::clicked, this, f); };
   on(1, [this] { ToolButton1Click(); });
   on(2, [this] { ToolButton2Click(); });
@@ -153,25 +129,16 @@ void TNIram::MakeControls() {
       Redraw();
       if (glView_) glView_->update();
     });
-  on(28, [this] { ToolButton(32)->setChecked(!Down(28)); });
-  on(32, [this] { ToolButton(28)->setChecked(!Down(32)); });
+  PairMouseModeButtons(ToolButton(28), ToolButton(32));
 
   Panel1 = new QWidget(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setAutoFillBackground(true);
-  auto bar = [this](const char* name, int min, int max, const char* hint) {
-    auto* s = new QScrollBar(Qt::Horizontal, Panel1);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setRange(min, max);
-    if (hint) s->setToolTip(QString::fromUtf8(hint));
-    s->installEventFilter(this);
-    connect(s, &QScrollBar::valueChanged, this, [this] { RescaleFromScrollBars(); });
-    return s;
-  };
-  ScrollBar2 = bar("ScrollBar2", 10, 400, "Velikost molekuly");
+  const SizeSliders sizes = AddSizeSliders(Panel1, this, [this] { RescaleFromScrollBars(); }, true);
+  ScrollBar2 = sizes.scale;
+  ScrollBar1 = sizes.atom;
+  ScrollBar3 = sizes.bond;
   ScrollBar2->setProperty("helpContext", kIramSizeBarHelpContext);
-  ScrollBar1 = bar("ScrollBar1", 2, 100, "Průměr atomů");
-  ScrollBar3 = bar("ScrollBar3", 2, 100, "Průměr vazeb");
   Image1 = new QLabel(Panel1);
   Image2 = new QLabel(Panel1);
   Image3 = new QLabel(Panel1);
@@ -194,12 +161,7 @@ void TNIram::MakeControls() {
   ProgressBar1 = new QProgressBar(Panel4);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
 
-  GLViewHandlers h;
-  h.initialized = [this] { GLInitialized(); };
-  h.paint = [this] { PaintGL(); };
-  h.mouseDown = [this](Qt::MouseButton b, int x, int y) { FormMouseDown(b, x, y); };
-  h.mouseMove = [this](int x, int y) { FormMouseMove(x, y); };
-  h.mouseUp = [this] { FormMouseUp(); };
+  GLViewHandlers h = FormViewHandlers(this, &TNIram::GLInitialized, &TNIram::PaintGL);
   glView_ = new TGLView(this, std::move(h));
   glView_->setObjectName(QStringLiteral("GLView"));
   glView_->setMouseTracking(true);
@@ -383,32 +345,19 @@ void TNIram::Redraw() {
 }
 
 void TNIram::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!CloseOnEscape(*this, *event)) QDialog::keyPressEvent(event);
 }
 
 bool TNIram::eventFilter(QObject* watched, QEvent* event) {
-  if (KeyIsEscape(event)) {
-    close();
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
+  return CloseOnEscape(*this, *event) || QDialog::eventFilter(watched, event);
 }
 
 void TNIram::closeEvent(QCloseEvent* event) {
   StopTimers();
   FreeMoleculeArrays(State);
   ResetViewer();
-  if (glReady_ && glView_->context()) {
-    glView_->makeCurrent();
-    renderer_.ReleaseGL();
-    drawing_.ReleaseGL();
-    glView_->doneCurrent();
-    glReady_ = false;
-  }
+  ReleaseViewGL(glView_, glReady_, renderer_, drawing_);
+  glReady_ = false;
   QDialog::closeEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace zx::vibrations {
@@ -81,6 +82,132 @@ int PairCharacter(std::string_view first, std::string_view second) {
   return (twice(first) + twice(second)) / 2;
 }
 
+// Reads an integer at the front of `rest` and drops it.
+bool TakeInteger(std::string_view& rest, int& value) {
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+  if (error != std::errc()) return false;
+  rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
+  return true;
+}
+
+bool TakeWord(std::string_view& rest, std::string_view word) {
+  if (!rest.starts_with(word)) return false;
+  rest.remove_prefix(word.size());
+  return true;
+}
+
+// The found axis list of the order n, nothing when none was found.
+const analysis::TOrientationList* AxisList(const analysis::TSymmetryElements& e, int n) {
+  const std::pair<int, const analysis::TOrientationList*> lists[] = {
+      {e.C2Count, &e.C2List}, {e.C3Count, &e.C3List}, {e.C4Count, &e.C4List},
+      {e.C5Count, &e.C5List}, {e.C6Count, &e.C6List}};
+  if (n < 2 || n > 6 || lists[n - 2].first < 1) return nullptr;
+  return lists[n - 2].second;
+}
+
+// One operation of the class named `name` (a count, then "E", "i", "s", "C" n or "S" n,
+// optionally "_" k), as a matrix on column vectors: Cn_k turns by k x 360/n degrees about the
+// first found Cn axis; Sn_k adds the reflection in the plane perpendicular, on a C(n/2) axis
+// when n/2 is odd (S10 on a C5, S6 on a C3); s is the reflection in the plane perpendicular to
+// the first C2 axis. Nothing when the name or its axis is not known.
+std::optional<Eigen::Matrix3d> ClassOperation(std::string_view name,
+                                              const analysis::TSymmetryElements& e) {
+  while (!name.empty() && name.front() >= '0' && name.front() <= '9') name.remove_prefix(1);
+  if (name == "E") return Eigen::Matrix3d::Identity();
+  if (name == "i") return -Eigen::Matrix3d::Identity();
+  auto axis = [&](int order) -> std::optional<Eigen::Vector3d> {
+    const analysis::TOrientationList* list = AxisList(e, order);
+    if (list == nullptr) return std::nullopt;
+    const kit::TVector4 d = analysis::ElementAxis((*list)[1]);
+    return Eigen::Vector3d(d.x, d.y, d.z).normalized();
+  };
+  auto reflection = [](const Eigen::Vector3d& u) {
+    return Eigen::Matrix3d(Eigen::Matrix3d::Identity() - 2 * u * u.transpose());
+  };
+  if (name == "s") {
+    const std::optional<Eigen::Vector3d> u = axis(2);
+    if (!u) return std::nullopt;
+    return reflection(*u);
+  }
+  const bool improper = name.starts_with("S");
+  if (!improper && !name.starts_with("C")) return std::nullopt;
+  name.remove_prefix(1);
+  int n = 0, k = 1;
+  if (!TakeInteger(name, n) || n < 2) return std::nullopt;
+  if (TakeWord(name, "_") && !TakeInteger(name, k)) return std::nullopt;
+  if (!name.empty()) return std::nullopt;
+  const std::optional<Eigen::Vector3d> u = axis(improper && n % 4 == 2 ? n / 2 : n);
+  if (!u) return std::nullopt;
+  const Eigen::Matrix3d turn = Eigen::AngleAxisd(2 * kPi * k / n, *u).toRotationMatrix();
+  if (!improper) return turn;
+  return Eigen::Matrix3d(reflection(*u) * turn);
+}
+
+constexpr double kTraceTolerance = 0.1;  // the characters of one class differ by 0.38 or more
+constexpr double kAtomMatchTolerance = 0.1;
+
+// The icosahedral vibrations by their levels. Each degenerate group of the count (or single
+// vibration) is one level when the traces of the class operations over its vectors equal one
+// row's characters; otherwise it is split at its widest eigenvalue gap and each part is tried
+// on its own, so that neighbouring levels inside one window are told apart.
+void ClassifyLevelsByTraces(const TClassifierInput& input, int n, TNormalModes& modes,
+                            const std::function<void(int, int)>& name) {
+  const TCharacterTable& table = *input.Table;
+  std::vector<TAtomOperation> operations;
+  for (int c = 1; c <= n; ++c) {
+    const std::optional<Eigen::Matrix3d> turn = ClassOperation(table.Cell(c, 0), *input.Symmetry);
+    if (!turn) return;
+    std::optional<TAtomOperation> op =
+        AtomOperation(input.RestPositions, input.Elements, *turn, kAtomMatchTolerance);
+    if (!op) return;
+    operations.push_back(std::move(*op));
+  }
+  std::vector<std::vector<std::optional<double>>> characters(static_cast<std::size_t>(n + 1));
+  for (int r = 1; r <= n; ++r)
+    for (int c = 1; c <= n; ++c) characters[static_cast<std::size_t>(r)].push_back(CharacterNumber(table.Cell(c, r)));
+
+  auto matchingRow = [&](int first, int end) {
+    std::vector<double> traces(static_cast<std::size_t>(n), 0.0);
+    for (int m = first; m < end; ++m) {
+      const Eigen::VectorXd v = modes.Rows.row(m).transpose();
+      for (std::size_t c = 0; c < operations.size(); ++c) traces[c] += v.dot(operations[c].Apply(v));
+    }
+    for (int r = 1; r <= n; ++r) {
+      const std::vector<std::optional<double>>& chi = characters[static_cast<std::size_t>(r)];
+      bool match = true;
+      for (std::size_t c = 0; c < traces.size() && match; ++c)
+        match = chi[c] && std::fabs(traces[c] - *chi[c]) < kTraceTolerance;
+      if (match) return r;
+    }
+    return 0;
+  };
+  std::function<void(int, int)> level = [&](int first, int end) {
+    if (const int row = matchingRow(first, end)) {
+      for (int m = first; m < end; ++m) name(m, row);
+      return;
+    }
+    if (end - first < 2) return;
+    int split = first + 1;
+    for (int m = first + 1; m < end; ++m)
+      if (modes.Eigenvalues[static_cast<std::size_t>(m - 1)] - modes.Eigenvalues[static_cast<std::size_t>(m)] >
+          modes.Eigenvalues[static_cast<std::size_t>(split - 1)] - modes.Eigenvalues[static_cast<std::size_t>(split)])
+        split = m;
+    level(first, split);
+    level(split, end);
+  };
+  const int vibrations = modes.VibrationCount();
+  for (int m = 0; m < vibrations; ++m) {
+    modes.ModeLabel[static_cast<std::size_t>(m)] = "   ";
+    modes.IrActivity[static_cast<std::size_t>(m)] = "    ";
+    modes.RamanActivity[static_cast<std::size_t>(m)] = "    ";
+  }
+  for (int first = 0; first < vibrations;) {
+    const int end = std::min(vibrations, first + std::max(1, modes.DegeneracyCount[static_cast<std::size_t>(first)]));
+    level(first, end);
+    first = end;
+  }
+}
+
 }  // namespace
 
 int RepresentationRow(const TCharacterTable& table, std::string_view name) {
@@ -107,6 +234,31 @@ int EvaluateCharacter(std::string_view text) {
   while (start < text.size() && text[start] == ' ') ++start;
   std::from_chars(text.data() + start, text.data() + text.size(), value);
   return value;
+}
+
+std::optional<double> CharacterNumber(std::string_view text) {
+  std::string compact;
+  for (char c : text)
+    if (c != ' ') compact.push_back(c);
+  std::string_view rest = compact;
+  const double sign = TakeWord(rest, "-") ? -1 : 1;
+  int a = 0, b = 0, c = 0;
+  if (TakeWord(rest, "(")) {
+    // (a+sqrt(b))/c or (a-sqrt(b))/c
+    if (!TakeInteger(rest, a)) return std::nullopt;
+    const bool minus = TakeWord(rest, "-");
+    if ((!minus && !TakeWord(rest, "+")) || !TakeWord(rest, "sqrt(") || !TakeInteger(rest, b) ||
+        !TakeWord(rest, "))/") || !TakeInteger(rest, c) || !rest.empty() || b < 0 || c == 0)
+      return std::nullopt;
+    return sign * (a + (minus ? -1 : 1) * std::sqrt(b)) / c;
+  }
+  if (!TakeInteger(rest, a)) return std::nullopt;
+  if (rest.empty()) return sign * a;
+  // a cos(b Pi/c)
+  if (!TakeWord(rest, "cos(") || !TakeInteger(rest, b) || !TakeWord(rest, "Pi/") ||
+      !TakeInteger(rest, c) || !TakeWord(rest, ")") || !rest.empty() || c == 0)
+    return std::nullopt;
+  return sign * a * std::cos(b * kPi / c);
 }
 
 double PlanarAngle(double u1, double u2, double w1, double w2) {
@@ -441,6 +593,12 @@ void ClassifyModes(const TClassifierInput& input, TNormalModes& modes) {
       takeEntries(m, r);
     }
   }
+
+  if (input.PointGroup.letter == "I" && input.Symmetry != nullptr)
+    ClassifyLevelsByTraces(input, n, modes, [&](int mode, int row) {
+      modes.ModeLabel[static_cast<std::size_t>(mode)] = LabelText(table.Cell(0, row));
+      takeEntries(mode, row);
+    });
 
   // Labels given by the group rather than by the tests take their species' entries.
   auto relabel = [&](int mode, const std::string& name, int row) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 
 #include "ModesTestUtil.h"
 
@@ -103,6 +105,24 @@ TEST(EvaluateCharacter, TheTableForms) {
       {"-5", -5},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(EvaluateCharacter(text), value) << text;
+}
+
+TEST(CharacterNumber, RealValuesOfTheTableForms) {
+  const double phi = (1 + std::sqrt(5.0)) / 2;
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"(1+sqrt(5))/2", phi},          {"(1-sqrt(5))/2", 1 - phi},     {"-(1-sqrt(5))/2", phi - 1},
+      {"-(1+sqrt(5))/2", -phi},        {"2cos(2Pi/5)", phi - 1},       {"-2cos(4Pi/5)", phi},
+      {"2cos(6Pi/7)", 2 * std::cos(6 * M_PI / 7)}, {"-3", -3.0},      {" 5", 5.0},
+      {"exp(i.2Pi/3)", std::nullopt}, {"-exp(i.2Pi/3)*", std::nullopt}, {"", std::nullopt},
+      {"(1+sqrt(5)/2", std::nullopt},  {"2cos(2Pi/0)", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) {
+    const std::optional<double> got = CharacterNumber(text);
+    ASSERT_EQ(got.has_value(), value.has_value()) << text;
+    if (value) {
+      EXPECT_NEAR(*got, *value, 1e-12) << text;
+    }
+  }
 }
 
 TEST(PlanarAngle, DegreesAndDegenerateVectors) {

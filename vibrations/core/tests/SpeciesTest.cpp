@@ -187,11 +187,6 @@ struct Analysed {
     for (int m = 0; m < state.VibrationCount; ++m) ++counts[state.ModeLabel[static_cast<std::size_t>(m)]];
     return counts;
   }
-  int IrActive() const {
-    int count = 0;
-    for (int m = 0; m < state.VibrationCount; ++m) count += !Blank(state.IrActivity[static_cast<std::size_t>(m)]);
-    return count;
-  }
   Activity Vibrations() const {
     Activity a;
     std::set<std::string> ir, raman;
@@ -243,6 +238,7 @@ TEST(Species, SymmetricMoleculesHaveTheirKnownActivities) {
       {"twisted tetrasilylmethane", TwistedTetrasilylmethane, "T", {33, 45, 1, 3}},  // 4A+4E+11T
       {"twisted octahedral complex", TwistedOctahedralComplex, "O", {33, 51, 1, 3}},  // 4A1+3A2+7E+11T1+11T2
       {"hexanitrocobaltate", Hexanitrocobaltate, "Th", {24, 24, 1, 3}},  // 3Ag+Au+3Eg+Eu+5Tg+8Tu
+      {"fullerene", Fullerene, "Ih", {12, 42, 1, 2}},  // IR: 4T1u; Raman: 2Ag + 8Hg
   };
   for (const Case& c : cases) {
     CheckCase(c, false);
@@ -251,12 +247,10 @@ TEST(Species, SymmetricMoleculesHaveTheirKnownActivities) {
 }
 
 // Th: the pyritohedral complex has 3Ag + Au + 3Eg + Eu + 5Tg + 8Tu; each complex pair of Eg
-// or Eu is matched as one real E, so its two vibrations take its name. Ih: in C60 every
-// degenerate vibration fails every rotation test; the characters that tell T1 from T2 are
-// golden-ratio texts, which count as 0, and the four- and five-dimensional rows have no rule
-// for their dimension, so only the totally symmetric vibrations (2Ag) are named and no other
-// species is claimed.
-TEST(Species, PyritohedralAndIcosahedralCodesNameWhatTheirTestsTellApart) {
+// or Eu is matched as one real E, so its two vibrations take its name. Ih: C60 has
+// 2Ag + 3T1g + 4T2g + 6Gg + 8Hg + Au + 4T1u + 5T2u + 6Gu + 7Hu; its levels are named by traces,
+// also where one degeneracy window holds several levels (3 + 4, 5 + 3 and Au with four more).
+TEST(Species, PyritohedralAndIcosahedralVibrationsHaveTheirDecomposition) {
   for (const bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned and moved" : "as built");
     const Molecule complex = Hexanitrocobaltate();
@@ -269,11 +263,10 @@ TEST(Species, PyritohedralAndIcosahedralCodesNameWhatTheirTestsTellApart) {
     const Molecule c60 = Fullerene();
     const Analysed ih(turned ? TurnedAndMoved(c60) : c60);
     EXPECT_EQ(ih.group, "Ih");
-    std::map<std::string, int> named = ih.Labels();
-    named.erase("   ");
-    named.erase("Au  ");  // the single Au vibration may mix into a degenerate level
-    EXPECT_EQ(named, (std::map<std::string, int>{{"Ag  ", 2}}));
-    EXPECT_EQ(ih.IrActive(), 0);
+    const std::map<std::string, int> ihLabels = {
+        {"Ag  ", 2},  {"T1g ", 9},  {"T2g ", 12}, {"Gg  ", 24}, {"Hg  ", 40},
+        {"Au  ", 1},  {"T1u ", 12}, {"T2u ", 15}, {"Gu  ", 24}, {"Hu  ", 35}};
+    EXPECT_EQ(ih.Labels(), ihLabels);
   }
 }
 
@@ -282,12 +275,10 @@ TEST(Species, PyritohedralAndIcosahedralCodesNameWhatTheirTestsTellApart) {
 // displaced ten times, each hydrogen turns by 58.8 degrees, nearly onto its neighbour's place:
 // the six lie within 1.2 degrees of a regular hexagon, every operation carries each to within
 // 2.4 degrees (0.2) of another, inside the bound of the test, and the mode passes every test
-// (read as A1g, one Raman-active mode too many). C60
-// (2Ag + 3T1g + 4T2g + 6Gg + 8Hg + Au + 4T1u + 5T2u + 6Gu + 7Hu): see above.
+// (read as A1g, one Raman-active mode too many).
 TEST(Species, KnownDisagreements) {
-  GTEST_SKIP() << "a B1u of benzene read as A1g at the tenfold displacement; the degenerate rows of Ih";
+  GTEST_SKIP() << "a B1u of benzene read as A1g at the tenfold displacement";
   CheckCase({"benzene", Benzene, "D6h", {7, 12, 2, 3}}, false);
-  CheckCase({"fullerene", Fullerene, "Ih", {12, 42, 1, 2}}, false);
 }
 
 // The operations of the found elements as 3 x 3 matrices of the frame (column vectors): the

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "datafiles/TextHelpers.h"
+#include "platform/Errors.h"
 #include "viewerkit/TextFields.h"
 
 namespace zx::kit {
@@ -104,6 +105,18 @@ bool ReadClipboardMolecule(std::string_view text, MoleculeText& molecule,
   v.BondSlider = std::clamp(whole(7, 2), kBondSliderMin, kBondSliderMax);
   view = v;
   return true;
+}
+
+ClipboardRead ReadClipboard(std::string_view text) {
+  ClipboardRead r;
+  try {
+    r.read = ReadClipboardMolecule(text, r.molecule, r.view);
+  } catch (const ConversionError& e) {
+    r.read = true;
+    r.view.reset();
+    r.viewError = e.what();
+  }
+  return r;
 }
 
 }  // namespace zx::kit

@@ -12,6 +12,15 @@
 
 namespace zx::kit {
 
+FileDialogRequest MolSaveRequest(const std::string& fileName) {
+  FileDialogRequest r;
+  r.title = kSaveMolTitle;
+  r.fileName = fileName;
+  r.filter = kSaveMolFilter;
+  r.defaultExt = kSaveMolDefaultExt;
+  return r;
+}
+
 std::string CannotWriteText(std::string_view fileName) {
   return "Cannot write file " + std::string(fileName);
 }

@@ -6,6 +6,7 @@
 #include "datafiles/TextHelpers.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
+#include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/Perception.h"
 #include "viewerkit/TextFields.h"
 #include "viewerkit/ZMatrix.h"
@@ -184,12 +185,7 @@ struct Builder {
 
   void SaveOffer() {
     ctx.saveOffered = true;
-    FileDialogRequest request;
-    request.title = "File Save As";
-    request.defaultExt = "*.mol";
-    request.filter = "Zelvix Data (*.mol)|*.mol";
-    request.fileName = ctx.fileName;
-    const std::optional<std::string> name = Messages().SaveFileName(request);
+    const std::optional<std::string> name = Messages().SaveFileName(MolSaveRequest(ctx.fileName));
     if (!name) return;
     window.SetBusyCursor(true);
     ctx.fileName = *name;

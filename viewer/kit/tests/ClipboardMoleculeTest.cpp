@@ -137,6 +137,14 @@ TEST(ClipboardMolecule, AViewFieldThatIsNoNumberThrowsAfterTheMolecule) {
   std::optional<ClipboardView> view;
   EXPECT_THROW(ReadClipboardMolecule(text, read, view), ConversionError);
   EXPECT_EQ(read.Line(1), " Zelvix");
+  // The windows' read keeps the molecule and the error, without a view.
+  const ClipboardRead r = ReadClipboard(text);
+  EXPECT_TRUE(r.read);
+  EXPECT_EQ(r.molecule.Line(1), " Zelvix");
+  EXPECT_FALSE(r.view);
+  EXPECT_FALSE(r.viewError.empty());
+  EXPECT_TRUE(ReadClipboard(ClipboardMoleculeText(Ethane(" Zelvix"), SomeView())).view);
+  EXPECT_FALSE(ReadClipboard("a caption\r\n").read);
 }
 
 }  // namespace

@@ -8,10 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/Messages.h"
 #include "viewercommon/ToolArgs.h"
+#include "viewercommon/ToolGlyph.h"
 #include "viewerkit/ElementTable.h"
 #include "viewerkit/MoleculeText.h"
+#include "viewerscene/Scene.h"
 
+class QLabel;
+class QOpenGLWidget;
 class QLineEdit;
 class QToolBar;
 class QToolButton;
@@ -34,19 +39,19 @@ struct AviCreatorSetup {
 // A tool-bar glyph: the text on a rounded square, reddish while frames are made.
 QIcon AviGlyph(const QString& text, bool frameMode);
 
-struct AviButtonDef {
-  int number;
-  const char* glyph;
-  const char* hint;
-  bool check;
-};
-// The buttons on a new tool bar, named "ToolButton" + number, into buttons[number].
-QToolBar* MakeAviToolBar(QWidget* parent, const AviButtonDef* defs, std::size_t count, QToolButton** buttons,
-                         std::size_t capacity);
-template <std::size_t N, std::size_t M>
-QToolBar* MakeAviToolBar(QWidget* parent, const AviButtonDef (&defs)[N], std::array<QToolButton*, M>& buttons) {
-  return MakeAviToolBar(parent, defs, N, buttons.data(), M);
-}
+using AviButtonDef = ToolButtonDef;
+// The buttons on a new tool bar with their glyphs, named "ToolButton" + number, into
+// buttons[number].
+QToolBar* MakeAviToolBar(QWidget* parent, std::span<const AviButtonDef> defs, std::span<QToolButton*> buttons);
+
+// The open button's dialog, starting in the folder.
+FileDialogRequest AviOpenRequest(const std::string& folder);
+// The view's GL state for the scene at its device pixels (InitAviGLContext); without a valid
+// context false, after prefix + "Cant create a GL rendering context".
+bool InitAviView(QOpenGLWidget& view, SceneRenderer& renderer, const TViewState& state, const std::string& prefix);
+
+// The label of the frame mode ("Creation of Bitmaps"): Arial, 27 pixels, bold, red.
+void StyleBitmapLabel(QLabel* label);
 
 bool BlankEdit(const QLineEdit* edit);
 // The edit's text without blanks.

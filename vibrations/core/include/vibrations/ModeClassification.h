@@ -5,6 +5,7 @@
 //
 // The frame is that of the standard orientation: the main axis is program y; the table's x, y
 // and z are the program's z, x and y.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ int RepresentationRow(const TCharacterTable& table, std::string_view name);
 // The integer value of a character text: 2 x [10000 cos(k pi / m)] for the cosine forms (negated
 // with a "-"), 0 for the golden-ratio and complex forms, else the integer.
 int EvaluateCharacter(std::string_view text);
+
+// The real value of a character text: an integer, 2cos(k Pi/m) or (a+sqrt(b))/c and
+// (a-sqrt(b))/c, each negated by a leading "-"; nothing for the complex forms.
+std::optional<double> CharacterNumber(std::string_view text);
 
 // The angle in degrees between two in-plane vectors; 179.99 when one is (near) zero.
 double PlanarAngle(double u1, double u2, double w1, double w2);
@@ -89,7 +94,9 @@ class TModeTester {
 
 // Labels every mode (ModeLabel, IrActivity, RamanActivity) and sets Classified; without a table
 // the modes keep blank marks. The two rows of a complex pair (one name, "exp" characters) are
-// matched as one real two-dimensional row, the sums of their characters.
+// matched as one real two-dimensional row, the sums of their characters. The vibrations of an
+// icosahedral molecule are named by their levels instead: the trace of one operation of each
+// class over the level's vectors, matched with the table's characters as numbers.
 void ClassifyModes(const TClassifierInput& input, TNormalModes& modes);
 
 }  // namespace zx::vibrations

@@ -16,6 +16,19 @@ struct GLViewHandlers {
   std::function<void()> doubleClick;
 };
 
+// The handlers of a window whose view calls the window's GL set-up and painting and its
+// FormMouseDown, FormMouseMove and FormMouseUp.
+template <class W>
+GLViewHandlers FormViewHandlers(W* w, void (W::*initialized)(), void (W::*paint)()) {
+  GLViewHandlers h;
+  h.initialized = [w, initialized] { (w->*initialized)(); };
+  h.paint = [w, paint] { (w->*paint)(); };
+  h.mouseDown = [w](Qt::MouseButton b, int x, int y) { w->FormMouseDown(b, x, y); };
+  h.mouseMove = [w](int x, int y) { w->FormMouseMove(x, y); };
+  h.mouseUp = [w] { w->FormMouseUp(); };
+  return h;
+}
+
 class TGLView : public QOpenGLWidget {
  public:
   TGLView(QWidget* parent, GLViewHandlers handlers);

@@ -43,4 +43,14 @@ std::string ClipboardMoleculeText(const MoleculeText& molecule, const ClipboardV
 bool ReadClipboardMolecule(std::string_view text, MoleculeText& molecule,
                            std::optional<ClipboardView>& view);
 
+// The read as a window takes it: a view field that is no number leaves the molecule read, no
+// view and the error's text.
+struct ClipboardRead {
+  bool read = false;
+  MoleculeText molecule;
+  std::optional<ClipboardView> view;
+  std::string viewError;
+};
+ClipboardRead ReadClipboard(std::string_view text);
+
 }  // namespace zx::kit

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Messages.h"
 #include "viewerkit/ElementTable.h"
 #include "viewerkit/MoleculeText.h"
 
@@ -28,6 +29,8 @@ inline constexpr const char* kSaveZMatrixFilter = "Zelvix Data (*.txt)|*.txt";
 inline constexpr const char* kSaveZMatrixDefaultExt = "*.txt";
 // "Cannot write file " + name.
 std::string CannotWriteText(std::string_view fileName);
+// The save box of a molecule file, `fileName` proposed.
+FileDialogRequest MolSaveRequest(const std::string& fileName);
 
 enum class MoleculeFormat { Mol, Mol2, Pdb, Xyz, GaussianLog };
 

@@ -272,10 +272,10 @@ TEST(Species, PyritohedralAndIcosahedralVibrationsHaveTheirDecomposition) {
 
 // Benzene: 2A1g + A2g + A2u + 2B1u + 2B2g + 2B2u + E1g + 3E1u + 4E2g + 2E2u. One in-plane B1u
 // vibration moves the hydrogens tangentially by 1/sqrt(6) each, in turn one way and the other;
-// displaced ten times, each hydrogen turns by 58.8 degrees, nearly onto its neighbour's place:
-// the six lie within 1.2 degrees of a regular hexagon, every operation carries each to within
-// 2.4 degrees (0.2) of another, inside the bound of the test, and the mode passes every test
-// (read as A1g, one Raman-active mode too many).
+// TestOperation displaces the atoms by ten times the vector, so each hydrogen turns by 58.8
+// degrees, nearly onto its neighbour's place: the six lie within 1.2 degrees of a regular
+// hexagon, every operation carries each to within 2.4 degrees (0.2) of another, inside
+// kSquaredBound, and the mode passes every operation (read as A1g, one Raman-active mode too many).
 TEST(Species, KnownDisagreements) {
   GTEST_SKIP() << "a B1u of benzene read as A1g at the tenfold displacement";
   CheckCase({"benzene", Benzene, "D6h", {7, 12, 2, 3}}, false);
@@ -343,7 +343,7 @@ double Residual(const Eigen::MatrixXd& f, const TAtomOperation& op) {
 
 // The force field of a cubic or icosahedral molecule in its frame keeps every operation the
 // search found: R F R^T = F over the 3N coordinates, up to the rounding of the written frame.
-// Ammonia and benzene keep the main-axis rule.
+// Ammonia and benzene keep FlatPairRule::MainAxisOnly.
 TEST(ForceField, KeepsEveryFoundOperation) {
   auto sample = [](const char* name) {
     return kit::MoleculeText::FromText(kit::ReadWholeFile(test::SamplePath(name)));
@@ -380,8 +380,8 @@ TEST(ForceField, KeepsEveryFoundOperation) {
 }
 
 // In a cubic molecule whose frame has two-fold axes on x, y and z, every vibration is even or
-// odd under each of those half-turns, also within a degenerate level: the single-vector tests
-// of the species (a quarter turn about one axis) need the vectors of a level along the axes.
+// odd under each of those half-turns, also within a degenerate level: ClassifyModes tests one
+// vector of a level against a quarter turn about one axis, so the vectors must lie along the axes.
 TEST(DegenerateModes, FollowTheFrameHalfTurns) {
   for (Molecule (*make)() : {SulfurHexafluoride, TwistedOctahedralComplex}) {
     Analysed a(make());

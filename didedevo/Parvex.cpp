@@ -1,13 +1,11 @@
 #include "parvex/Parvex.h"
 
-#include <exception>
+#include <string>
 #include <type_traits>
 
 #include "TNSim.h"
-#include "platform/Help.h"
-#include "platform/Messages.h"
 #include "platform/ToolExports.h"
-#include "platform/qt/QtPlatform.h"
+#include "viewercommon/ToolEntry.h"
 
 // The entry keeps its export's signature.
 static_assert(std::is_same_v<decltype(&Similar), zx::exports::AviFn>);
@@ -17,15 +15,12 @@ extern "C" void Similar(zx::ShortString& result, std::int32_t winVersionCode,
                         zx::ShortString& installRoot, zx::ShortString& resultsFolder,
                         zx::ShortString& presentationFolder, zx::ShortString& moleculeFolder,
                         zx::ShortString& /*aviFolder*/, std::uint8_t print) {
-  // The library keeps platform services of its own: the Qt ones, installed once.
-  zx::InstallQtPlatformOnce();
-  zx::SetApplicationHelpFile(helpFile.str());
   const zx::TNOkoArgs args = zx::ToolArgsOf(winVersionCode, helpFile, dataRoot, installRoot,
                                             resultsFolder, presentationFolder, moleculeFolder, print);
-  try {
+  // The window's result is always empty.
+  zx::RunToolEntry(helpFile, [&] {
     zx::didedevo::RunSimilarityWindow(args);
-  } catch (const std::exception& e) {
-    zx::ShowError(e.what());
-  }
+    return std::string();
+  });
   result.assign("");
 }

@@ -1,13 +1,10 @@
 #include "polvane/Polvane.h"
 
-#include <exception>
 #include <type_traits>
 
 #include "didedevoui/TNMultiOko.h"
-#include "platform/Help.h"
-#include "platform/Messages.h"
 #include "platform/ToolExports.h"
-#include "platform/qt/QtPlatform.h"
+#include "viewercommon/ToolEntry.h"
 
 // The entry keeps its export's signature.
 static_assert(std::is_same_v<decltype(&MultiProhlizecMolekul3D), zx::exports::ViewerFn>);
@@ -17,16 +14,7 @@ extern "C" void MultiProhlizecMolekul3D(zx::ShortString& result, std::int32_t wi
                                         zx::ShortString& installRoot, zx::ShortString& resultsFolder,
                                         zx::ShortString& presentationFolder,
                                         zx::ShortString& moleculeFolder, std::uint8_t print) {
-  // The library keeps platform services of its own: the Qt ones, installed once.
-  zx::InstallQtPlatformOnce();
-  zx::SetApplicationHelpFile(helpFile.str());
   const zx::TNOkoArgs args = zx::ToolArgsOf(winVersionCode, helpFile, dataRoot, installRoot,
                                             resultsFolder, presentationFolder, moleculeFolder, print);
-  std::string last;
-  try {
-    last = zx::didedevo::RunMultiViewerWindow(args);
-  } catch (const std::exception& e) {
-    zx::ShowError(e.what());
-  }
-  result.assign(last);
+  result.assign(zx::RunToolEntry(helpFile, [&] { return zx::didedevo::RunMultiViewerWindow(args); }));
 }

@@ -1,15 +1,14 @@
 #include "kinetto/Kinetto.h"
 
-#include <exception>
+#include <string>
 #include <type_traits>
 
 #include "moviesui/AviCompressorDialog.h"
 #include "moviesui/TNMovAvi.h"
 #include "moviesui/TNRotAvi.h"
-#include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/ToolExports.h"
-#include "platform/qt/QtPlatform.h"
+#include "viewercommon/ToolEntry.h"
 
 // The entries keep their export's signature.
 static_assert(std::is_same_v<decltype(&RotaceAVI), zx::exports::AviFn>);
@@ -22,21 +21,15 @@ void RunAviEntry(std::string (*run)(const zx::TNOkoArgs&), zx::ShortString& resu
                  zx::ShortString& helpFile, zx::ShortString& dataRoot, zx::ShortString& installRoot,
                  zx::ShortString& resultsFolder, zx::ShortString& presentationFolder,
                  zx::ShortString& moleculeFolder, zx::ShortString& aviFolder, std::uint8_t print) {
-  // The library keeps platform services of its own: the Qt ones with the AVI codec dialog.
-  zx::InstallQtPlatformOnce();
-  static zx::movies::AviQtMessages messages;
-  zx::SetMessages(&messages);
-  zx::SetApplicationHelpFile(helpFile.str());
   zx::TNOkoArgs args = zx::ToolArgsOf(winVersionCode, helpFile, dataRoot, installRoot, resultsFolder,
                                       presentationFolder, moleculeFolder, print);
   args.aviFolder = aviFolder.str();
-  std::string last;
-  try {
-    last = run(args);
-  } catch (const std::exception& e) {
-    zx::ShowError(e.what());
-  }
-  result.assign(last);
+  result.assign(zx::RunToolEntry(helpFile, [&] {
+    // The Qt services with the AVI codec dialog.
+    static zx::movies::AviQtMessages messages;
+    zx::SetMessages(&messages);
+    return run(args);
+  }));
 }
 
 }  // namespace

@@ -1,14 +1,11 @@
 #include "vibrano/Vibrano.h"
 
-#include <exception>
 #include <string>
 #include <type_traits>
 
-#include "platform/Help.h"
-#include "platform/Messages.h"
 #include "platform/ToolExports.h"
-#include "platform/qt/QtPlatform.h"
 #include "vibrationsui/TNIram.h"
+#include "viewercommon/ToolEntry.h"
 
 // The entry keeps its export's signature.
 static_assert(std::is_same_v<decltype(&IRam), zx::exports::ViewerFn>);
@@ -17,16 +14,7 @@ extern "C" void IRam(zx::ShortString& result, std::int32_t winVersionCode, zx::S
                      zx::ShortString& dataRoot, zx::ShortString& installRoot,
                      zx::ShortString& resultsFolder, zx::ShortString& presentationFolder,
                      zx::ShortString& moleculeFolder, std::uint8_t print) {
-  // The library keeps platform services of its own: the Qt ones, installed once.
-  zx::InstallQtPlatformOnce();
-  zx::SetApplicationHelpFile(helpFile.str());
   const zx::TNOkoArgs args = zx::ToolArgsOf(winVersionCode, helpFile, dataRoot, installRoot,
                                             resultsFolder, presentationFolder, moleculeFolder, print);
-  std::string last;
-  try {
-    last = zx::vibrations::RunVibrationWindow(args);
-  } catch (const std::exception& e) {
-    zx::ShowError(e.what());
-  }
-  result.assign(last);
+  result.assign(zx::RunToolEntry(helpFile, [&] { return zx::vibrations::RunVibrationWindow(args); }));
 }

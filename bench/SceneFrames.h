@@ -2,8 +2,15 @@
 // Frames of the scene as the benchmarks time them: one turn step a frame, finished on the GPU.
 #include <GL/gl.h>
 
+#include <string>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
+#include "BigMolecule.h"
+#include "viewerkit/ElementTable.h"
+#include "viewerkit/Geometry.h"
+#include "viewerkit/MoleculeText.h"
 #include "viewerscene/Scene.h"
 
 namespace zx::bench {
@@ -28,6 +35,31 @@ inline void RenderFrames(benchmark::State& state, SceneInput in, int width, int 
     state.counters["builds"] = benchmark::Counter(renderer.sceneListBuilds(),
                                                   benchmark::Counter::kAvgIterations);
   renderer.ReleaseGL();
+}
+
+// The frames of the benches' large molecule of `atomCount` atoms, centred, at the viewer's
+// starting sizes and a slanted view.
+inline void RenderBigMolecule(benchmark::State& state, int atomCount, const std::string& elementTable,
+                              int width, int height, Drawing drawing = Drawing::Listed) {
+  kit::MoleculeText text = BigMolecule(atomCount);
+  kit::CenterMolecule(text, text.AtomCount());
+  const kit::ElementTable table = kit::ElementTable::Load(elementTable, kit::TableForm::Viewer);
+  const std::vector<SceneAtom> atoms = SceneAtomsFromText(text, table);
+  TViewState view;
+  ResetPerspectiveView(view);
+  view.MoleculeRadius = kit::ComputeViewCentre(text, text.AtomCount()).moleculeRadius;
+  ApplyViewScale(view, 100, 30, 16);
+  view.AngleX = 20;
+  view.AngleY = 30;
+  SceneInput in;
+  in.text = &text;
+  in.atomCount = text.AtomCount();
+  in.bondCount = text.BondCount();
+  in.atoms = &atoms;
+  in.view = view;
+  in.viewportWidth = width;
+  in.viewportHeight = height;
+  RenderFrames(state, in, width, height, drawing);
 }
 
 }  // namespace zx::bench

@@ -87,26 +87,8 @@ void BM_MassScene(benchmark::State& state) {
 void BM_ViewerScene(benchmark::State& state) {
   const std::unique_ptr<zx::OffscreenGL> target = Context(state);
   if (!target) return;
-  zx::kit::MoleculeText text = zx::bench::BigMolecule(static_cast<int>(state.range(0)));
-  zx::kit::CenterMolecule(text, text.AtomCount());
-  const zx::kit::ElementTable table =
-      zx::kit::ElementTable::Load(ZX_INSTALL_DIR "/PeriodicTable.txt", zx::kit::TableForm::Viewer);
-  const std::vector<zx::SceneAtom> atoms = zx::SceneAtomsFromText(text, table);
-  zx::TViewState view;
-  zx::ResetPerspectiveView(view);
-  view.MoleculeRadius = zx::kit::ComputeViewCentre(text, text.AtomCount()).moleculeRadius;
-  zx::ApplyViewScale(view, 100, 30, 16);
-  view.AngleX = 20;
-  view.AngleY = 30;
-  zx::SceneInput in;
-  in.text = &text;
-  in.atomCount = text.AtomCount();
-  in.bondCount = text.BondCount();
-  in.atoms = &atoms;
-  in.view = view;
-  in.viewportWidth = kWidth;
-  in.viewportHeight = kHeight;
-  zx::bench::RenderFrames(state, in, kWidth, kHeight);
+  zx::bench::RenderBigMolecule(state, static_cast<int>(state.range(0)), ZX_INSTALL_DIR "/PeriodicTable.txt",
+                               kWidth, kHeight);
   target->DoneCurrent();
 }
 

@@ -37,29 +37,8 @@ void RenderMolecule(benchmark::State& state, zx::bench::Drawing drawing) {
     state.SkipWithError("no OpenGL context");
     return;
   }
-  zx::kit::MoleculeText text = zx::bench::BigMolecule(static_cast<int>(state.range(0)));
-  zx::kit::CenterMolecule(text, text.AtomCount());
-  const zx::kit::ElementTable table =
-      zx::kit::ElementTable::Load(ZX_ELEMENT_TABLE, zx::kit::TableForm::Viewer);
-  const std::vector<zx::SceneAtom> atoms = zx::SceneAtomsFromText(text, table);
-  zx::TViewState view;
-  zx::ResetPerspectiveView(view);
-  const zx::kit::ViewCentre centre = zx::kit::ComputeViewCentre(text, text.AtomCount());
-  view.MoleculeRadius = centre.moleculeRadius;
-  zx::ApplyViewScale(view, 100, 30, 16);
-  view.AngleX = 20;
-  view.AngleY = 30;
-
-  zx::SceneInput in;
-  in.text = &text;
-  in.atomCount = text.AtomCount();
-  in.bondCount = text.BondCount();
-  in.atoms = &atoms;
-  in.view = view;
-  in.viewportWidth = kWidth;
-  in.viewportHeight = kHeight;
-
-  zx::bench::RenderFrames(state, in, kWidth, kHeight, drawing);
+  zx::bench::RenderBigMolecule(state, static_cast<int>(state.range(0)), ZX_ELEMENT_TABLE, kWidth,
+                               kHeight, drawing);
   target.DoneCurrent();
 }
 

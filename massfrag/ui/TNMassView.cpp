@@ -301,7 +301,9 @@ void TNMass::ListBox4Click(int line) {
     if (!((r.first == a && r.second == b) || (r.first == b && r.second == a))) continue;
     std::string& l = SynMemo2.lines()[index];
     if (l.size() < 9) l.resize(9, ' ');
-    l.replace(7, 2, " " + std::to_string(code));
+    // Columns 8-9: the code (1..5) right-aligned.
+    l[7] = ' ';
+    l[8] = static_cast<char>('0' + code);
     if (a < static_cast<int>(Model.Stride()) && b < static_cast<int>(Model.Stride()))
       Model.Bond(a, b) = Model.Bond(b, a) = static_cast<std::uint8_t>(code);
     break;

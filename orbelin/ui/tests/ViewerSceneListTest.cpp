@@ -93,6 +93,7 @@ TEST(ViewerSceneList, FramesEqualTheDirectDrawingInEveryMode) {
       {"space filling", {}, 100},
       {"thin sticks", {}, 2, 100},
       {"large molecule", {}, 60, 40},
+      {"small atoms", {}, 6, 3},
       {"black background, hydrogens hidden", {57, 30}},
       {"fog", {39}, 30, 16, 50, false},
       {"symbols", {27}, 30, 16, 50, false},
@@ -165,6 +166,26 @@ TEST(ViewerSceneList, AnOpenBondEndKeepsItsInside) {
     EXPECT_EQ(DifferingUnmarked(listed, direct, Frame(v, {true, false, true})), 0);
     EXPECT_LE(DifferingPixels(listed, direct), 4);
   }
+}
+
+// The triangles a listed frame sends depend on where they fall in the window: a wider window
+// with the same calls draws a new list, not the old one.
+TEST(ViewerSceneList, AWiderWindowSendsItsOwnTriangles) {
+  Viewer v;
+  v.w.resize(800, 500);
+  ASSERT_TRUE(v.w.OpenMoleculeFile(ZX_SOURCE_ROOT "/viewer/kit/tests/data/samples/mol/caffeine.mol"));
+  v.w.ScrollBar(1)->setValue(6);
+  v.w.View.AngleX = 20;
+  v.w.View.AngleY = 30;
+  (void)Frame(v, {});
+  const int builds = v.w.renderer().sceneListBuilds();
+  v.w.resize(1000, 500);
+  const QImage listed = v.w.GrabScene().convertToFormat(QImage::Format_RGB32);
+  (void)v.w.GrabScene();
+  EXPECT_GT(v.w.renderer().sceneListBuilds(), builds);
+  const QImage direct = Frame(v, {true, false});
+  ASSERT_EQ(listed.size(), direct.size());
+  EXPECT_EQ(DifferingUnmarked(listed, direct, Frame(v, {true, false, true})), 0);
 }
 
 // The pictures drawn off screen, by a renderer of their own, follow the same rule.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <optional>
 
@@ -35,13 +36,14 @@ enum Op : std::int32_t {
 // rounding to the raster's sub-pixel grid cannot turn one towards the eye.
 constexpr double kCertainlyAway = 0.01;
 constexpr double kSubPixel = 1.0 / 128;  // twice the raster's vertex rounding, pixels
-// Runs of the plain spheres' strips (each row and fan at most two: the rim is a circle) and
-// the fans' indices, for the finest level of 80 x 60.
+// Runs of a tube's or collar's rows (each row at most two: the rim is a circle).
 constexpr int kMaxRuns = 2 * 60;
-constexpr std::size_t kMaxFanIndices = 2 * (80 + 3);
 // A bond's tube counts as inside an atom's sphere up to this part of the sphere's radius: the
 // coarsest sphere mesh keeps every face farther out than 0.94 of it.
 constexpr double kCoveredTube = 0.8;
+// A triangle is sent when a pixel centre lies within this of it (pixels): well above the
+// raster's vertex rounding and the float rounding of GL's own transform.
+constexpr double kPixelMargin = 1.0 / 32;
 
 // The rotations that turn the local z axis onto a direction.
 struct AlignAngles {
@@ -389,6 +391,21 @@ void SceneRenderer::Unalign(const Alignment& a) {
   if (a.flipZ) Emit(kRotate, -180, 1, 0, 0);
 }
 
+void SceneRenderer::CaptureFrameScreen() {
+  GLdouble p[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, p);
+  std::copy(p, p + 16, frameScreen_.projection.begin());
+  GLint v[4];
+  glGetIntegerv(GL_VIEWPORT, v);
+  std::copy(v, v + 4, frameScreen_.viewport.begin());
+  GLint front = GL_CCW, samples = 0;
+  glGetIntegerv(GL_FRONT_FACE, &front);
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+  frameScreen_.frontTurn = front == GL_CW ? -1 : 1;
+  // With several samples a pixel, its centre alone does not decide.
+  frameScreen_.valid = samples == 0;
+}
+
 void SceneRenderer::DeleteSceneLists() {
   if (sceneList_) glDeleteLists(sceneList_, 1);
   sceneList_ = 0;
@@ -396,7 +413,8 @@ void SceneRenderer::DeleteSceneLists() {
 }
 
 void SceneRenderer::DrawRecorded() {
-  const bool same = recorded_.size() == listed_.size() &&
+  CaptureFrameScreen();
+  const bool same = frameScreen_ == listedScreen_ && recorded_.size() == listed_.size() &&
                     (recorded_.empty() || std::memcmp(recorded_.data(), listed_.data(),
                                                       recorded_.size() * sizeof(Command)) == 0);
   if (same && sceneList_) {
@@ -408,6 +426,7 @@ void SceneRenderer::DrawRecorded() {
     // issued as they are, and kept to compare with the next frame.
     DeleteSceneLists();
     listed_.swap(recorded_);
+    listedScreen_ = frameScreen_;
     for (const Command& c : listed_) Execute(c);
     return;
   }
@@ -496,60 +515,157 @@ void SceneRenderer::Sphere(Shape shape, double radius, const std::array<double, 
   if (closed) EndClosed();
 }
 
+inline bool SceneRenderer::ScreenTransform::MayShow(const std::array<double, 2>& a,
+                                                    const std::array<double, 2>& b,
+                                                    const std::array<double, 2>& c) const {
+  constexpr double m = kPixelMargin;
+  const double xMin = std::min(std::min(a[0], b[0]), c[0]);
+  const double xMax = std::max(std::max(a[0], b[0]), c[0]);
+  const double yMin = std::min(std::min(a[1], b[1]), c[1]);
+  const double yMax = std::max(std::max(a[1], b[1]), c[1]);
+  // Far outside any raster, or not a number: kept.
+  constexpr double kFar = 1 << 24;
+  if (!(xMin > -kFar && xMax < kFar && yMin > -kFar && yMax < kFar)) return true;
+  // No edge, and half the perimeter at most, is longer than the box's width plus height.
+  const double span = (xMax - xMin) + (yMax - yMin);
+  const double abx = b[0] - a[0], aby = b[1] - a[1], bcx = c[0] - b[0], bcy = c[1] - b[1],
+               cax = a[0] - c[0], cay = a[1] - c[1];
+  // Twice the area, positive when the corners turn the way of GL's front faces. Moving the
+  // corners by the margin changes it by less than the margin times the perimeter: below that,
+  // GL culls the triangle.
+  if (frontTurn * (abx * bcy - aby * bcx) < -2 * m * span) return false;
+  // Pixel centres i + 0.5, j + 0.5 in the triangle's box widened by the margin.
+  const auto floorOf = [](double x) {
+    const auto i = static_cast<std::int32_t>(x);
+    return i - (x < i ? 1 : 0);
+  };
+  const std::int32_t i0 = -floorOf(-(xMin - m - 0.5)), i1 = floorOf(xMax + m - 0.5);
+  if (i0 > i1) return false;
+  const std::int32_t j0 = -floorOf(-(yMin - m - 0.5)), j1 = floorOf(yMax + m - 0.5);
+  if (j0 > j1) return false;
+  // A centre on the inner side of each edge's line, or less than the margin beyond it,
+  // whichever way the triangle turns.
+  const double s = m * span;
+  for (std::int32_t j = j0; j <= j1; ++j) {
+    const double py = j + 0.5;
+    const double f0 = abx * (py - a[1]), f1 = bcx * (py - b[1]), f2 = cax * (py - c[1]);
+    for (std::int32_t i = i0; i <= i1; ++i) {
+      const double px = i + 0.5;
+      const double e0 = f0 - aby * (px - a[0]);
+      const double e1 = f1 - bcy * (px - b[0]);
+      const double e2 = f2 - cay * (px - c[0]);
+      if ((e0 >= -s && e1 >= -s && e2 >= -s) || (e0 <= s && e1 <= s && e2 <= s)) return true;
+    }
+  }
+  return false;
+}
+
 void SceneRenderer::DrawSphereFront(std::uint32_t index, double ex, double ey, double ez,
                                     double pixels) const {
   const SphereFaces& sphere = sphereFaces_[index];
-  // n . (eye - corner) < -margin |eye - corner|, with |eye - corner| at most |eye| + 1.
+  // The triangles that remain, in the order GL makes them of the strips and fans. With the
+  // window positions of the points known: those GL would neither cull nor leave without a
+  // pixel. Otherwise those that may face the eye at (ex, ey, ez).
+  const ScreenTransform screen = CurrentScreenTransform();
+  std::vector<std::array<double, 2>>& window = windowPoints_;
+  window.resize(sphere.points.size());
+  bool onScreen = screen.valid;
+  for (std::size_t i = 0; i < sphere.points.size() && onScreen; ++i)
+    onScreen = screen.Project(sphere.points[i], window[i]);
+  std::vector<GLuint>& kept = keptIndices_;
+  kept.clear();
+  const std::size_t n = sphere.triangles.size();
+  // Certainly turned away (GL would cull them wherever they fall): n . (eye - corner) <
+  // -margin |eye - corner|, with |eye - corner| at most |eye| + 1.
   const double reach = std::sqrt(ex * ex + ey * ey + ez * ez) + 1;
   const double thin = 3 * kSubPixel / std::max(pixels, 1e-6);
   const auto away = [&](const FacePlane& p) {
     return p.nx * ex + p.ny * ey + p.nz * ez - p.d < -(kCertainlyAway + thin * p.spread) * reach;
   };
-  // The faces that remain, as runs of the strips: quad runs straight from the buffer, fan runs
-  // through indices (the centre and a piece of the rim).
-  GLint firsts[kMaxRuns];
-  GLsizei counts[kMaxRuns], fanCounts[kMaxRuns];
-  GLuint fanIndices[kMaxFanIndices];
-  const void* fanStarts[kMaxRuns];
-  int quadRuns = 0, fanRuns = 0;
-  std::size_t fanUsed = 0;
-  for (std::size_t s = 0; s < sphere.strips.size(); ++s) {
-    const MeshStrip& strip = sphere.strips[s];
-    const std::vector<FacePlane>& planes = sphere.planes[s];
-    const bool quads = strip.mode == MeshStrip::kQuadStrip;
-    const std::size_t faces = quads ? planes.size() / 2 : planes.size();
-    const auto faceAway = [&](std::size_t f) {
-      return quads ? away(planes[2 * f]) && away(planes[2 * f + 1]) : away(planes[f]);
-    };
-    const auto base = static_cast<GLuint>(sphere.first[s]);
-    for (std::size_t f = 0; f < faces;) {
-      if (faceAway(f)) {
-        ++f;
+  if (onScreen) {
+    for (std::size_t t = 0; t < n; ++t) {
+      const MeshTriangle& tri = sphere.triangles[t];
+      if (away(sphere.trianglePlanes[t]) ||
+          !screen.MayShow(window[tri.point[0]], window[tri.point[1]], window[tri.point[2]]))
         continue;
-      }
-      std::size_t last = f;
-      while (last + 1 < faces && !faceAway(last + 1)) ++last;
-      // Faces f..last: a strip's vertices 2f..2 last + 3, a fan's centre and rim f..last + 1.
-      if (quads) {
-        firsts[quadRuns] = static_cast<GLint>(base + 2 * f);
-        counts[quadRuns++] = static_cast<GLsizei>(2 * (last - f) + 4);
-      } else {
-        fanStarts[fanRuns] = fanIndices + fanUsed;
-        fanCounts[fanRuns++] = static_cast<GLsizei>(last - f + 3);
-        fanIndices[fanUsed++] = base;
-        for (std::size_t v = f + 1; v <= last + 2; ++v)
-          fanIndices[fanUsed++] = base + static_cast<GLuint>(v);
-      }
-      f = last + 1;
+      kept.insert(kept.end(), tri.vertex, tri.vertex + 3);
+    }
+  } else {
+    for (std::size_t t = 0; t < n; ++t) {
+      if (away(sphere.trianglePlanes[t])) continue;
+      kept.insert(kept.end(), sphere.triangles[t].vertex, sphere.triangles[t].vertex + 3);
     }
   }
-  EnableMeshArrays(sphereBuffer_);
-  if (fanRuns > 0)
-    glMultiDrawElements(GL_TRIANGLE_FAN, fanCounts, GL_UNSIGNED_INT, fanStarts, fanRuns);
-  if (quadRuns > 0) glMultiDrawArrays(GL_QUAD_STRIP, firsts, counts, quadRuns);
-  DisableMeshArrays();
+  if (!kept.empty()) {
+    EnableMeshArrays(sphereBuffer_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(kept.size()), GL_UNSIGNED_INT, kept.data());
+    DisableMeshArrays();
+  }
   // The current normal as the whole sphere leaves it.
   glNormal3fv(sphere.strips.back().normals.back().data());
+}
+
+void SceneRenderer::IndexTriangles(SphereFaces& faces) {
+  faces.points.clear();
+  faces.triangles.clear();
+  faces.trianglePlanes.clear();
+  std::map<std::array<float, 3>, std::uint32_t> seen;
+  for (std::size_t s = 0; s < faces.strips.size(); ++s) {
+    const MeshStrip& strip = faces.strips[s];
+    std::vector<std::uint32_t> point;
+    for (const auto& v : strip.vertices) {
+      const auto [it, added] = seen.emplace(v, static_cast<std::uint32_t>(faces.points.size()));
+      if (added) faces.points.push_back(v);
+      point.push_back(it->second);
+    }
+    const auto base = static_cast<std::uint32_t>(faces.first[s]);
+    const auto add = [&](std::size_t plane, std::size_t a, std::size_t b, std::size_t c) {
+      faces.triangles.push_back({{point[a], point[b], point[c]},
+                                 {base + static_cast<std::uint32_t>(a),
+                                  base + static_cast<std::uint32_t>(b),
+                                  base + static_cast<std::uint32_t>(c)}});
+      faces.trianglePlanes.push_back(faces.planes[s][plane]);
+    };
+    // GL's triangles of a quad strip and of a fan, corner for corner.
+    if (strip.mode == MeshStrip::kQuadStrip) {
+      for (std::size_t k = 0; k + 3 < strip.vertices.size(); k += 2) {
+        add(k, k, k + 1, k + 3);
+        add(k + 1, k + 2, k, k + 3);
+      }
+    } else {
+      for (std::size_t k = 1; k + 1 < strip.vertices.size(); ++k) add(k - 1, 0, k, k + 1);
+    }
+  }
+}
+
+SceneRenderer::ScreenTransform SceneRenderer::CurrentScreenTransform() const {
+  ScreenTransform t;
+  if (!frameScreen_.valid) return t;
+  GLfloat mv[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+  const auto& p = frameScreen_.projection;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += p[4 * k + r] * double(mv[4 * c + k]);
+      t.m[4 * c + r] = sum;
+    }
+  t.viewport = frameScreen_.viewport;
+  t.frontTurn = frameScreen_.frontTurn;
+  t.valid = true;
+  return t;
+}
+
+bool SceneRenderer::ScreenTransform::Project(const std::array<float, 3>& v,
+                                             std::array<double, 2>& out) const {
+  const double x = v[0], y = v[1], z = v[2];
+  const double w = m[3] * x + m[7] * y + m[11] * z + m[15];
+  if (!(w > 1e-6)) return false;
+  const double cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+  const double cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+  out[0] = viewport[0] + (cx / w + 1) * 0.5 * viewport[2];
+  out[1] = viewport[1] + (cy / w + 1) * 0.5 * viewport[3];
+  return std::isfinite(out[0]) && std::isfinite(out[1]);
 }
 
 void SceneRenderer::Cylinder(double radius, double length, double z0, bool covered) {
@@ -720,6 +836,9 @@ void SceneRenderer::EnsureObjects() {
         }
       }
     }
+    for (unsigned level = 0; level < kLevels; ++level)
+      for (const Shape shape : {kSphere80, kSphere60})
+        IndexTriangles(sphereFaces_[shape * kLevels + level]);
     glGenBuffers(1, &sphereBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, sphereBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(GLfloat)),
@@ -945,6 +1064,7 @@ std::string SceneRenderer::RenderScene(const SceneInput& in, bool draw) {
       DrawRecorded();
     } else {
       // A frame cut short is drawn as far as it came and is not kept.
+      CaptureFrameScreen();
       for (const Command& c : recorded_) Execute(c);
       DeleteSceneLists();
     }

@@ -209,9 +209,10 @@ class SceneRenderer {
   void SetDirectDrawing(bool direct) { directDrawing_ = direct; }
   // Listed frames cull the back faces of the closed opaque meshes (atom spheres, the spheres of
   // sphere bonds, opaque collars, and the opaque tubes of bonds whose two ends lie inside their
-  // atoms' spheres); on by default. The plain atom spheres, those tubes and the collars leave out
-  // of their strips, before GL sees them, the faces that certainly turn away from the eye; the
-  // rest go with the values and order of the shape's list. Where a front and a back face of one mesh
+  // atoms' spheres); on by default. Those tubes and the collars leave out of their strips, before
+  // GL sees them, the faces that certainly turn away from the eye, and the plain atom spheres the
+  // triangles GL would cull or leave without a pixel; the rest go with the values and order of
+  // the shape's list. Where a front and a back face of one mesh
   // meet at nearly equal depth on its outline, direct drawing may keep the back face's
   // fragment; culled, the front face or what lies behind shows there. No other pixel changes.
   void SetCullBackFaces(bool cull) { cullBackFaces_ = cull; }
@@ -266,26 +267,63 @@ class SceneRenderer {
   std::array<double, 3> eye_{};  // the eye in scene coordinates
   double EyeDepth(const std::array<double, 3>& scenePoint) const;
   // The plain spheres as strips, with the plane of every triangle, so that a sphere can be
-  // sent without the faces that certainly turn away from the eye. The strips that remain are
-  // those of the sphere's list, value for value, so GL draws the same triangles from them.
+  // sent as the triangles GL makes of its list, corner for corner and value for value, without
+  // those that GL would cull or leave without a pixel.
   struct FacePlane {
     double nx = 0, ny = 0, nz = 0, d = 0;  // unit normal n and n . corner
     double spread = 0;                     // perimeter / area: how thin the triangle is
+  };
+  struct MeshTriangle {
+    std::uint32_t point[3];   // in SphereFaces::points
+    std::uint32_t vertex[3];  // in the buffer
   };
   struct SphereFaces {
     std::vector<MeshStrip> strips;
     std::vector<std::vector<FacePlane>> planes;  // per strip: two a quad, one a fan triangle
     std::vector<int> first;                      // per strip: its first vertex in the buffer
+    // The mesh's distinct points; its triangles in GL's order, with their planes.
+    std::vector<std::array<float, 3>> points;
+    std::vector<MeshTriangle> triangles;
+    std::vector<FacePlane> trianglePlanes;
   };
+  static void IndexTriangles(SphereFaces& faces);
   unsigned sphereBuffer_ = 0;  // the strips' normals and vertices, interleaved
   static FacePlane PlaneOf(const std::array<float, 3>& a, const std::array<float, 3>& b,
                            const std::array<float, 3>& c);
   // [shape * kLevels + level] for kSphere80, kSphere60; kCylinder and kCollar without planes.
   std::vector<SphereFaces> sphereFaces_;
-  // The faces of sphere `index` that may face the eye at (ex, ey, ez) in the sphere's own
-  // units, for a sphere `pixels` in radius on the screen.
+  // The triangles of sphere `index` that GL may draw a pixel of, with the eye at (ex, ey, ez) in
+  // the sphere's own units, for a sphere `pixels` in radius on the screen.
   void DrawSphereFront(std::uint32_t index, double ex, double ey, double ez,
                        double pixels) const;
+  // The frame's projection and viewport as GL holds them, read before its calls go out; a
+  // scene list is drawn again only under the same ones.
+  struct FrameScreen {
+    std::array<double, 16> projection{};
+    std::array<int, 4> viewport{};
+    int frontTurn = 1;  // +1 when front faces turn counter-clockwise in the window
+    bool valid = false;
+    bool operator==(const FrameScreen&) const = default;
+  };
+  FrameScreen frameScreen_, listedScreen_;
+  void CaptureFrameScreen();
+  // From a mesh's own units to window coordinates under GL's current model-view matrix.
+  struct ScreenTransform {
+    std::array<double, 16> m{};
+    std::array<int, 4> viewport{};
+    int frontTurn = 1;
+    bool valid = false;
+    // False when the point lies on or behind the eye plane.
+    bool Project(const std::array<float, 3>& v, std::array<double, 2>& out) const;
+    // Whether GL may draw a pixel of the triangle (window positions) with back faces culled:
+    // false when it certainly turns away or no pixel centre lies within the margin of it.
+    bool MayShow(const std::array<double, 2>& a, const std::array<double, 2>& b,
+                 const std::array<double, 2>& c) const;
+  };
+  ScreenTransform CurrentScreenTransform() const;
+  // Scratch of DrawSphereFront: the indices sent and the points' window positions.
+  mutable std::vector<unsigned> keptIndices_;
+  mutable std::vector<std::array<double, 2>> windowPoints_;
   // The tubes and collars of bonds leave out, like the plain spheres, the faces that certainly
   // turn away: the eye in the aligned frame of the bond being drawn (set while its tubes are
   // issued), and the larger eye distance of its two ends.

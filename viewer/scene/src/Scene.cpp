@@ -44,6 +44,9 @@ constexpr double kCoveredTube = 0.8;
 // A triangle is sent when a pixel centre lies within this of it (pixels): well above the
 // raster's vertex rounding and the float rounding of GL's own transform.
 constexpr double kPixelMargin = 1.0 / 32;
+// The triangles of a sphere are tested against the pixel centres while their mean area on the
+// screen is below this (pixels): larger ones nearly all cover a centre.
+constexpr double kPixelTestArea = 0.6;
 
 // The rotations that turn the local z axis onto a direction.
 struct AlignAngles {
@@ -566,7 +569,10 @@ void SceneRenderer::DrawSphereFront(std::uint32_t index, double ex, double ey, d
   // The triangles that remain, in the order GL makes them of the strips and fans. With the
   // window positions of the points known: those GL would neither cull nor leave without a
   // pixel. Otherwise those that may face the eye at (ex, ey, ez).
-  const ScreenTransform screen = CurrentScreenTransform();
+  // Worth the test while the front triangles (half of them) are small on the screen.
+  const bool small = pixels * pixels * std::numbers::pi <
+                     kPixelTestArea * double(sphere.triangles.size()) / 2;
+  const ScreenTransform screen = small ? CurrentScreenTransform() : ScreenTransform{};
   std::vector<std::array<double, 2>>& window = windowPoints_;
   window.resize(sphere.points.size());
   bool onScreen = screen.valid;

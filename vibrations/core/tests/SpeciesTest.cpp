@@ -1,5 +1,6 @@
-// Symmetry species of the normal modes of small symmetric molecules, as built and after a slanted
-// turn and a shift: how many vibrations and how many distinct species are IR and Raman active.
+// Symmetry species of the normal modes of small symmetric molecules, as the fixtures make them and
+// after a slanted turn and a shift: how many vibrations and how many distinct species are IR and
+// Raman active.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -246,13 +247,14 @@ TEST(Species, SymmetricMoleculesHaveTheirKnownActivities) {
   }
 }
 
-// Th: the pyritohedral complex has 3Ag + Au + 3Eg + Eu + 5Tg + 8Tu; each complex pair of Eg
-// or Eu is matched as one real E, so its two vibrations take its name. Ih: C60 has
-// 2Ag + 3T1g + 4T2g + 6Gg + 8Hg + Au + 4T1u + 5T2u + 6Gu + 7Hu; its levels are named by traces,
-// also where one degeneracy window holds several levels (3 + 4, 5 + 3 and Au with four more).
+// Th: the pyritohedral complex has 3Ag + Au + 3Eg + Eu + 5Tg + 8Tu; ClassifyModes matches the two
+// complex E rows of the table together, so both vibrations of such a pair are labelled E. Ih: C60
+// has 2Ag + 3T1g + 4T2g + 6Gg + 8Hg + Au + 4T1u + 5T2u + 6Gu + 7Hu; ClassifyLevelsByTraces names
+// its levels, also where one run of equal frequencies holds several levels (3 + 4, 5 + 3, and Au
+// with four more).
 TEST(Species, PyritohedralAndIcosahedralVibrationsHaveTheirDecomposition) {
   for (const bool turned : {false, true}) {
-    SCOPED_TRACE(turned ? "turned and moved" : "as built");
+    SCOPED_TRACE(turned ? "turned and moved" : "as made");
     const Molecule complex = Hexanitrocobaltate();
     const Analysed th(turned ? TurnedAndMoved(complex) : complex);
     EXPECT_EQ(th.group, "Th");
@@ -271,11 +273,12 @@ TEST(Species, PyritohedralAndIcosahedralVibrationsHaveTheirDecomposition) {
 }
 
 // Benzene: 2A1g + A2g + A2u + 2B1u + 2B2g + 2B2u + E1g + 3E1u + 4E2g + 2E2u. One in-plane B1u
-// vibration moves the hydrogens tangentially by 1/sqrt(6) each, in turn one way and the other;
-// TestOperation displaces the atoms by ten times the vector, so each hydrogen turns by 58.8
-// degrees, nearly onto its neighbour's place: the six lie within 1.2 degrees of a regular
-// hexagon, every operation carries each to within 2.4 degrees (0.2) of another, inside
-// kSquaredBound, and the mode passes every operation (read as A1g, one Raman-active mode too many).
+// vibration moves the hydrogens tangentially by 1/sqrt(6) each, in turn one way and the other.
+// TestOperation moves the atoms by ten times the mode vector before it applies an operation, so
+// each hydrogen turns by 58.8 degrees, nearly onto its neighbour's place: the six lie within 1.2
+// degrees of a regular hexagon, every operation carries each to within 2.4 degrees (0.2) of
+// another, inside kSquaredBound, and ClassifyModes labels the mode A1g (one Raman-active mode too
+// many).
 TEST(Species, KnownDisagreements) {
   GTEST_SKIP() << "a B1u of benzene read as A1g at the tenfold displacement";
   CheckCase({"benzene", Benzene, "D6h", {7, 12, 2, 3}}, false);
@@ -320,7 +323,7 @@ std::vector<std::pair<std::string, Eigen::Matrix3d>> FoundOperations(const analy
 }
 
 // The orthogonal matrix of the same handedness that carries the atoms best onto their images:
-// the operation of the molecule itself, where the listed orientation is known only roughly.
+// the operation of the molecule itself, where the element's stored direction is rounded.
 TAtomOperation Fitted(const std::vector<kit::Point3>& positions, TAtomOperation op) {
   Eigen::Matrix3d h = Eigen::Matrix3d::Zero();
   for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -341,8 +344,9 @@ double Residual(const Eigen::MatrixXd& f, const TAtomOperation& op) {
   return (r * f * r.transpose() - f).cwiseAbs().maxCoeff() / f.cwiseAbs().maxCoeff();
 }
 
-// The force field of a cubic or icosahedral molecule in its frame keeps every operation the
-// search found: R F R^T = F over the 3N coordinates, up to the rounding of the written frame.
+// The force field of a cubic or icosahedral molecule in its frame keeps every operation of its
+// symmetry elements: R F R^T = F over the 3N coordinates, up to the rounding of the frame's
+// coordinates.
 // Ammonia and benzene keep FlatPairRule::MainAxisOnly.
 TEST(ForceField, KeepsEveryFoundOperation) {
   auto sample = [](const char* name) {

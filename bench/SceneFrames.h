@@ -37,6 +37,20 @@ inline void RenderFrames(benchmark::State& state, SceneInput in, int width, int 
   renderer.ReleaseGL();
 }
 
+// The scene of a whole molecule under `view` in a viewport of width x height.
+inline SceneInput MoleculeInput(const kit::MoleculeText& text, const std::vector<SceneAtom>& atoms,
+                                const TViewState& view, int width, int height) {
+  SceneInput in;
+  in.text = &text;
+  in.atomCount = text.AtomCount();
+  in.bondCount = text.BondCount();
+  in.atoms = &atoms;
+  in.view = view;
+  in.viewportWidth = width;
+  in.viewportHeight = height;
+  return in;
+}
+
 // The frames of the benches' large molecule of `atomCount` atoms, centred, at the viewer's
 // starting sizes and a slanted view.
 inline void RenderBigMolecule(benchmark::State& state, int atomCount, const std::string& elementTable,
@@ -51,15 +65,7 @@ inline void RenderBigMolecule(benchmark::State& state, int atomCount, const std:
   ApplyViewScale(view, 100, 30, 16);
   view.AngleX = 20;
   view.AngleY = 30;
-  SceneInput in;
-  in.text = &text;
-  in.atomCount = text.AtomCount();
-  in.bondCount = text.BondCount();
-  in.atoms = &atoms;
-  in.view = view;
-  in.viewportWidth = width;
-  in.viewportHeight = height;
-  RenderFrames(state, in, width, height, drawing);
+  RenderFrames(state, MoleculeInput(text, atoms, view, width, height), width, height, drawing);
 }
 
 }  // namespace zx::bench

@@ -77,15 +77,8 @@ void BM_ViewerRenderScene(benchmark::State& state) {
   const zx::kit::ElementTable viewerTable =
       zx::kit::ElementTable::Load(ZX_ELEMENT_TABLE, zx::kit::TableForm::Viewer);
   const std::vector<zx::SceneAtom> atoms = zx::SceneAtomsFromText(text, viewerTable);
-  zx::SceneInput in;
-  in.text = &text;
-  in.atomCount = text.AtomCount();
-  in.bondCount = text.BondCount();
-  in.atoms = &atoms;
-  in.view = State().view;
-  in.viewportWidth = kWidth;
-  in.viewportHeight = kHeight;
-  zx::bench::RenderFrames(state, in, kWidth, kHeight);
+  zx::bench::RenderFrames(state, zx::bench::MoleculeInput(text, atoms, State().view, kWidth, kHeight),
+                         kWidth, kHeight);
   target.DoneCurrent();
 }
 

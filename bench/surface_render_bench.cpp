@@ -38,17 +38,7 @@ struct Caffeine {
     view.MoleculeRadius = model.MoleculeRadius;
     ApplyViewScale(view, 100, 30, 16);
   }
-  SceneInput Input() {
-    SceneInput in;
-    in.text = &text;
-    in.atomCount = text.AtomCount();
-    in.bondCount = text.BondCount();
-    in.atoms = &atoms;
-    in.view = view;
-    in.viewportWidth = kWidth;
-    in.viewportHeight = kHeight;
-    return in;
-  }
+  SceneInput Input() const { return bench::MoleculeInput(text, atoms, view, kWidth, kHeight); }
 };
 
 void Frames(benchmark::State& state, const SceneInput& in) {

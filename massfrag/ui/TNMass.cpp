@@ -36,6 +36,7 @@
 #include "viewercommon/SliderIcons.h"
 #include "viewercommon/ToolGlyph.h"
 #include "viewercommon/ToolWindow.h"
+#include "viewerkit/MoleculeFiles.h"
 #include "viewerkit/Picking.h"
 
 namespace zx::massfrag {
@@ -466,13 +467,8 @@ bool TNMass::eventFilter(QObject* watched, QEvent* event) {
 void TNMass::ToolButton1Click() {
   ResetMassView();
   ConvertedInput = false;
-  FileDialogRequest r;
-  r.title = "Source Data";
-  r.initialDir = spectrumFolder_;
-  r.defaultExt = "mol";
-  r.filter = "Zelvix format (*.mol)|*.mol|Tripos format, not fragments (*.mol2)|*.mol2|PDB format "
-             "(*.pdb)|*.pdb|xyz format (*.xyz)|*.xyz";
-  const std::optional<std::string> path = Messages().OpenFileName(r);
+  const std::optional<std::string> path =
+      Messages().OpenFileName(kit::StructureOpenRequest(spectrumFolder_, "mol"));
   if (!path) return;
   OpenStructure(*path);
 }

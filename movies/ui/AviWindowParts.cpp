@@ -46,13 +46,7 @@ QToolBar* MakeAviToolBar(QWidget* parent, std::span<const AviButtonDef> defs, st
 }
 
 FileDialogRequest AviOpenRequest(const std::string& folder) {
-  FileDialogRequest r;
-  r.title = "Source Data";
-  r.initialDir = folder;
-  r.defaultExt = "*.mol";
-  r.filter = "Zelvix format (*.mol)|*.mol|Tripos format, not fragments (*.mol2)|*.mol2|PDB format "
-             "(*.pdb)|*.pdb|xyz format (*.xyz)|*.xyz";
-  return r;
+  return kit::StructureOpenRequest(folder, "*.mol");
 }
 
 bool InitAviView(QOpenGLWidget& view, SceneRenderer& renderer, const TViewState& state, const std::string& prefix) {

@@ -21,6 +21,16 @@ FileDialogRequest MolSaveRequest(const std::string& fileName) {
   return r;
 }
 
+FileDialogRequest StructureOpenRequest(const std::string& folder, const char* defaultExt) {
+  FileDialogRequest r;
+  r.title = kOpenMoleculeTitle;
+  r.initialDir = folder;
+  r.defaultExt = defaultExt;
+  r.filter = "Zelvix format (*.mol)|*.mol|Tripos format, not fragments (*.mol2)|*.mol2|PDB format "
+             "(*.pdb)|*.pdb|xyz format (*.xyz)|*.xyz";
+  return r;
+}
+
 std::string CannotWriteText(std::string_view fileName) {
   return "Cannot write file " + std::string(fileName);
 }

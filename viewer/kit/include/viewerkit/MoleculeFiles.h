@@ -31,6 +31,8 @@ inline constexpr const char* kSaveZMatrixDefaultExt = "*.txt";
 std::string CannotWriteText(std::string_view fileName);
 // The save box of a molecule file, `fileName` proposed.
 FileDialogRequest MolSaveRequest(const std::string& fileName);
+// The open box of the tools that read a structure (no Gaussian log), from `folder`.
+FileDialogRequest StructureOpenRequest(const std::string& folder, const char* defaultExt);
 
 enum class MoleculeFormat { Mol, Mol2, Pdb, Xyz, GaussianLog };
 
